@@ -1,0 +1,65 @@
+#include "engine/assets.h"
+
+#include <toml++/toml.h>
+
+namespace eng {
+
+std::string Assets::load(std::string_view text) {
+  toml::table parsed;
+  try {
+    parsed = toml::parse(text, std::string_view("manifest.toml"));
+  } catch (const toml::parse_error& e) {
+    return std::string("manifest, line ") + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
+  }
+  const toml::table& t = parsed;
+  *this = Assets{};
+  if (auto sp = t["sprites"].as_table()) {
+    for (auto&& [key, node] : *sp) {
+      const toml::table* s = node.as_table();
+      if (!s) return "manifest: sprite " + std::string(key.str()) + " is not a table";
+      SpriteInfo info;
+      info.name = std::string(key.str());
+      const toml::array* size = (*s)["size"].as_array();
+      if (!size || size->size() != 2) return "manifest: sprite " + info.name + ": size must be [w, h]";
+      info.w = size->get(0)->value<double>().value_or(0);
+      info.h = size->get(1)->value<double>().value_or(0);
+      if (info.w <= 0 || info.h <= 0) return "manifest: sprite " + info.name + ": size must be positive";
+      if (const toml::array* o = (*s)["origin"].as_array(); o && o->size() == 2) {
+        info.ox = o->get(0)->value<double>().value_or(0);
+        info.oy = o->get(1)->value<double>().value_or(0);
+      }
+      info.frames = (int)(*s)["frames"].value<int64_t>().value_or(1);
+      if (info.frames < 1 || info.frames > 1000) return "manifest: sprite " + info.name + ": bad frames";
+      spriteIds_[info.name] = (int)sprites_.size();
+      sprites_.push_back(std::move(info));
+    }
+  }
+  if (auto ft = t["fonts"].as_table()) {
+    for (auto&& [key, node] : *ft) {
+      const toml::table* f = node.as_table();
+      if (!f) return "manifest: font " + std::string(key.str()) + " is not a table";
+      FontInfo info;
+      info.name = std::string(key.str());
+      info.face = (*f)["face"].value<std::string>().value_or("");
+      info.size = (*f)["size"].value<double>().value_or(0);
+      if (info.face.empty() || info.size <= 0) return "manifest: font " + info.name + ": needs face and size";
+      fontIds_[info.name] = (int)fonts_.size();
+      fonts_.push_back(std::move(info));
+    }
+  }
+  if (auto sd = t["sounds"].as_array()) {
+    for (auto&& node : *sd) {
+      const toml::table* s = node.as_table();
+      if (!s) return "manifest: sounds must be tables";
+      SoundInfo info;
+      info.name = (*s)["name"].value<std::string>().value_or("");
+      info.file = (*s)["file"].value<std::string>().value_or("");
+      if (info.name.empty() || info.file.empty()) return "manifest: a sound needs name and file";
+      soundIds_[info.name] = (int)sounds_.size();
+      sounds_.push_back(std::move(info));
+    }
+  }
+  return "";
+}
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+// An element is one placed thing on a screen. Its kind is a small class
+// that overrides the handlers it cares about; every handler is optional.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace eng {
+
+class Runtime;
+using KindId = int;
+
+struct Box {
+  double l = 0, t = 0, r = 0, b = 0;
+  bool holds(double x, double y) const { return x >= l && x < r && y >= t && y < b; }
+};
+
+class Element {
+ public:
+  static constexpr int kTimers = 12;
+
+  virtual ~Element() = default;
+
+  // Event handlers.
+  virtual void onCreate() {}
+  virtual void onStart() {}  // the screen starts
+  virtual void onEnd() {}    // the screen ends
+  virtual void onStep() {}   // every frame
+  virtual void onDraw() { drawSelf(); }
+  virtual void onPress() {}            // a touch goes down on the element
+  virtual void onRelease() {}          // a touch is released over the element
+  virtual void onReleaseAnywhere() {}  // a touch is released anywhere on the screen
+  virtual void onBack() {}             // the device back key
+  virtual void onTimer(int /*which*/) {}
+  virtual void onAds(int /*type*/) {}
+
+  // Draws the current frame at the element's place, scale and tint.
+  void drawSelf();
+  // The press look: frame 0 at 1.1 times the size, tinted red.
+  void drawPressed();
+  // The element's hit box; false when it has no picture.
+  bool box(Box& out) const;
+
+  Runtime& rt() const { return *rt_; }
+  KindId kind() const { return kind_; }
+
+  // Shared element state.
+  double x = 0, y = 0;
+  double vspeed = 0;
+  double scale = 1;
+  double frame = 0;       // frame index; fractional while animating
+  double frameSpeed = 0;  // frames advanced per game frame
+  uint32_t tint = pf::kNoTint;
+  double alpha = 1;
+  int sprite = -1;
+  int layer = 0;  // drawn above elements of lower layers
+  bool active = true;
+  bool persistent = false;  // survives screen changes
+  int timer[kTimers] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+ private:
+  friend class Runtime;
+  Runtime* rt_ = nullptr;
+  KindId kind_ = -1;
+  uint64_t steppedAt_ = ~0ull;
+  uint64_t createdAt_ = 0;
+  uint64_t serial_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,376 @@
+#include "engine/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+static bool x_in(double v, double lo, double hi) { return v >= lo && v < hi; }
+
+// ---------------------------------------------------------------- Element
+
+void Element::drawSelf() {
+  if (sprite < 0) return;
+  rt_->drawSprite(sprite, (int)frame, x, y, scale, tint, alpha);
+}
+
+void Element::drawPressed() {
+  if (sprite < 0) return;
+  rt_->drawSprite(sprite, 0, x, y, scale * 1.1, 0xFF0000, 1);
+}
+
+bool Element::box(Box& out) const {
+  const SpriteInfo* s = rt_->assets().spriteInfo(sprite);
+  if (!s) return false;
+  out.l = x - s->ox * scale;
+  out.t = y - s->oy * scale;
+  out.r = out.l + s->w * scale;
+  out.b = out.t + s->h * scale;
+  return true;
+}
+
+// ---------------------------------------------------------------- Runtime
+
+Runtime::Runtime(pf::Platform& platform, const Assets& assets) : pf_(platform), assets_(assets) {}
+Runtime::~Runtime() = default;
+
+KindId Runtime::registerKind(std::string name, int sprite, Factory make) {
+  KindId id = (KindId)kinds_.size();
+  kindIds_[name] = id;
+  kinds_.push_back({std::move(name), sprite, std::move(make)});
+  return id;
+}
+
+KindId Runtime::kindId(std::string_view name) const {
+  auto it = kindIds_.find(std::string(name));
+  return it == kindIds_.end() ? -1 : it->second;
+}
+
+const std::string& Runtime::kindName(KindId k) const {
+  return k >= 0 && k < (int)kinds_.size() ? kinds_[k].name : noName_;
+}
+
+int Runtime::addScreen(ScreenDef def) {
+  int id = (int)screens_.size();
+  screenIds_[def.name] = id;
+  screens_.push_back(std::move(def));
+  return id;
+}
+
+int Runtime::screenId(std::string_view name) const {
+  auto it = screenIds_.find(std::string(name));
+  return it == screenIds_.end() ? -1 : it->second;
+}
+
+const std::string& Runtime::currentScreenName() const {
+  return current_ >= 0 ? screens_[current_].name : noName_;
+}
+
+void Runtime::gotoScreen(std::string_view name) { gotoScreen(screenId(name)); }
+
+void Runtime::gotoScreen(int id) {
+  if (id >= 0 && id < (int)screens_.size()) pending_ = id;
+}
+
+// The two ends of the screen order hold: next from the last screen and
+// previous from the first one stay where they are.
+void Runtime::gotoNext() { gotoScreen(std::min(current_ + 1, (int)screens_.size() - 1)); }
+void Runtime::gotoPrev() { gotoScreen(std::max(current_ - 1, 0)); }
+
+void Runtime::endGame() { endRequested_ = true; }
+
+Element* Runtime::create(KindId kind, double x, double y) {
+  if (kind < 0 || kind >= (int)kinds_.size()) return nullptr;
+  std::unique_ptr<Element> e = kinds_[kind].make();
+  e->rt_ = this;
+  e->kind_ = kind;
+  e->sprite = kinds_[kind].sprite;
+  e->x = x;
+  e->y = y;
+  e->serial_ = serial_++;
+  e->createdAt_ = frameNo_;
+  Element* raw = e.get();
+  elems_.push_back(std::move(e));
+  drawOrderDirty_ = true;
+  call(raw, [&] { raw->onCreate(); });
+  return raw;
+}
+
+void Runtime::deactivateKind(KindId kind) {
+  for (auto& e : elems_)
+    if (e->kind_ == kind) e->active = false;
+}
+
+void Runtime::setFrameAll(double f) {
+  for (auto& e : elems_)
+    if (e->active) e->frame = f;
+}
+
+Element* Runtime::find(KindId kind, int i) const {
+  for (const auto& e : elems_)
+    if (e->active && e->kind_ == kind && i-- == 0) return e.get();
+  return nullptr;
+}
+
+void Runtime::showMessage(std::string_view text, bool modal, std::function<void()> then) {
+  pf_.messageShown(text, modal);
+  if (modal) {
+    modals_.push_back({std::string(text), std::move(then)});
+  } else {
+    toast_.assign(text);
+    toastLeft_ = style_.toastFrames;
+  }
+}
+
+void Runtime::dismissMessage() {
+  if (modals_.empty()) return;
+  Message m = std::move(modals_.front());
+  modals_.erase(modals_.begin());
+  pf_.messageDismissed();
+  if (m.then) runAsHandler(m.then);
+}
+
+void Runtime::runAsHandler(const std::function<void()>& fn) {
+  fn();
+  afterHandler();
+}
+
+template <class F> void Runtime::call(Element*, F&& f) {
+  f();
+  afterHandler();
+}
+
+void Runtime::afterHandler() {
+  if (endRequested_ && !ended_) {
+    ended_ = true;
+    pf_.endGame();
+  }
+  if (switching_ || pending_ < 0 || ended_) return;
+  // A screen asked for while the new one is being set up is honoured
+  // right after; a bounded number of times, so two screens that send the
+  // game to each other at start cannot hang it.
+  for (int hops = 0; pending_ >= 0 && hops < 16 && !ended_; ++hops) {
+    int id = pending_;
+    pending_ = -1;
+    switchScreen(id);
+  }
+  pending_ = -1;
+}
+
+void Runtime::switchScreen(int id) {
+  switching_ = true;
+  switchedThisPhase_ = true;
+  // Screen end for everyone, then the old screen's elements go, with their timers.
+  for (size_t i = 0; i < elems_.size(); ++i)
+    if (elems_[i]->active) elems_[i]->onEnd();
+  elems_.erase(std::remove_if(elems_.begin(), elems_.end(),
+                              [](const std::unique_ptr<Element>& e) { return !e->persistent; }),
+               elems_.end());
+  drawOrderDirty_ = true;
+  current_ = id;
+  pf_.screenStarted(screens_[id].name);
+  size_t first = elems_.size();
+  for (const Placement& p : screens_[id].items) {
+    Element* e = create(p.kind, p.x, p.y);
+    if (!e) continue;
+    if (p.frame >= 0) e->frame = p.frame;
+    if (p.frameSpeed >= 0) e->frameSpeed = p.frameSpeed;
+  }
+  for (size_t i = first; i < elems_.size(); ++i)
+    if (elems_[i]->active) elems_[i]->onStart();
+  switching_ = false;
+}
+
+void Runtime::dispatchPress(double x, double y) {
+  size_t n = elems_.size();
+  Box b;
+  for (size_t i = 0; i < n && !interrupted(); ++i) {
+    Element* e = elems_[i].get();
+    if (e->active && e->box(b) && b.holds(x, y)) call(e, [&] { e->onPress(); });
+  }
+}
+
+void Runtime::dispatchRelease(double x, double y) {
+  size_t n = elems_.size();
+  Box b;
+  for (size_t i = 0; i < n && !interrupted(); ++i) {
+    Element* e = elems_[i].get();
+    if (e->active && e->box(b) && b.holds(x, y)) call(e, [&] { e->onRelease(); });
+  }
+  n = std::min(n, elems_.size());
+  for (size_t i = 0; i < n && !interrupted(); ++i) {
+    Element* e = elems_[i].get();
+    if (e->active) call(e, [&] { e->onReleaseAnywhere(); });
+  }
+}
+
+void Runtime::frame(const std::vector<pf::Input>& input) {
+  if (ended_) return;
+  if (!started_) {
+    started_ = true;
+    switchScreen(0);
+    afterHandler();
+  }
+  if (!modals_.empty()) {
+    // Frozen: only the box can be answered. Its dismissal runs a whole frame.
+    bool dismissed = false;
+    for (const pf::Input& in : input) {
+      if (in.type == pf::Input::Dismiss || in.type == pf::Input::Back) {
+        dismissed = true;
+      } else if (in.type == pf::Input::Release && style_.ok >= 0) {
+        const SpriteInfo* s = assets_.spriteInfo(style_.ok);
+        double l = 180 - s->ox, t = 390 - s->oy;
+        if (x_in(in.x, l, l + s->w) && x_in(in.y, t, t + s->h)) dismissed = true;
+      }
+      if (dismissed) break;
+    }
+    if (!dismissed) {
+      drawFrame();
+      return;
+    }
+    dismissMessage();
+    if (ended_) return;
+    if (!modals_.empty()) {
+      drawFrame();
+      ++frameNo_;
+      return;
+    }
+  }
+
+  // 1. Timers that reach zero fire. A timer armed in frame k first counts
+  // down in frame k+1, so a timer of N frames fires in frame k+N.
+  switchedThisPhase_ = false;
+  size_t n = elems_.size();
+  for (size_t i = 0; i < n && !interrupted() && !ended_; ++i) {
+    Element* e = elems_[i].get();
+    if (!e->active || e->createdAt_ == frameNo_) continue;
+    for (int t = 0; t < Element::kTimers && !interrupted(); ++t) {
+      if (e->timer[t] > 0 && --e->timer[t] == 0) {
+        e->timer[t] = -1;
+        call(e, [&] { e->onTimer(t); });
+      }
+    }
+  }
+
+  // 2. Touches, the back key and ads events, in the order they came.
+  switchedThisPhase_ = false;
+  if (!queued_.empty()) {
+    std::vector<std::function<void()>> q;
+    q.swap(queued_);
+    for (auto& fn : q)
+      if (!ended_) runAsHandler(fn);
+    switchedThisPhase_ = false;
+  }
+  for (const pf::Input& in : input) {
+    if (interrupted() || ended_) break;
+    switch (in.type) {
+      case pf::Input::Press: dispatchPress(in.x, in.y); break;
+      case pf::Input::Release: dispatchRelease(in.x, in.y); break;
+      case pf::Input::Back:
+      case pf::Input::Ads: {
+        size_t m = elems_.size();
+        for (size_t i = 0; i < m && !interrupted(); ++i) {
+          Element* e = elems_[i].get();
+          if (!e->active) continue;
+          if (in.type == pf::Input::Back) call(e, [&] { e->onBack(); });
+          else call(e, [&] { e->onAds(in.code); });
+        }
+        break;
+      }
+      case pf::Input::Quit: endGame(); afterHandler(); break;
+      case pf::Input::Dismiss: break;
+    }
+  }
+  if (ended_) return;
+
+  // 3. Every element's every-frame handler; elements that join this frame
+  // (created, or brought by a new screen) take part too.
+  switchedThisPhase_ = false;
+  for (bool again = true; again && !ended_;) {
+    again = false;
+    for (size_t i = 0; i < elems_.size(); ++i) {
+      Element* e = elems_[i].get();
+      if (!e->active || e->steppedAt_ == frameNo_) continue;
+      e->steppedAt_ = frameNo_;
+      switchedThisPhase_ = false;
+      call(e, [&] { e->onStep(); });
+      if (switchedThisPhase_) {
+        again = true;
+        break;
+      }
+    }
+  }
+  if (ended_) return;
+
+  // 4. Motion and frame animation.
+  for (auto& e : elems_) {
+    if (!e->active) continue;
+    e->y += e->vspeed;
+    if (e->frameSpeed != 0) {
+      e->frame += e->frameSpeed;
+      const SpriteInfo* s = assets_.spriteInfo(e->sprite);
+      if (s && e->frame >= s->frames) e->frame = std::fmod(e->frame, (double)s->frames);
+    }
+  }
+
+  // 5. Drawing.
+  drawFrame();
+  if (toastLeft_ > 0) --toastLeft_;
+  ++frameNo_;
+}
+
+void Runtime::drawFrame() {
+  if (drawOrderDirty_) {
+    drawOrder_.clear();
+    for (auto& e : elems_) drawOrder_.push_back(e.get());
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                     [](const Element* a, const Element* b) { return a->layer < b->layer; });
+    drawOrderDirty_ = false;
+  }
+  drawnSprites_.clear();
+  drawnTextCount_ = 0;
+  pf_.beginFrame(current_ >= 0 ? screens_[current_].background : -1);
+  for (Element* e : drawOrder_) {
+    if (!e->active) continue;
+    drawingKind_ = e->kind_;
+    e->onDraw();
+  }
+  drawingKind_ = -1;
+  drawMessages();
+  pf_.endFrame();
+}
+
+void Runtime::drawMessages() {
+  if (toastLeft_ > 0 && style_.toast >= 0) {
+    drawSprite(style_.toast, 0, 180, 560, 1, pf::kNoTint, 0.92);
+    drawText(style_.font, toast_, 180, 548, style_.toastColor, pf::Align::Center, 300);
+  }
+  if (!modals_.empty()) {
+    pf_.fillRect(0, 0, 360, 640, 0x000000, 0.55);
+    if (style_.panel >= 0) drawSprite(style_.panel, 0, 180, 320, 1, pf::kNoTint);
+    drawText(style_.font, modals_.front().text, 180, 262, style_.textColor, pf::Align::Center, 260);
+    if (style_.ok >= 0) drawSprite(style_.ok, 0, 180, 390, 1, pf::kNoTint);
+  }
+}
+
+void Runtime::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
+                         double alpha) {
+  if (record_) drawnSprites_.push_back({drawingKind_, sprite, frame, x, y, scale, tint});
+  pf_.drawSprite(sprite, frame, x, y, scale, tint, alpha);
+}
+
+void Runtime::drawText(int font, std::string_view s, double x, double y, uint32_t rgb,
+                       pf::Align align, double wrap) {
+  if (record_) {
+    if (drawnTextCount_ == drawnTexts_.size()) drawnTexts_.emplace_back();
+    DrawnText& t = drawnTexts_[drawnTextCount_++];
+    t.s.assign(s.data(), s.size());
+    t.x = x;
+    t.y = y;
+    t.color = rgb;
+    t.align = align;
+  }
+  pf_.drawText(font, s, x, y, rgb, align, wrap);
+}
+
+}  // namespace eng

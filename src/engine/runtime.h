@@ -1,0 +1,167 @@
+// The frame loop, screens and elements. Knows nothing about any particular game.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/element.h"
+#include "platform/platform.h"
+
+namespace eng {
+
+using Factory = std::function<std::unique_ptr<Element>()>;
+
+// Where a screen puts one element when it starts.
+struct Placement {
+  KindId kind = -1;
+  double x = 0, y = 0;
+  int frame = -1;           // -1: as the kind sets it
+  double frameSpeed = -1;   // -1: as the kind sets it
+};
+
+struct ScreenDef {
+  std::string name;
+  int background = -1;  // sprite drawn first, at (0, 0)
+  std::vector<Placement> items;
+};
+
+// How message boxes look. Sprites and fonts from the manifest; -1 to skip.
+struct MessageStyle {
+  int panel = -1, ok = -1, toast = -1, font = -1;
+  uint32_t textColor = 0x333333, toastColor = 0xFFFFFF;
+  int toastFrames = 60;
+};
+
+// What the last frame drew, kept only when asked for (the headless runner's dump).
+struct DrawnSprite {
+  KindId kind;
+  int sprite, frame;
+  double x, y, scale;
+  uint32_t tint;
+};
+struct DrawnText {
+  std::string s;
+  double x, y;
+  uint32_t color;
+  pf::Align align;
+};
+
+class Runtime {
+ public:
+  Runtime(pf::Platform& platform, const Assets& assets);
+  ~Runtime();
+
+  // Set-up, before the first frame.
+  KindId registerKind(std::string name, int sprite, Factory make);
+  KindId kindId(std::string_view name) const;
+  const std::string& kindName(KindId k) const;
+  int addScreen(ScreenDef def);  // screens stand in the order they are added
+  int screenId(std::string_view name) const;
+  const ScreenDef& screen(int id) const { return screens_[id]; }
+  int screenCount() const { return (int)screens_.size(); }
+  void setMessageStyle(const MessageStyle& s) { style_ = s; }
+  void recordDraws(bool on) { record_ = on; }
+
+  // Runs one frame with the input that arrived since the last one.
+  // The first call starts the game on the first screen.
+  void frame(const std::vector<pf::Input>& input);
+  uint64_t frameNumber() const { return frameNo_; }
+  bool ended() const { return ended_; }
+  bool modalOpen() const { return !modals_.empty(); }
+  int currentScreen() const { return current_; }
+  const std::string& currentScreenName() const;
+
+  // --- what handlers use ---
+  void gotoScreen(std::string_view name);  // takes effect when the handler ends
+  void gotoScreen(int id);
+  void gotoNext();
+  void gotoPrev();
+  void endGame();
+  Element* create(KindId kind, double x, double y);
+  void deactivateKind(KindId kind);
+  void setFrameAll(double frame);  // every active element
+  // The i-th active element of a kind, in creation order, or nullptr.
+  Element* find(KindId kind, int i = 0) const;
+  template <class F> void forEach(F&& f) const {
+    for (const auto& e : elems_) f(*e);
+  }
+  template <class F> void forEachActive(F&& f) const {
+    for (const auto& e : elems_)
+      if (e->active) f(*e);
+  }
+  // Modal boxes freeze the game until dismissed; then `then` runs.
+  void showMessage(std::string_view text, bool modal, std::function<void()> then = {});
+  void dismissMessage();
+
+  pf::Platform& platform() { return pf_; }
+  const Assets& assets() const { return assets_; }
+
+  // Drawing helpers for handlers; they keep the drawing log when asked.
+  void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
+                  double alpha = 1);
+  void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
+                double wrap = 0);
+  const std::vector<DrawnSprite>& drawnSprites() const { return drawnSprites_; }
+  const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
+  size_t drawnTextCount() const { return drawnTextCount_; }
+
+  // Runs fn as a handler at the start of the next frame's input (scripts, tools).
+  void queueHandler(std::function<void()> fn) { queued_.push_back(std::move(fn)); }
+  // Runs fn now as if it were a handler (a go-to it asks for takes effect after it).
+  void runAsHandler(const std::function<void()>& fn);
+
+ private:
+  template <class F> void call(Element* e, F&& f);
+  void afterHandler();
+  void switchScreen(int id);
+  void drawFrame();
+  void drawMessages();
+  void dispatchPress(double x, double y);
+  void dispatchRelease(double x, double y);
+  bool interrupted() const { return switchedThisPhase_ || !modals_.empty(); }
+
+  pf::Platform& pf_;
+  const Assets& assets_;
+  struct Kind {
+    std::string name;
+    int sprite;
+    Factory make;
+  };
+  std::vector<Kind> kinds_;
+  std::unordered_map<std::string, KindId> kindIds_;
+  std::vector<ScreenDef> screens_;
+  std::unordered_map<std::string, int> screenIds_;
+  std::vector<std::unique_ptr<Element>> elems_;
+  std::vector<Element*> drawOrder_;
+  bool drawOrderDirty_ = true;
+  int current_ = -1;
+  int pending_ = -1;
+  bool switching_ = false;
+  bool switchedThisPhase_ = false;
+  bool started_ = false;
+  bool ended_ = false;
+  bool endRequested_ = false;
+  uint64_t frameNo_ = 0;
+  uint64_t serial_ = 0;
+  struct Message {
+    std::string text;
+    std::function<void()> then;
+  };
+  std::vector<Message> modals_;
+  std::string toast_;
+  int toastLeft_ = 0;
+  MessageStyle style_;
+  bool record_ = false;
+  KindId drawingKind_ = -1;
+  std::vector<DrawnSprite> drawnSprites_;
+  std::vector<DrawnText> drawnTexts_;
+  size_t drawnTextCount_ = 0;
+  std::string noName_;
+  std::vector<std::function<void()>> queued_;
+};
+
+}  // namespace eng

@@ -1,0 +1,41 @@
+// The level records: everything a level says and shows, loaded from data.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vk {
+
+constexpr int kLevels = 230;
+// Until every level is written, missing levels are allowed (their screens have no tiles).
+constexpr bool kRequireAllLevels = false;
+
+struct Level {
+  bool present = false;
+  int level = 0;
+  std::vector<std::string> answers;
+  std::string riddle, hint, mask;
+  int hintRaise = 44, maskRaise = 118;
+  std::vector<std::string> decoys;  // tile kinds the third hint takes away
+  std::vector<std::string> extra;   // distractor tiles that stay
+  bool s2 = false;                  // a second S tile that starts used
+  bool firstLetterTile = false;
+  std::optional<std::string> quote, share;
+  std::vector<std::string> tiles;  // every letter tile on the level's screen, in layout order
+};
+
+struct Content {
+  Level levels[kLevels + 1];  // index = level number; [0] unused
+  // The record of a level number, or nullptr (outside 1..230, or missing).
+  const Level* level(double number) const;
+};
+
+// Reads and checks the level data. Returns "" or the first fault, naming
+// the level and the field. With requireAll, a missing level is a fault.
+std::string loadContent(std::string_view text, Content& out, bool requireAll);
+
+// Screen name of level L (1..230).
+std::string levelScreenName(int level);
+
+}  // namespace vk

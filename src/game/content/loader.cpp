@@ -1,0 +1,264 @@
+#include <algorithm>
+#include <cstdint>
+#include <set>
+
+#include "game/content/content.h"
+
+#include <toml++/toml.h>
+
+namespace vk {
+
+namespace {
+
+// The levels that accept more than one answer, and how many.
+int expectedAnswerCount(int L) {
+  static const std::set<int> two = {29,  31,  45,  55,  62,  63,  65,  69,  77,  80,  87,
+                                    97,  117, 122, 126, 137, 138, 157, 162, 164, 166, 167,
+                                    168, 170, 172, 173, 177, 178, 180, 193, 217, 222, 226};
+  if (L == 24) return 3;
+  return two.count(L) ? 2 : 1;
+}
+
+// How far above the hint button the clue stands.
+int expectedHintRaise(int L, int lines) {
+  static const std::set<int> fifty = {174, 187, 188, 194, 195, 196, 197, 198,
+                                      206, 209, 214, 216, 217, 219, 223, 227};
+  if (L == 78) return 40;
+  if (L == 151) return 44;
+  if (fifty.count(L)) return 50;
+  return lines > 1 ? 50 : 44;
+}
+
+bool hasDecoys(int L) { return L <= 120 && L != 24 && L != 109; }
+
+size_t chars(std::string_view s) {  // UTF-8 code points
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+int lines(std::string_view s) { return 1 + (int)std::count(s.begin(), s.end(), '#'); }
+
+bool isTileKind(const std::string& k) {
+  return k.size() == 2 && k[0] == 'O' && k[1] >= 'A' && k[1] <= 'Z';
+}
+
+bool isAnswer(const std::string& a) {
+  if (a.empty() || a.size() > 14) return false;
+  for (char c : a)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
+// A mask is an answer with hidden letters as '_' and blanks between marks.
+bool maskFits(const std::string& mask, const std::string& answer) {
+  std::string m;
+  for (char c : mask)
+    if (c != ' ') m += c;
+  if (m.size() != answer.size()) return false;
+  for (size_t i = 0; i < m.size(); ++i)
+    if (m[i] != '_' && m[i] != answer[i]) return false;
+  return true;
+}
+
+bool blockedBy(const std::string& answer, const std::vector<std::string>& decoys) {
+  for (const std::string& d : decoys)
+    if (answer.find(d[1]) != std::string::npos) return true;
+  return false;
+}
+
+struct Fault {
+  std::string msg;
+  explicit operator bool() const { return !msg.empty(); }
+};
+
+Fault fault(int L, const char* field, const std::string& what) {
+  return {"level " + std::to_string(L) + ", " + field + ": " + what};
+}
+
+std::optional<std::vector<std::string>> strings(const toml::node* n) {
+  std::vector<std::string> out;
+  if (!n) return out;
+  const toml::array* a = n->as_array();
+  if (!a) return std::nullopt;
+  for (const toml::node& e : *a) {
+    auto s = e.value<std::string>();
+    if (!s) return std::nullopt;
+    out.push_back(*s);
+  }
+  return out;
+}
+
+// Deterministic shuffle, so that a level's tiles stand the same way every time.
+void shuffle(std::vector<std::string>& v, uint32_t seed) {
+  uint32_t s = seed * 2654435761u + 12345u;
+  for (size_t i = v.size(); i > 1; --i) {
+    s = s * 1664525u + 1013904223u;
+    size_t j = (s >> 8) % i;
+    std::swap(v[i - 1], v[j]);
+  }
+}
+
+Fault readLevel(const toml::table& t, Level& lv, int& L) {
+  auto num = t["level"].value<int64_t>();
+  if (!num) return {"a level without a whole-number \"level\" field"};
+  L = (int)*num;
+  if (L < 1 || L > kLevels) return fault(L, "level", "must be 1 to 230");
+  lv = Level{};
+  lv.level = L;
+
+  auto answers = strings(t.get("answers"));
+  if (!answers || answers->empty()) return fault(L, "answers", "needs a list of strings");
+  lv.answers = *answers;
+  if (lv.answers.size() > 3) return fault(L, "answers", "at most three");
+  for (const std::string& a : lv.answers)
+    if (!isAnswer(a)) return fault(L, "answers", "\"" + a + "\" is not 1 to 14 letters A-Z");
+
+  auto riddle = t["riddle"].value<std::string>();
+  if (!riddle) return fault(L, "riddle", "missing");
+  lv.riddle = *riddle;
+  if (chars(lv.riddle) < 20 || chars(lv.riddle) > 148) return fault(L, "riddle", "must be 20 to 148 characters");
+  if (lines(lv.riddle) > 7) return fault(L, "riddle", "at most 7 lines");
+
+  auto hint = t["hint"].value<std::string>();
+  if (!hint || hint->empty()) return fault(L, "hint", "missing");
+  lv.hint = *hint;
+  if (chars(lv.hint) > 62) return fault(L, "hint", "at most 62 characters");
+  if (lines(lv.hint) > 2) return fault(L, "hint", "at most two lines");
+  int raise = expectedHintRaise(L, lines(lv.hint));
+  lv.hintRaise = (int)t["hint_raise"].value<int64_t>().value_or(raise);
+  if (lv.hintRaise != raise)
+    return fault(L, "hint_raise", "must be " + std::to_string(raise) + " here");
+
+  auto mask = t["mask"].value<std::string>();
+  if (!mask) return fault(L, "mask", "missing");
+  lv.mask = *mask;
+  if (lv.mask.empty() || lv.mask.size() > 24) return fault(L, "mask", "must be 1 to 24 characters");
+  if (std::none_of(lv.answers.begin(), lv.answers.end(),
+                   [&](const std::string& a) { return maskFits(lv.mask, a); }))
+    return fault(L, "mask", "does not fit any accepted answer");
+  int maskRaise = L == 140 ? 113 : 118;
+  lv.maskRaise = (int)t["mask_raise"].value<int64_t>().value_or(maskRaise);
+  if (lv.maskRaise != maskRaise)
+    return fault(L, "mask_raise", "must be " + std::to_string(maskRaise) + " here");
+
+  auto decoys = strings(t.get("decoys"));
+  if (!decoys) return fault(L, "decoys", "must be a list of tile kinds");
+  lv.decoys = *decoys;
+  if (hasDecoys(L) && (lv.decoys.empty() || lv.decoys.size() > 7))
+    return fault(L, "decoys", "needs 1 to 7 tile kinds");
+  if (!hasDecoys(L) && !lv.decoys.empty()) return fault(L, "decoys", "this level has none");
+  for (const std::string& d : lv.decoys)
+    if (!isTileKind(d)) return fault(L, "decoys", "\"" + d + "\" is not a tile kind OA to OZ");
+  const std::string* base = nullptr;
+  for (const std::string& a : lv.answers)
+    if (!blockedBy(a, lv.decoys)) {
+      base = &a;
+      break;
+    }
+  if (!base) return fault(L, "decoys", "take away a letter of every accepted answer");
+
+  auto extra = strings(t.get("extra"));
+  if (!extra) return fault(L, "extra", "must be a list of tile kinds");
+  lv.extra = *extra;
+  if (lv.extra.size() > 4) return fault(L, "extra", "at most four");
+  for (const std::string& d : lv.extra)
+    if (!isTileKind(d)) return fault(L, "extra", "\"" + d + "\" is not a tile kind OA to OZ");
+  lv.s2 = t["s2"].value<bool>().value_or(false);
+  lv.firstLetterTile = t["first_letter_tile"].value<bool>().value_or(false);
+  if (lv.s2 && base->find('S') == std::string::npos)
+    return fault(L, "s2", "the answer has no S");
+  if (lv.firstLetterTile && (*base)[0] != 'H')
+    return fault(L, "first_letter_tile", "the answer does not begin with H");
+
+  if (auto q = t["quote"].value<std::string>()) lv.quote = *q;
+  else if (t.contains("quote")) return fault(L, "quote", "must be a string");
+  if (auto s = t["share"].value<std::string>()) lv.share = *s;
+  else if (t.contains("share")) return fault(L, "share", "must be a string");
+  bool cardLevel = L >= 2 && L <= 200;
+  if (lv.quote && !cardLevel) return fault(L, "quote", "only levels 2 to 200 have a card");
+  if (lv.share && !cardLevel) return fault(L, "share", "only levels 2 to 200 have a share text");
+  if (lv.quote) {
+    const std::string& q = *lv.quote;
+    if (L == 200) {
+      if (q != "SELAMAT!!!# Nantikan Level Selanjutnya!") return fault(L, "quote", "must be the congratulation");
+    } else {
+      if (chars(q) < 32 || chars(q) > 162) return fault(L, "quote", "must be 32 to 162 characters");
+      if (L <= 120 && (lines(q) < 2 || lines(q) > 7)) return fault(L, "quote", "must be 2 to 7 lines");
+      if (L > 120 && lines(q) != 1) return fault(L, "quote", "must hold no '#'");
+    }
+  }
+  if (L == 141 && lv.share && lv.share->rfind("SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n", 0) != 0)
+    return fault(L, "share", "must be the congratulation");
+
+  // The tiles: the letters of the first answer the hint leaves whole, one
+  // tile per distinct decoy kind, the level's own distractors, and S2.
+  for (char c : *base) lv.tiles.push_back(std::string("O") + c);
+  std::vector<std::string> seen;
+  for (const std::string& d : lv.decoys)
+    if (std::find(seen.begin(), seen.end(), d) == seen.end()) seen.push_back(d);
+  lv.tiles.insert(lv.tiles.end(), seen.begin(), seen.end());
+  lv.tiles.insert(lv.tiles.end(), lv.extra.begin(), lv.extra.end());
+  if (lv.s2) lv.tiles.push_back("S2");
+  shuffle(lv.tiles, (uint32_t)L);
+  size_t room = lv.firstLetterTile ? 16 : 24;
+  if (lv.tiles.size() > room)
+    return fault(L, "tiles", std::to_string(lv.tiles.size()) + " tiles do not fit (at most " + std::to_string(room) + ")");
+  lv.present = true;
+  return {};
+}
+
+}  // namespace
+
+const Level* Content::level(double number) const {
+  if (!(number >= 1 && number <= kLevels) || number != (double)(int)number) return nullptr;
+  const Level& l = levels[(int)number];
+  return l.present ? &l : nullptr;
+}
+
+std::string levelScreenName(int L) {
+  if (L == 1) return "rm1";
+  std::string s = "rm" + std::to_string(L);
+  if (L <= 141) s += (char)('a' + (L - 1) % 26);
+  return s;
+}
+
+std::string loadContent(std::string_view text, Content& out, bool requireAll) {
+  toml::table parsed;
+  try {
+    parsed = toml::parse(text, std::string_view("levels.toml"));
+  } catch (const toml::parse_error& e) {
+    return std::string("level data, line ") + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
+  }
+  for (Level& l : out.levels) l = Level{};
+  const toml::array* arr = parsed["level"].as_array();
+  if (!arr) return "level data: no [[level]] tables";
+  for (const toml::node& n : *arr) {
+    const toml::table* t = n.as_table();
+    if (!t) return "level data: [[level]] must be tables";
+    Level lv;
+    int L = 0;
+    if (Fault f = readLevel(*t, lv, L)) return f.msg;
+    if (out.levels[L].present) return fault(L, "level", "appears twice").msg;
+    out.levels[L] = std::move(lv);
+  }
+  for (int L = 1; L <= kLevels; ++L) {
+    const Level& lv = out.levels[L];
+    if (!lv.present) {
+      if (requireAll) return fault(L, "level", "missing").msg;
+      continue;
+    }
+    int want = expectedAnswerCount(L);
+    if ((int)lv.answers.size() != want)
+      return fault(L, "answers", "must have " + std::to_string(want) + " accepted answer(s)").msg;
+    if (requireAll) {
+      if (L >= 2 && L <= 200 && !lv.quote) return fault(L, "quote", "missing").msg;
+      if (L >= 2 && L <= 200 && !lv.share) return fault(L, "share", "missing").msg;
+    }
+  }
+  if (requireAll && std::none_of(out.levels[168].answers.begin(), out.levels[168].answers.end(),
+                                 [](const std::string& a) { return a.size() == 14; }))
+    return fault(168, "answers", "one answer must have 14 letters").msg;
+  return "";
+}
+
+}  // namespace vk

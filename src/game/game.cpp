@@ -1,0 +1,89 @@
+#include "game/game.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "game/state/progress.h"
+
+namespace vk {
+
+Globals g;
+
+const char* const kSoundNames[kSounds] = {"t1",      "t2",  "t3",     "t4",     "t5",
+                                          "snclear", "snTrue", "snFalse", "sn1", "snmain",
+                                          "snpromo", "empat",  "snawal"};
+
+namespace {
+Game* current = nullptr;
+
+bool readWhole(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+}  // namespace
+
+Game& game() { return *current; }
+
+std::string defaultRoot(const char* argv0) {
+  // Next to the binary (an installed or web build), else the source tree.
+  std::string exe = argv0 ? argv0 : "";
+  size_t slash = exe.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+  for (const std::string& cand : {dir, dir + "/..", std::string(VELKARO_SOURCE_DIR)}) {
+    std::ifstream probe(cand + "/assets/manifest.toml");
+    if (probe) return cand;
+  }
+  return VELKARO_SOURCE_DIR;
+}
+
+std::string startGame(pf::Platform& platform, const std::string& root, const std::string& settingsFile,
+                      std::unique_ptr<eng::Runtime>& out) {
+  static Game theGame;
+  Game& G = theGame;
+  current = &G;
+  g = Globals{};
+  std::string text;
+  if (!readWhole(root + "/assets/manifest.toml", text)) return "cannot read " + root + "/assets/manifest.toml";
+  if (std::string err = G.assets.load(text); !err.empty()) return err;
+  for (int i = 0; i < kSounds; ++i)
+    if (G.assets.sound(kSoundNames[i]) != i)
+      return std::string("manifest: sound ") + std::to_string(i + 1) + " must be " + kSoundNames[i];
+  std::string settingsPath = settingsFile.empty() ? root + "/assets/settings.toml" : settingsFile;
+  if (!readWhole(settingsPath, text)) return "cannot read settings file " + settingsPath;
+  if (std::string err = loadSettings(text, G.settings); !err.empty()) return err;
+  if (!readWhole(root + "/content/levels.toml", text)) return "cannot read " + root + "/content/levels.toml";
+  if (std::string err = loadContent(text, G.content, kRequireAllLevels); !err.empty()) return err;
+
+  G.fonts.riddle = G.assets.font("riddle");
+  G.fonts.answer = G.assets.font("answer");
+  G.fonts.badge = G.assets.font("badge");
+  G.fonts.fontMain = G.assets.font("fontMain");
+  G.fonts.fnKet = G.assets.font("fnKet");
+  G.fonts.fnKb = G.assets.font("fnKb");
+  G.fonts.ui = G.assets.font("ui");
+  G.xyz = std::make_unique<ProgressFile>(platform, "xyz.ini");
+  G.xyz1 = std::make_unique<ProgressFile>(platform, "xyz1.ini");
+
+  out = std::make_unique<eng::Runtime>(platform, G.assets);
+  G.rt = out.get();
+  eng::MessageStyle style;
+  style.panel = G.assets.sprite("ui_msgbox");
+  style.ok = G.assets.sprite("ui_ok");
+  style.toast = G.assets.sprite("ui_toast");
+  style.font = G.fonts.ui;
+  out->setMessageStyle(style);
+  registerStateKinds(*out);
+  registerRiddleKinds(*out);
+  registerAdsKinds(*out);
+  registerInterludeKinds(*out);
+  registerMenuKinds(*out);
+  registerSocialKinds(*out);
+  buildScreens(*out);
+  return "";
+}
+
+}  // namespace vk

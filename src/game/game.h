@@ -1,0 +1,70 @@
+// What every element of Velkaro can reach: the runtime, the level data,
+// the settings, the sound list and fonts, and the progress files.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/runtime.h"
+#include "game/content/content.h"
+#include "game/settings.h"
+#include "game/state/globals.h"
+
+namespace vk {
+
+// The game's sound list, in the manifest's order (numbered from 1 there).
+enum Snd { t1, t2, t3, t4, t5, snclear, snTrue, snFalse, sn1, snmain, snpromo, empat, snawal, kSounds };
+extern const char* const kSoundNames[kSounds];
+
+struct Fonts {
+  int riddle = -1, answer = -1, badge = -1, fontMain = -1, fnKet = -1, fnKb = -1, ui = -1, tile = -1;
+};
+
+class ProgressFile;
+
+struct Game {
+  eng::Runtime* rt = nullptr;
+  Content content;
+  Settings settings;
+  eng::Assets assets;
+  Fonts fonts;
+  std::unique_ptr<ProgressFile> xyz, xyz1;
+};
+
+// The running game (one per process).
+Game& game();
+
+// Base of Velkaro's element kinds: short ways to the usual things.
+class Kind : public eng::Element {
+ protected:
+  static Game& G() { return game(); }
+  void play(Snd s, bool loop = false) { rt().platform().playSound(s, loop); }
+  void stopAll() { rt().platform().stopAllSounds(); }
+  eng::KindId kindOf(const char* name) const { return rt().kindId(name); }
+};
+
+template <class T, class... A>
+eng::KindId reg(eng::Runtime& rt, const char* name, const char* sprite, A... args) {
+  return rt.registerKind(name, sprite ? rt.assets().sprite(sprite) : -1,
+                         [=] { return std::unique_ptr<eng::Element>(new T(args...)); });
+}
+
+// Each subsystem registers its kinds.
+void registerStateKinds(eng::Runtime& rt);
+void registerRiddleKinds(eng::Runtime& rt);
+void registerAdsKinds(eng::Runtime& rt);
+void registerInterludeKinds(eng::Runtime& rt);
+void registerMenuKinds(eng::Runtime& rt);
+void registerSocialKinds(eng::Runtime& rt);
+
+// The screens, in the screen order.
+void buildScreens(eng::Runtime& rt);
+
+// Loads everything from the game's folder (assets/, content/) and sets the
+// game up on a platform. Returns "" or what went wrong.
+std::string startGame(pf::Platform& platform, const std::string& root, const std::string& settingsFile,
+                      std::unique_ptr<eng::Runtime>& out);
+
+// Where the game's folder is when none is given.
+std::string defaultRoot(const char* argv0);
+
+}  // namespace vk

@@ -1,0 +1,201 @@
+// A level's screen: letter tiles, the answer line, clear and Enter, verdicts.
+#include <cstdio>
+
+#include "game/game.h"
+
+namespace vk {
+
+namespace {
+
+// One letter tile. Frame 0 available, 1 used.
+class LetterTile : public Kind {
+ public:
+  LetterTile(char letter, Snd sound, int startFrame) : letter_(letter), sound_(sound), start_(startFrame) {}
+  void onCreate() override {
+    frame = start_;
+    frameSpeed = 0;
+    layer = 1;
+  }
+  void onPress() override {
+    if (frame == 0) {
+      g.text += letter_;
+      play(sound_);
+    }
+    frame = 1;
+  }
+
+ private:
+  char letter_;
+  Snd sound_;
+  int start_;
+};
+
+// The answer line: empties the line, keeps it to 30 letters and draws it.
+class OControl : public Kind {
+ public:
+  void onCreate() override {
+    g.text.clear();
+    limit_ = 0;
+    rt().platform().adsShowBannerTop();
+  }
+  void onStep() override {
+    if (limit_ == 1 && !g.text.empty()) g.text.pop_back();
+    limit_ = g.text.size() > 30 ? 1 : 0;
+  }
+  void onDraw() override {
+    rt().drawText(G().fonts.answer, g.text, 180, 439, 0xFFFFFF, pf::Align::Center);
+  }
+
+ private:
+  int limit_ = 0;
+};
+
+class OCl : public Kind {
+ public:
+  void onCreate() override {
+    x = 0;
+    y = 384;
+    frame = 0;
+    frameSpeed = 0;
+    pres_ = 0;
+    layer = 1;
+  }
+  void onPress() override {
+    rt().setFrameAll(0);
+    pres_ = 1;
+    // The line is emptied through the answer line: no line, no change.
+    if (rt().find(kindOf("oControl"))) g.text.clear();
+    play(snclear);
+  }
+  void onDraw() override {
+    if (pres_ == 1) drawPressed();
+    else drawSelf();
+    pres_ = 0;
+  }
+
+ private:
+  int pres_ = 0;
+};
+
+// Enter: judges the line against the level's answers; draws the level badge.
+class OEnter1 : public Kind {
+ public:
+  void onCreate() override {
+    layer = 1;
+    badge_ = rt().assets().sprite("badge");
+  }
+  void onPress() override {
+    const Level* lv = G().content.level(g.skor);
+    if (!lv) return;
+    for (const std::string& a : lv->answers) {
+      if (g.text == a) {
+        g.skor = lv->level + 1;
+        play(snTrue);
+        rt().create(kindOf("oTrue"), 180, 320);
+        return;
+      }
+    }
+    rt().create(kindOf("oFalse"), 180, 320);
+    play(snFalse);
+  }
+  void onDraw() override {
+    drawSelf();
+    rt().drawSprite(badge_, 0, 0, 48, 1, pf::kNoTint);
+    if (g.skor != shown_) {  // the number is formatted again only when it changes
+      shown_ = g.skor;
+      std::snprintf(num_, sizeof num_, "%.0f", g.skor);
+    }
+    rt().drawText(G().fonts.badge, num_, 20, 54, 0xFFFFFF, pf::Align::Center);
+  }
+
+ private:
+  int badge_ = -1;
+  double shown_ = -1;
+  char num_[32] = "";
+};
+
+// The right-answer verdict: hides the riddle panel, flies off at frame 70
+// and leaves the level at frame 80.
+class OTrue : public Kind {
+ public:
+  void onCreate() override {
+    timer[0] = 80;
+    timer[1] = 70;
+    layer = 5;
+    hint_ = kindOf("op1a");
+  }
+  void onStep() override { rt().deactivateKind(hint_); }
+  void onTimer(int t) override {
+    if (t == 1) {
+      vspeed += -60;
+      rt().platform().adsRemoveBanner();
+    } else if (t == 0) {
+      rt().gotoScreen(g.skor <= 200 ? "r1" : "rmmain");
+    }
+  }
+
+ private:
+  eng::KindId hint_ = -1;
+};
+
+// The wrong-answer verdict: falls ever faster.
+class OFalse : public Kind {
+ public:
+  void onCreate() override {
+    timer[0] = 20;
+    layer = 5;
+  }
+  void onTimer(int t) override {
+    if (t != 0) return;
+    vspeed += 60;
+    timer[0] = 20;
+  }
+};
+
+// The rising motion of the right-answer verdict alone.
+class OTrue2 : public Kind {
+ public:
+  void onCreate() override {
+    timer[1] = 70;
+    layer = 5;
+  }
+  void onTimer(int t) override {
+    if (t != 1) return;
+    vspeed += -60;
+    timer[1] = 70;
+  }
+};
+
+struct TileRow {
+  const char* kind;
+  char letter;
+  Snd sound;
+  int start;
+};
+
+const TileRow kTiles[] = {
+    {"OA", 'A', t2, 0}, {"OB", 'B', t2, 0}, {"OC", 'C', t4, 0}, {"OD", 'D', t2, 0},
+    {"OE", 'E', t4, 0}, {"OF", 'F', t2, 0}, {"OG", 'G', t3, 0}, {"OH", 'H', t3, 0},
+    {"OI", 'I', t3, 0}, {"OJ", 'J', t3, 0}, {"OK", 'K', t1, 0}, {"OL", 'L', t1, 0},
+    {"OM", 'M', t5, 0}, {"ON", 'N', t1, 0}, {"OO", 'O', t5, 0}, {"OP", 'P', t4, 0},
+    {"OQ", 'Q', t4, 0}, {"OR", 'R', t4, 0}, {"OS", 'S', t5, 0}, {"S2", 'S', t5, 1},
+    {"OT", 'T', t5, 0}, {"OU", 'U', t5, 0}, {"OV", 'V', t5, 0}, {"OW", 'W', t5, 0},
+    {"OX", 'X', t5, 0}, {"OY", 'Y', t5, 0}, {"OZ", 'Z', t5, 0},
+};
+
+}  // namespace
+
+void registerRiddleKinds(eng::Runtime& rt) {
+  for (const TileRow& r : kTiles) {
+    std::string sprite = std::string("tile_") + r.letter;
+    reg<LetterTile>(rt, r.kind, sprite.c_str(), r.letter, r.sound, r.start);
+  }
+  reg<OControl>(rt, "oControl", nullptr);
+  reg<OCl>(rt, "oCl", "btn_clear");
+  reg<OEnter1>(rt, "oEnter1", "btn_enter");
+  reg<OTrue>(rt, "oTrue", "verdict_true");
+  reg<OFalse>(rt, "oFalse", "verdict_false");
+  reg<OTrue2>(rt, "oTrue2", "verdict_true");
+}
+
+}  // namespace vk

@@ -1,0 +1,7 @@
+#include "game/game.h"
+
+namespace vk {
+
+void registerSocialKinds(eng::Runtime& rt) { (void)rt; }
+
+}  // namespace vk

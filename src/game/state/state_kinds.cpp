@@ -1,0 +1,144 @@
+// The keepers of the progress files, the start-up chain and the back key.
+#include "game/game.h"
+#include "game/state/progress.h"
+
+namespace vk {
+
+namespace {
+
+// Lives for the whole run: sets the globals up, keeps the best level in
+// xyz.ini (the progress rule) and applies the mute.
+class OSkor : public Kind {
+ public:
+  void onCreate() override {
+    persistent = true;
+    g.skor = 1;
+    g.high = 0;
+    g.skor3 = 0;
+    g.aaa = 0;
+    g.sound = 0;
+    ProgressFile& f = *G().xyz;
+    if (!f.exists()) f.createEmpty();
+    if (f.exists()) {
+      f.open();
+      g.high = f.read("score", "highscore", 0);
+      g.aaa = f.read("score", "tes", 0);
+      f.close();
+    }
+  }
+  void onStep() override {
+    ProgressFile& f = *G().xyz;
+    // Both values go to storage in one write, and only when they changed.
+    f.open();
+    if (g.skor > g.high) {
+      g.high = g.skor;
+      f.write("score", "highscore", g.high);
+    }
+    f.write("score", "tes", g.aaa);
+    f.close();
+    if (g.sound == 2) g.sound = 0;
+    if (g.sound == 1) stopAll();
+    else rt().platform().resumeAllSounds();
+  }
+};
+
+// Keeps xyz1.ini.
+class OSkor2 : public Kind {
+ public:
+  void onCreate() override {
+    g.skor2 = 51;
+    g.high2 = 0;
+    g.skor3 = 1;
+    g.high3 = 0;
+    ProgressFile& f = *G().xyz1;
+    if (!f.exists()) f.createEmpty();
+    if (f.exists()) {
+      f.open();
+      g.high2 = f.read("score", "highscore", 0);
+      g.high3 = f.read("score", "highscore3", 0);
+      f.close();
+    }
+  }
+  void onStep() override {
+    ProgressFile& f = *G().xyz1;
+    f.open();
+    if (g.skor2 > g.high2) {
+      g.high2 = g.skor2;
+      f.write("score", "highscore", g.high2);
+    }
+    if (g.skor3 > g.high3) {
+      g.high3 = g.skor3;
+      f.write("score", "highscore3", g.high3);
+    }
+    f.close();
+  }
+};
+
+// First start-up screen: the jingle starts 10 frames before moving on.
+class OInit : public Kind {
+ public:
+  void onCreate() override {
+    timer[1] = 50;
+    timer[0] = 60;
+  }
+  void onTimer(int t) override {
+    if (t == 1) play(snmain);
+    if (t == 0) rt().gotoNext();
+  }
+};
+
+// Second start-up screen.
+class ODetik : public Kind {
+ public:
+  void onCreate() override { timer[0] = 30; }
+  void onStart() override { play(sn1); }
+  void onTimer(int t) override {
+    if (t == 0) rt().gotoNext();
+  }
+};
+
+// Back key to a fixed screen; with `ad`, an interstitial first.
+class OBackTo : public Kind {
+ public:
+  OBackTo(const char* dest, bool ad) : dest_(dest), ad_(ad) {}
+  void onBack() override {
+    if (ad_) rt().platform().adsShowInterstitial();
+    rt().gotoScreen(dest_);
+  }
+
+ private:
+  const char* dest_;
+  bool ad_;
+};
+
+// The generic buttons that move one step along the screen order.
+class OStep : public Kind {
+ public:
+  explicit OStep(int dir) : dir_(dir) {}
+  void onRelease() override {
+    if (dir_ > 0) rt().gotoNext();
+    else rt().gotoPrev();
+  }
+
+ private:
+  int dir_;
+};
+
+}  // namespace
+
+void registerStateKinds(eng::Runtime& rt) {
+  reg<OSkor>(rt, "oskor", nullptr);
+  reg<OSkor2>(rt, "oskor2", nullptr);
+  reg<OInit>(rt, "oInit", nullptr);
+  reg<ODetik>(rt, "ODETIK", nullptr);
+  reg<OBackTo>(rt, "oBack", nullptr, "rmmain", true);
+  reg<OBackTo>(rt, "obmain", nullptr, "rmmain", false);
+  reg<OBackTo>(rt, "oblv2", nullptr, "rmLevel2", false);
+  reg<OBackTo>(rt, "oblv3", nullptr, "rmLevel3", false);
+  reg<OBackTo>(rt, "oblv4", nullptr, "rmlevel4", false);
+  reg<OBackTo>(rt, "oblv5", nullptr, "rmlevel5", false);
+  reg<OStep>(rt, "oNext", "btn_map", 1);
+  reg<OStep>(rt, "oprev", "btn_back", -1);
+}
+
+}  // namespace vk

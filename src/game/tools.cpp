@@ -1,0 +1,147 @@
+#include "game/tools.h"
+
+#include <ftw.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "game/game.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/json.h"
+#include "platform/headless/script.h"
+
+namespace vk {
+
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+
+// A fresh temporary folder, removed when the run ends.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/velkaro-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data())) path = buf.data();
+  }
+  ~TempDir() {
+    if (!path.empty()) ::nftw(path.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS);
+  }
+};
+
+void writeState(pf::JsonLine& j) {
+  j.key("skor").num(g.skor).key("high").num(g.high).key("text").str(g.text).key("sound").num(g.sound);
+  j.key("n").num(g.n).key("internet").boolean(g.internet).key("aaa").num(g.aaa);
+  j.key("skor2").num(g.skor2).key("high2").num(g.high2).key("skor3").num(g.skor3).key("high3").num(g.high3);
+  j.key("j1").num(g.j1).key("j2").num(g.j2).key("j3").num(g.j3).key("j4").num(g.j4).key("j5").num(g.j5);
+}
+
+}  // namespace
+
+int runHeadless(const std::string& root, const std::string& settings, const std::string& dataDir,
+                const std::string& scriptFile, const std::string& traceFile) {
+  std::ifstream in(scriptFile, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "velkaro: cannot read script %s\n", scriptFile.c_str());
+    return 2;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::vector<pf::Command> cmds;
+  std::string err;
+  if (!pf::parseScript(ss.str(), cmds, err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 2;
+  }
+  std::FILE* out = stdout;
+  if (!traceFile.empty()) {
+    out = std::fopen(traceFile.c_str(), "w");
+    if (!out) {
+      std::fprintf(stderr, "velkaro: cannot write trace %s\n", traceFile.c_str());
+      return 1;
+    }
+  }
+  TempDir temp;
+  std::string dir = dataDir.empty() ? temp.path : dataDir;
+  if (dir.empty() || !pf::makeDirs(dir)) {
+    std::fprintf(stderr, "velkaro: cannot use data folder %s\n", dir.c_str());
+    return 1;
+  }
+  pf::Trace trace(out);
+  pf::HeadlessPlatform platform(trace, dir);
+  std::unique_ptr<eng::Runtime> rt;
+  if (std::string e = startGame(platform, root, settings, rt); !e.empty()) {
+    std::fprintf(stderr, "velkaro: %s\n", e.c_str());
+    if (out != stdout) std::fclose(out);
+    return 1;
+  }
+  platform.setAssets(&game().assets);
+  Globals last;
+  bool haveLast = false;
+  pf::RunnerHooks hooks;
+  hooks.stateChanged = [&] {
+    bool changed = !haveLast || last != g;
+    last = g;
+    haveLast = true;
+    return changed;
+  };
+  hooks.writeState = writeState;
+  hooks.openLevel = [&](int L) {
+    g.skor = L;
+    game().rt->gotoScreen(levelScreenName(L));
+  };
+  int rc = pf::runScript(*rt, platform, trace, cmds, hooks, err);
+  if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
+  std::fflush(out);
+  if (out != stdout) std::fclose(out);
+  return rc;
+}
+
+int printLevelsJson(const std::string& root, const std::string& settings) {
+  // The records as the game loads them, with the same checks.
+  struct Quiet : pf::Platform {
+    bool fileExists(std::string_view) override { return false; }
+    std::optional<std::string> readFile(std::string_view) override { return std::nullopt; }
+    bool writeFile(std::string_view, std::string_view) override { return false; }
+  } quiet;
+  std::unique_ptr<eng::Runtime> rt;
+  if (std::string e = startGame(quiet, root, settings, rt); !e.empty()) {
+    std::fprintf(stderr, "velkaro: %s\n", e.c_str());
+    return 1;
+  }
+  const Content& c = game().content;
+  std::string out = "[";
+  bool firstLevel = true;
+  for (int L = 1; L <= kLevels; ++L) {
+    const Level* lv = c.level(L);
+    if (!lv) continue;
+    pf::JsonLine j;
+    j.open('{').key("level").num(L).key("screen").str(levelScreenName(L)).key("answers").open('[');
+    for (auto& a : lv->answers) j.str(a);
+    j.close(']').key("riddle").str(lv->riddle).key("hint").str(lv->hint).key("hint_raise").num(lv->hintRaise);
+    j.key("mask").str(lv->mask).key("mask_raise").num(lv->maskRaise).key("decoys").open('[');
+    for (auto& d : lv->decoys) j.str(d);
+    j.close(']').key("quote");
+    if (lv->quote) j.str(*lv->quote);
+    else j.null();
+    j.key("share");
+    if (lv->share) j.str(*lv->share);
+    else j.null();
+    j.key("tiles").open('[');
+    for (auto& t : lv->tiles) j.str(t);
+    j.close(']').key("first_letter_tile").boolean(lv->firstLetterTile).close('}');
+    out += firstLevel ? "\n" : ",\n";
+    out += j.text();
+    firstLevel = false;
+  }
+  out += "\n]\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
+}  // namespace vk

@@ -1,0 +1,66 @@
+// Velkaro: a word-riddle game. Opens its window, or plays a script headless.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/game.h"
+#include "game/tools.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/script.h"
+
+#ifdef VELKARO_HAVE_SDL
+#include "platform/sdl/sdl_main.h"
+#endif
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: velkaro [--data-dir DIR] [--settings FILE] [--script FILE]\n"
+               "       velkaro --headless --script FILE [--data-dir DIR] [--trace FILE] [--settings FILE]\n"
+               "       velkaro --levels-json\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false, levelsJson = false;
+  std::string script, dataDir, tracePath, settings, root;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    if (a == "--headless") headless = true;
+    else if (a == "--levels-json") levelsJson = true;
+    else if (a == "--script") { if (!value(script)) return usage(); }
+    else if (a == "--data-dir") { if (!value(dataDir)) return usage(); }
+    else if (a == "--trace") { if (!value(tracePath)) return usage(); }
+    else if (a == "--settings") { if (!value(settings)) return usage(); }
+    else if (a == "--root") { if (!value(root)) return usage(); }
+    else return usage();
+  }
+  if (root.empty()) root = vk::defaultRoot(argv[0]);
+
+  if (levelsJson) return vk::printLevelsJson(root, settings);
+
+  if (!headless) {
+#ifdef VELKARO_HAVE_SDL
+    return vk::runDesktop(root, settings, dataDir, script);
+#else
+    std::fprintf(stderr, "velkaro: this build has no window; run it with --headless --script FILE\n");
+    return 1;
+#endif
+  }
+  if (script.empty()) return usage();
+  return vk::runHeadless(root, settings, dataDir, script, tracePath);
+}

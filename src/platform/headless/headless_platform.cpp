@@ -1,0 +1,76 @@
+#include "platform/headless/headless_platform.h"
+
+namespace pf {
+
+JsonLine& Trace::beginAt(const char* ev, unsigned long long f) {
+  line_.clear();
+  line_.open('{').key("f").num((double)f).key("ev").str(ev);
+  return line_;
+}
+
+void Trace::end() {
+  line_.close('}');
+  std::fwrite(line_.text().data(), 1, line_.text().size(), out_);
+  std::fputc('\n', out_);
+}
+
+void HeadlessPlatform::playSound(int id, bool loop) {
+  trace_.begin("sound").key("op").str("play").key("name").str(soundName(id)).key("loop").boolean(loop);
+  trace_.end();
+}
+
+void HeadlessPlatform::stopSound(int id) {
+  trace_.begin("sound").key("op").str("stop").key("name").str(soundName(id));
+  trace_.end();
+}
+
+void HeadlessPlatform::stopAllSounds() {
+  trace_.begin("sound").key("op").str("stop_all");
+  trace_.end();
+}
+
+bool HeadlessPlatform::writeFile(std::string_view name, std::string_view data) {
+  bool ok = storage_.write(name, data);
+  if (ok) {
+    trace_.begin("save").key("file").str(name);
+    trace_.end();
+  }
+  return ok;
+}
+
+void HeadlessPlatform::screenStarted(std::string_view name) {
+  trace_.begin("screen").key("name").str(name);
+  trace_.end();
+}
+
+void HeadlessPlatform::messageShown(std::string_view text, bool modal) {
+  trace_.begin("message").key("text").str(text).key("modal").boolean(modal);
+  trace_.end();
+}
+
+void HeadlessPlatform::messageDismissed() {
+  trace_.begin("dismiss");
+  trace_.end();
+}
+
+void HeadlessPlatform::openUrl(std::string_view url) {
+  trace_.begin("url").key("url").str(url);
+  trace_.end();
+}
+
+void HeadlessPlatform::share(std::string_view text) {
+  trace_.begin("share").key("text").str(text);
+  trace_.end();
+}
+
+void HeadlessPlatform::endGame() {
+  trace_.begin("end");
+  trace_.end();
+}
+
+void HeadlessPlatform::ads(const char* op) {
+  trace_.begin("ads").key("op").str(op);
+  trace_.end();
+}
+
+}  // namespace pf

@@ -1,0 +1,67 @@
+// The recording platform: no window, no audio device, no network. Every
+// call the game makes of the outside world becomes a trace line.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "engine/assets.h"
+#include "platform/common/dir_storage.h"
+#include "platform/headless/json.h"
+#include "platform/platform.h"
+
+namespace pf {
+
+class Trace {
+ public:
+  explicit Trace(std::FILE* out) : out_(out) {}
+  // Starts a line for event `ev` in the current frame.
+  JsonLine& begin(const char* ev) { return beginAt(ev, frame ? frame() : 0); }
+  JsonLine& beginAt(const char* ev, unsigned long long f);
+  void end();
+  std::function<unsigned long long()> frame;
+
+ private:
+  std::FILE* out_;
+  JsonLine line_;
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  HeadlessPlatform(Trace& trace, std::string dataDir) : trace_(trace), storage_(std::move(dataDir)) {}
+  void setAssets(const eng::Assets* a) { assets_ = a; }
+  void setOnline(bool on) { online_ = on; }
+
+  void playSound(int id, bool loop) override;
+  void stopSound(int id) override;
+  void stopAllSounds() override;
+
+  bool fileExists(std::string_view name) override { return storage_.exists(name); }
+  std::optional<std::string> readFile(std::string_view name) override { return storage_.read(name); }
+  bool writeFile(std::string_view name, std::string_view data) override;
+
+  void screenStarted(std::string_view name) override;
+  void messageShown(std::string_view text, bool modal) override;
+  void messageDismissed() override;
+  void openUrl(std::string_view url) override;
+  void share(std::string_view text) override;
+  void endGame() override;
+
+  void adsInitBanner(std::string_view, int) override { ads("init_banner"); }
+  void adsInitInterstitial(std::string_view) override { ads("init_interstitial"); }
+  void adsShowBannerTop() override { ads("show_banner_top"); }
+  void adsShowBannerBottom() override { ads("show_banner_bottom"); }
+  void adsRemoveBanner() override { ads("remove_banner"); }
+  void adsShowInterstitial() override { ads("show_interstitial"); }
+  bool hasInternet() override { return online_; }
+
+ private:
+  void ads(const char* op);
+  std::string_view soundName(int id) const { return assets_ ? assets_->soundName(id) : "?"; }
+  Trace& trace_;
+  DirStorage storage_;
+  const eng::Assets* assets_ = nullptr;
+  bool online_ = true;
+};
+
+}  // namespace pf

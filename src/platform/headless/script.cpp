@@ -1,0 +1,261 @@
+#include "platform/headless/script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace pf {
+
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool integer(std::string_view w, long long lo, long long hi, long long& out) {
+  if (w.empty() || w.size() > 18) return false;
+  std::string s(w);
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno || *end || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool coord(std::string_view w, double& out) {
+  if (w.empty() || w.size() > 32) return false;
+  std::string s(w);
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (*end || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+bool parseScript(std::string_view text, std::vector<Command>& out, std::string& err) {
+  out.clear();
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    auto w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    auto bad = [&](const std::string& what) {
+      err = "script:" + std::to_string(lineNo) + ": " + what;
+      return false;
+    };
+    Command c;
+    c.line = lineNo;
+    std::string_view op = w[0];
+    size_t args = w.size() - 1;
+    auto want = [&](size_t lo, size_t hi) { return args >= lo && args <= hi; };
+    if (op == "frames") {
+      c.op = Command::Frames;
+      if (!want(1, 1) || !integer(w[1], 0, 100000000, c.n)) return bad("frames needs a count of frames");
+    } else if (op == "tap") {
+      c.op = Command::Tap;
+      if (!want(1, 2)) return bad("tap needs a kind and an optional index");
+      c.word = std::string(w[1]);
+      if (args == 2 && !integer(w[2], 0, 100000, c.n)) return bad("bad index '" + std::string(w[2]) + "'");
+    } else if (op == "press" || op == "release") {
+      c.op = op == "press" ? Command::Press : Command::Release;
+      if (!want(2, 2) || !coord(w[1], c.x) || !coord(w[2], c.y)) return bad(std::string(op) + " needs X and Y");
+    } else if (op == "back") {
+      c.op = Command::Back;
+      if (!want(0, 0)) return bad("back takes nothing");
+    } else if (op == "ads") {
+      c.op = Command::Ads;
+      if (!want(1, 1) || !integer(w[1], -1000000000, 1000000000, c.n)) return bad("ads needs an event type");
+    } else if (op == "dismiss") {
+      c.op = Command::Dismiss;
+      if (!want(0, 0)) return bad("dismiss takes nothing");
+    } else if (op == "online") {
+      c.op = Command::Online;
+      if (!want(1, 1) || !integer(w[1], 0, 1, c.n)) return bad("online needs 0 or 1");
+    } else if (op == "dump") {
+      c.op = Command::Dump;
+      if (!want(0, 0)) return bad("dump takes nothing");
+    } else if (op == "level") {
+      c.op = Command::Level;
+      if (!want(1, 1) || !integer(w[1], 1, 230, c.n)) return bad("level needs a level number 1 to 230");
+    } else if (op == "goto") {
+      c.op = Command::Goto;
+      if (!want(1, 1)) return bad("goto needs a screen name");
+      c.word = std::string(w[1]);
+    } else if (op == "shot") {
+      c.op = Command::Shot;
+      if (!want(1, 1)) return bad("shot needs a file name");
+      c.word = std::string(w[1]);
+    } else {
+      return bad("unknown command '" + std::string(op) + "'");
+    }
+    out.push_back(std::move(c));
+  }
+  return true;
+}
+
+namespace {
+
+struct Player {
+  eng::Runtime& rt;
+  Trace& trace;
+  const RunnerHooks& hooks;
+  std::vector<Input> in;
+  bool first = true;
+
+  void frame() {
+    unsigned long long f = rt.frameNumber();
+    rt.frame(in);
+    in.clear();
+    if ((hooks.stateChanged && hooks.stateChanged()) || first) {
+      if (hooks.writeState) {
+        // The line belongs to the frame that just ran.
+        JsonLine& j = trace.beginAt("state", f);
+        hooks.writeState(j);
+        trace.end();
+      }
+    }
+    first = false;
+  }
+
+  void dump() {
+    JsonLine& e = trace.begin("elements");
+    e.key("screen").str(rt.currentScreenName()).key("items").open('[');
+    rt.forEach([&](const eng::Element& el) {
+      e.open('{').key("kind").str(rt.kindName(el.kind())).key("x").num(el.x).key("y").num(el.y);
+      eng::Box b;
+      e.key("box");
+      if (el.box(b)) e.open('[').num(b.l).num(b.t).num(b.r).num(b.b).close(']');
+      else e.null();
+      e.key("frame").num(std::floor(el.frame)).key("scale").num(el.scale).key("active").boolean(el.active);
+      e.close('}');
+    });
+    e.close(']');
+    trace.end();
+    JsonLine& t = trace.begin("texts");
+    t.key("items").open('[');
+    for (size_t i = 0; i < rt.drawnTextCount(); ++i) {
+      const eng::DrawnText& d = rt.drawnTexts()[i];
+      t.open('{').key("s").str(d.s).key("x").num(d.x).key("y").num(d.y).key("color").color(d.color);
+      t.key("align").str(d.align == Align::Center ? "center" : d.align == Align::Right ? "right" : "left");
+      t.close('}');
+    }
+    t.close(']');
+    trace.end();
+    JsonLine& s = trace.begin("sprites");
+    s.key("items").open('[');
+    for (const eng::DrawnSprite& d : rt.drawnSprites()) {
+      s.open('{').key("kind");
+      if (d.kind >= 0) s.str(rt.kindName(d.kind));
+      else s.null();
+      s.key("frame").num(d.frame).key("x").num(d.x).key("y").num(d.y).key("scale").num(d.scale);
+      s.key("tint");
+      if (d.tint == kNoTint) s.null();
+      else s.color(d.tint);
+      s.close('}');
+    }
+    s.close(']');
+    trace.end();
+  }
+};
+
+}  // namespace
+
+int runScript(eng::Runtime& rt, HeadlessPlatform& hp, Trace& trace, const std::vector<Command>& cmds,
+              const RunnerHooks& hooks, std::string& err) {
+  Player p{rt, trace, hooks, {}, true};
+  trace.frame = [&rt] { return (unsigned long long)rt.frameNumber(); };
+  rt.recordDraws(true);
+  auto fail = [&](const Command& c, const std::string& what) {
+    err = "script:" + std::to_string(c.line) + ": " + what;
+    return 2;
+  };
+  for (const Command& c : cmds) {
+    if (rt.ended()) break;
+    bool modal = rt.modalOpen();
+    if (modal && c.op != Command::Dismiss && c.op != Command::Dump && c.op != Command::Shot &&
+        c.op != Command::Online)
+      return fail(c, "a message box is open: only dismiss, dump, shot and online may come now");
+    switch (c.op) {
+      case Command::Frames:
+        for (long long i = 0; i < c.n && !rt.ended(); ++i) p.frame();
+        break;
+      case Command::Tap: {
+        eng::KindId k = rt.kindId(c.word);
+        const eng::Element* e = k >= 0 ? rt.find(k, (int)c.n) : nullptr;
+        eng::Box b;
+        if (!e) return fail(c, "no such element: " + c.word + " " + std::to_string(c.n));
+        if (!e->box(b)) return fail(c, "element " + c.word + " has no picture to tap");
+        double x = (b.l + b.r) / 2, y = (b.t + b.b) / 2;
+        p.in.push_back({Input::Press, x, y, 0});
+        p.frame();
+        if (rt.modalOpen() || rt.ended()) break;
+        p.in.push_back({Input::Release, x, y, 0});
+        p.frame();
+        break;
+      }
+      case Command::Press:
+      case Command::Release:
+        p.in.push_back({c.op == Command::Press ? Input::Press : Input::Release, c.x, c.y, 0});
+        p.frame();
+        break;
+      case Command::Back:
+        p.in.push_back({Input::Back, 0, 0, 0});
+        p.frame();
+        break;
+      case Command::Ads:
+        p.in.push_back({Input::Ads, 0, 0, (int)c.n});
+        p.frame();
+        break;
+      case Command::Dismiss:
+        if (!modal) return fail(c, "dismiss: no message box is open");
+        p.in.push_back({Input::Dismiss, 0, 0, 0});
+        p.frame();
+        break;
+      case Command::Online:
+        hp.setOnline(c.n != 0);
+        break;
+      case Command::Dump:
+        p.dump();
+        break;
+      case Command::Level: {
+        int L = (int)c.n;
+        rt.queueHandler([&hooks, L] { hooks.openLevel(L); });
+        p.frame();
+        break;
+      }
+      case Command::Goto: {
+        int id = rt.screenId(c.word);
+        if (id < 0) return fail(c, "no such screen: " + c.word);
+        rt.queueHandler([&rt, id] { rt.gotoScreen(id); });
+        p.frame();
+        break;
+      }
+      case Command::Shot: {
+        if (!hooks.shot) return fail(c, "shot needs a renderer, and this build has none");
+        std::string why;
+        if (!hooks.shot(c.word, why)) return fail(c, "shot: " + why);
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace pf

@@ -1,0 +1,38 @@
+// The headless runner's script: one command a line, and the loop that plays it.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "platform/headless/headless_platform.h"
+
+namespace pf {
+
+struct Command {
+  enum Op { Frames, Tap, Press, Release, Back, Ads, Dismiss, Online, Dump, Level, Goto, Shot };
+  Op op = Frames;
+  int line = 0;
+  long long n = 0;  // frames, tap index, ads type, online flag, level
+  double x = 0, y = 0;
+  std::string word;  // kind, screen or file
+};
+
+// Parses a whole script. On a bad line: false, and err = "script:LINE: what".
+bool parseScript(std::string_view text, std::vector<Command>& out, std::string& err);
+
+// What the runner needs from the game beyond the engine.
+struct RunnerHooks {
+  std::function<bool()> stateChanged;          // since the last call
+  std::function<void(JsonLine&)> writeState;   // the state line's fields
+  std::function<void(int level)> openLevel;    // as an open level tile does
+  std::function<bool(const std::string& file, std::string& err)> shot;  // empty: no renderer
+};
+
+// Plays the script. Returns the exit status: 0 done or game ended,
+// 2 a bad script line (err says which).
+int runScript(eng::Runtime& rt, HeadlessPlatform& hp, Trace& trace, const std::vector<Command>& cmds,
+              const RunnerHooks& hooks, std::string& err);
+
+}  // namespace pf

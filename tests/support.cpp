@@ -1,0 +1,195 @@
+#include "support.h"
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace t {
+
+const char* const kToMenu = "frames 91\n";
+
+static const Json kNull;
+
+const Json& Json::operator[](const std::string& k) const {
+  if (type != Obj) return kNull;
+  auto it = o.find(k);
+  return it == o.end() ? kNull : it->second;
+}
+const Json& Json::operator[](size_t i) const { return type == Arr && i < a.size() ? a[i] : kNull; }
+
+namespace {
+struct P {
+  const std::string& s;
+  size_t i = 0;
+  void ws() {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) ++i;
+  }
+  Json value() {
+    ws();
+    Json j;
+    if (i >= s.size()) throw std::runtime_error("json: end");
+    char c = s[i];
+    if (c == '{') {
+      j.type = Json::Obj;
+      ++i;
+      ws();
+      if (s[i] == '}') { ++i; return j; }
+      for (;;) {
+        ws();
+        std::string k = value().s;
+        ws();
+        if (s[i++] != ':') throw std::runtime_error("json: colon");
+        j.o[k] = value();
+        ws();
+        if (s[i] == ',') { ++i; continue; }
+        if (s[i++] != '}') throw std::runtime_error("json: object");
+        return j;
+      }
+    }
+    if (c == '[') {
+      j.type = Json::Arr;
+      ++i;
+      ws();
+      if (s[i] == ']') { ++i; return j; }
+      for (;;) {
+        j.a.push_back(value());
+        ws();
+        if (s[i] == ',') { ++i; continue; }
+        if (s[i++] != ']') throw std::runtime_error("json: array");
+        return j;
+      }
+    }
+    if (c == '"') {
+      j.type = Json::Str;
+      ++i;
+      while (s[i] != '"') {
+        if (s[i] == '\\') {
+          ++i;
+          char e = s[i++];
+          switch (e) {
+            case 'n': j.s += '\n'; break;
+            case 'r': j.s += '\r'; break;
+            case 't': j.s += '\t'; break;
+            case 'u': {
+              unsigned v = std::stoul(s.substr(i, 4), nullptr, 16);
+              i += 4;
+              if (v < 0x80) j.s += (char)v;
+              else if (v < 0x800) { j.s += (char)(0xC0 | (v >> 6)); j.s += (char)(0x80 | (v & 63)); }
+              else { j.s += (char)(0xE0 | (v >> 12)); j.s += (char)(0x80 | ((v >> 6) & 63)); j.s += (char)(0x80 | (v & 63)); }
+              break;
+            }
+            default: j.s += e;
+          }
+        } else {
+          j.s += s[i++];
+        }
+      }
+      ++i;
+      return j;
+    }
+    if (s.compare(i, 4, "true") == 0) { i += 4; j.type = Json::Bool; j.b = true; return j; }
+    if (s.compare(i, 5, "false") == 0) { i += 5; j.type = Json::Bool; return j; }
+    if (s.compare(i, 4, "null") == 0) { i += 4; return j; }
+    size_t end = i;
+    while (end < s.size() && (isdigit((unsigned char)s[end]) || strchr("+-.eE", s[end]))) ++end;
+    if (end == i) throw std::runtime_error("json: unexpected " + s.substr(i, 10));
+    j.type = Json::Num;
+    j.n = std::stod(s.substr(i, end - i));
+    i = end;
+    return j;
+  }
+};
+int rmEntry(const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }
+}  // namespace
+
+Json parseJson(const std::string& text) {
+  P p{text};
+  return p.value();
+}
+
+std::vector<const Json*> Run::ev(const std::string& kind) const {
+  std::vector<const Json*> out;
+  for (const Json& l : lines)
+    if (l["ev"].s == kind) out.push_back(&l);
+  return out;
+}
+
+std::vector<const Json*> Run::ev(const std::string& kind, const std::string& field, const std::string& value) const {
+  std::vector<const Json*> out;
+  for (const Json& l : lines)
+    if (l["ev"].s == kind && l[field].s == value) out.push_back(&l);
+  return out;
+}
+
+const Json* Run::stateAt(double f) const {
+  const Json* best = nullptr;
+  for (const Json& l : lines)
+    if (l["ev"].s == "state" && l["f"].n <= f) best = &l;
+  return best;
+}
+
+const Json* Run::last(const std::string& kind) const {
+  const Json* best = nullptr;
+  for (const Json& l : lines)
+    if (l["ev"].s == kind) best = &l;
+  return best;
+}
+
+double Run::screenFrame(const std::string& name) const {
+  for (const Json& l : lines)
+    if (l["ev"].s == "screen" && l["name"].s == name) return l["f"].n;
+  return -1;
+}
+
+DataDir::DataDir() {
+  char tmpl[] = "/tmp/velkaro-test-XXXXXX";
+  if (::mkdtemp(tmpl)) path = tmpl;
+}
+DataDir::~DataDir() {
+  if (!path.empty()) ::nftw(path.c_str(), rmEntry, 8, FTW_DEPTH | FTW_PHYS);
+}
+void DataDir::write(const std::string& name, const std::string& content) const {
+  std::ofstream(file(name), std::ios::binary) << content;
+}
+std::string DataDir::read(const std::string& name) const { return readFile(file(name)); }
+bool DataDir::exists(const std::string& name) const {
+  struct stat st;
+  return ::stat(file(name).c_str(), &st) == 0;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+Run play(const std::string& script, const std::string& dataDir, const std::vector<std::string>& extra) {
+  DataDir scratch;
+  std::string scriptPath = scratch.file("script.txt"), tracePath = scratch.file("trace.jsonl"),
+              errPath = scratch.file("stderr.txt");
+  scratch.write("script.txt", script);
+  std::string cmd = std::string(VELKARO_BIN) + " --headless --script '" + scriptPath + "' --trace '" + tracePath + "'";
+  if (!dataDir.empty()) cmd += " --data-dir '" + dataDir + "'";
+  for (const std::string& e : extra) cmd += " '" + e + "'";
+  cmd += " 2>'" + errPath + "'";
+  Run r;
+  int rc = std::system(cmd.c_str());
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.err = readFile(errPath);
+  std::istringstream in(readFile(tracePath));
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) r.lines.push_back(parseJson(line));
+  return r;
+}
+
+}  // namespace t

@@ -1,0 +1,59 @@
+// Test support: run the real game headless on a script and read its trace.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace t {
+
+// A parsed JSON value (enough for trace lines).
+struct Json {
+  enum Type { Null, Bool, Num, Str, Arr, Obj } type = Null;
+  bool b = false;
+  double n = 0;
+  std::string s;
+  std::vector<Json> a;
+  std::map<std::string, Json> o;
+  const Json& operator[](const std::string& k) const;
+  const Json& operator[](size_t i) const;
+  bool has(const std::string& k) const { return type == Obj && o.count(k); }
+  std::string str() const { return s; }
+  double num() const { return n; }
+};
+Json parseJson(const std::string& text);
+
+struct Run {
+  int status = -1;
+  std::string err;
+  std::vector<Json> lines;
+  // Lines of one event kind, optionally with a field equal to a value.
+  std::vector<const Json*> ev(const std::string& kind) const;
+  std::vector<const Json*> ev(const std::string& kind, const std::string& field, const std::string& value) const;
+  // The last state line at or before frame f.
+  const Json* stateAt(double f) const;
+  const Json* last(const std::string& kind) const;
+  // The frame of the first `screen` line naming it, or -1.
+  double screenFrame(const std::string& name) const;
+};
+
+// A fresh data folder for one test, removed afterwards.
+struct DataDir {
+  std::string path;
+  DataDir();
+  ~DataDir();
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+};
+
+// Runs build/velkaro --headless with the script text.
+Run play(const std::string& script, const std::string& dataDir = "", const std::vector<std::string>& extra = {});
+
+// Script for starting a game and reaching the main menu (frames 0..90).
+extern const char* const kToMenu;
+
+std::string readFile(const std::string& path);
+
+}  // namespace t

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, and only those that are missing.
+# Usage: tools/deps.sh [core|desktop|web|all]   (default: all)
+set -euo pipefail
+want="${1:-all}"
+core=(build-essential cmake pkg-config libsimpleini-dev libicu-dev libtomlplusplus-dev
+      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+desktop=(libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+         fonts-dejavu-core xvfb xauth)
+web=(emscripten chromium)
+pkgs=()
+case "$want" in
+  core) pkgs=("${core[@]}") ;;
+  desktop) pkgs=("${core[@]}" "${desktop[@]}") ;;
+  web|all) pkgs=("${core[@]}" "${desktop[@]}" "${web[@]}") ;;
+  *) echo "deps.sh: unknown set '$want'" >&2; exit 2 ;;
+esac
+missing=()
+# node (with its own npm) may come from elsewhere than Debian; only ask for Debian's when absent
+if [[ "$want" == web || "$want" == all ]] && ! command -v node >/dev/null; then pkgs+=(nodejs npm); fi
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "deps.sh: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
