@@ -105,6 +105,16 @@ class Runtime {
                   double alpha = 1);
   void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
                 double wrap = 0);
+  // The shared drawing state, kept from one drawing to the next, and text drawn with it.
+  struct DrawState {
+    int font = -1;
+    uint32_t color = 0xFFFFFF;
+    pf::Align align = pf::Align::Left;
+  };
+  DrawState& drawState() { return drawState_; }
+  void drawText(std::string_view s, double x, double y, double wrap = 0) {
+    drawText(drawState_.font, s, x, y, drawState_.color, drawState_.align, wrap);
+  }
   const std::vector<DrawnSprite>& drawnSprites() const { return drawnSprites_; }
   const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
   size_t drawnTextCount() const { return drawnTextCount_; }
@@ -161,6 +171,7 @@ class Runtime {
   std::vector<DrawnText> drawnTexts_;
   size_t drawnTextCount_ = 0;
   std::string noName_;
+  DrawState drawState_;
   std::vector<std::function<void()>> queued_;
 };
 

@@ -78,6 +78,7 @@ std::string startGame(pf::Platform& platform, const std::string& root, const std
   out->setMessageStyle(style);
   registerStateKinds(*out);
   registerRiddleKinds(*out);
+  registerHintKinds(*out);
   registerAdsKinds(*out);
   registerInterludeKinds(*out);
   registerMenuKinds(*out);

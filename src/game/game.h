@@ -51,10 +51,14 @@ eng::KindId reg(eng::Runtime& rt, const char* name, const char* sprite, A... arg
 // Each subsystem registers its kinds.
 void registerStateKinds(eng::Runtime& rt);
 void registerRiddleKinds(eng::Runtime& rt);
+void registerHintKinds(eng::Runtime& rt);
 void registerAdsKinds(eng::Runtime& rt);
 void registerInterludeKinds(eng::Runtime& rt);
 void registerMenuKinds(eng::Runtime& rt);
 void registerSocialKinds(eng::Runtime& rt);
+
+// Level L's tile kind: orm1..orm230, with otm48 and om117.
+std::string levelTileKind(int level);
 
 // The screens, in the screen order.
 void buildScreens(eng::Runtime& rt);

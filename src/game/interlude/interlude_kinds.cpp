@@ -1,7 +1,131 @@
+// The interlude between two levels: the card, sharing it, the Next buttons.
 #include "game/game.h"
 
 namespace vk {
 
-void registerInterludeKinds(eng::Runtime& rt) { (void)rt; }
+namespace {
+
+// The card of the level about to be played; a sound and an interstitial
+// when the interlude starts.
+class OKet : public Kind {
+ public:
+  void onStart() override {
+    play(sn1);
+    rt().platform().adsShowInterstitial();
+  }
+  void onDraw() override {
+    eng::Runtime::DrawState& d = rt().drawState();
+    d.color = 0x400080;
+    d.align = pf::Align::Center;
+    d.font = G().fonts.fontMain;
+    if (g.skor >= 2 && g.skor <= 200)
+      if (const Level* lv = G().content.level(g.skor); lv && lv->quote) rt().drawText(*lv->quote, x, y, 250);
+    d.color = 0xFFFFFF;
+    d.align = pf::Align::Left;
+    d.font = G().fonts.riddle;
+  }
+};
+
+class OQuote : public Kind {
+ public:
+  void onRelease() override {
+    if (const Level* lv = G().content.level(g.skor); lv && lv->share) rt().platform().share(*lv->share);
+  }
+};
+
+// Where the Next button leads: the screen of level skor, or the menu after the last level.
+void leave(eng::Runtime& rt) {
+  if (g.skor >= 2 && g.skor <= kLevels && g.skor == (int)g.skor) rt.gotoScreen(levelScreenName((int)g.skor));
+  else if (g.skor == kLevels + 1) rt.gotoScreen("rmmain");
+  rt.platform().stopAllSounds();
+}
+
+struct NextRow {
+  const char* kind;
+  double x, y;
+  int frame;
+  bool bannerOnCreate;
+  int taps;       // 1 or 4
+  int bannerTap;  // the tap that brings the banner timer (0: none)
+};
+
+const NextRow kNext[] = {
+    {"oNext0", 96, 432, 3, true, 1, 0},  {"oNext1", 96, 432, 0, true, 4, 0},
+    {"oNext2", 96, 552, 0, false, 4, 2}, {"oNext22", 96, 552, 0, false, 4, 3},
+    {"oNext23", 96, 552, 0, false, 4, 1},
+};
+
+class ONext : public Kind {
+ public:
+  explicit ONext(const NextRow* row) : row_(row) {}
+  void onCreate() override {
+    g.n = 0;
+    x = row_->x;
+    y = row_->y;
+    frame = row_->frame;
+    frameSpeed = 0;
+    layer = 2;
+    if (row_->bannerOnCreate) rt().platform().adsShowBannerBottom();
+  }
+  void onRelease() override {
+    if (row_->taps == 1) {
+      leave(rt());
+      return;
+    }
+    g.n += 1;
+    if (g.n >= 1 && g.n <= 4) frame = g.n;
+    if (g.n == row_->bannerTap && g.internet) rt().create(kindOf("oTimer2b"), x, y);
+    if (g.n == 4) leave(rt());
+  }
+
+ private:
+  const NextRow* row_;
+};
+
+// Shows the bottom banner 5 frames after it is made, and lifts the lower
+// Next buttons 20 frames later.
+class OTimer2b : public Kind {
+ public:
+  void onCreate() override {
+    timer[0] = 5;
+    timer[1] = 25;
+  }
+  void onTimer(int t) override {
+    if (t == 0) rt().platform().adsShowBannerBottom();
+    if (t == 1)
+      for (const char* k : {"oNext2", "oNext22", "oNext23"}) {
+        eng::KindId id = kindOf(k);
+        for (int i = 0; eng::Element* e = rt().find(id, i); ++i) {
+          e->x = 96;
+          e->y = 482;
+        }
+      }
+  }
+};
+
+// Keeps the global connection flag fresh, and brings the one-tap Next button.
+class ORandom : public Kind {
+ public:
+  void onCreate() override {
+    g.internet = rt().platform().hasInternet();
+    timer[0] = 5;
+    rt().create(kindOf("oNext0"), x, y);
+  }
+  void onTimer(int t) override {
+    if (t != 0) return;
+    g.internet = rt().platform().hasInternet();
+    timer[0] = 5;
+  }
+};
+
+}  // namespace
+
+void registerInterludeKinds(eng::Runtime& rt) {
+  reg<OKet>(rt, "oket", nullptr);
+  reg<OQuote>(rt, "oQuote", "btn_share_card");
+  for (const NextRow& r : kNext) reg<ONext>(rt, r.kind, "btn_next", &r);
+  reg<OTimer2b>(rt, "oTimer2b", nullptr);
+  reg<ORandom>(rt, "orandom", nullptr);
+}
 
 }  // namespace vk

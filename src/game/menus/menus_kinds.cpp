@@ -1,7 +1,201 @@
+// The main menu, the level map with its group buttons and labels, and the level tiles.
+#include <cstdio>
+
 #include "game/game.h"
+#include "game/menus/pulse.h"
 
 namespace vk {
 
-void registerMenuKinds(eng::Runtime& rt) { (void)rt; }
+namespace {
+
+class OPlay : public Kind {
+ public:
+  void onCreate() override {
+    x = 176;
+    y = 336;
+    a_ = 1;
+    layer = 1;
+  }
+  void onStep() override { pulseStep(a_, scale, 0.004); }
+  void onRelease() override {
+    if (g.high <= 16) rt().gotoScreen("rmain");
+    else rt().showMessage("Nantikan Level Berikutnya 15 Februari 2018", true);
+  }
+  void onStart() override { play(snawal, true); }
+
+ private:
+  double a_ = 1;
+};
+
+class OSound : public Kind {
+ public:
+  void onCreate() override {
+    frame = 0;
+    frameSpeed = 0;
+  }
+  void onStep() override { frame = g.sound == 1 ? 1 : 0; }
+  void onRelease() override {
+    g.sound += 1;
+    play(snawal, true);
+  }
+};
+
+class OMenuExit : public Kind {
+ public:
+  void onCreate() override {
+    frame = 1;
+    frameSpeed = 0;
+  }
+  void onPress() override { frame = 2; }
+  void onRelease() override { rt().endGame(); }
+};
+
+// The menu's music, and the back key that leaves the game.
+class OEx : public Kind {
+ public:
+  void onStart() override { play(snawal); }
+  void onEnd() override { rt().platform().stopSound(kMenuSoundNumber - 1); }
+  void onBack() override { rt().endGame(); }
+  // Leaving the menu stops the thirteenth sound of the list: the menu tune.
+  static constexpr int kMenuSoundNumber = 13;
+};
+static_assert(OEx::kMenuSoundNumber - 1 == snawal, "sound 13 is the menu tune");
+
+// One row per group button.
+struct GroupRow {
+  const char* kind;
+  int threshold;  // 0: always open
+  int open, locked;
+  const char* dest;
+  double startScale;
+  bool pulses;
+};
+
+const GroupRow kGroups[] = {
+    {"OLV1", 0, 0, 0, "rmLevel1", 0.98, true},          {"object588", 0, 0, 0, "rmLevel1", 1.0, true},
+    {"olv2", 11, 1, 2, "rmLevel2", 0.98, true},         {"OLV3", 21, 3, 4, "rmLevel3", 0.98, true},
+    {"OLV4", 31, 5, 6, "rmlevel4", 0.98, true},         {"olv5", 41, 7, 8, "rmlevel5", 0.98, true},
+    {"oblv6", 51, 9, 10, "rmlevel6", 0.98, true},       {"OLV7", 61, 13, 14, "rmlevel7", 0.98, true},
+    {"olv8", 71, 15, 16, "rmlevel8", 0.98, true},       {"olv9", 81, 17, 18, "rmlevel9", 0.98, true},
+    {"olv10", 91, 19, 20, "rmlevel10", 0.98, true},     {"olv11", 101, 21, 22, "rmlevel11", 0.98, true},
+    {"olv12", 111, 23, 24, "rmlevel12", 0.98, true},    {"olv13", 121, 25, 26, "rmlevel13", 0.98, true},
+    {"olv14", 131, 27, 28, "rmlevel14", 0.98, true},    {"olv15", 141, 29, 30, "rmlevel15", 0.98, true},
+    {"olv16", 151, 31, 32, "rmlevel16", 0.98, true},    {"olv17b", 161, 33, 34, "rmlevel17", 0.98, true},
+    {"olv18", 171, 35, 36, "rmlevel18", 0.98, true},    {"olv19", 181, 37, 38, "rmlevel19", 0.98, true},
+    {"olv20", 191, 39, 40, "rmlevel20", 0.98, true},    {"olv21", 201, 41, 42, "rmlevel21", 0.98, true},
+    {"olv22", 211, 43, 44, "rmlevel22", 0.98, true},    {"olv23", 221, 45, 46, "rmlevel23", 0.98, true},
+    {"olvllebaran", 0, 11, 11, "rmlevel6", 1.0, false},
+};
+
+class OGroup : public Kind {
+ public:
+  explicit OGroup(const GroupRow* r) : r_(r) {}
+  void onCreate() override {
+    a_ = 1;
+    if (r_->pulses) scale = r_->startScale;
+    frame = r_->threshold ? r_->locked : r_->open;
+    frameSpeed = 0;
+  }
+  void onStep() override {
+    if (!r_->pulses) return;
+    pulseStep(a_, scale, 0.001);
+    if (r_->threshold && g.high >= r_->threshold) frame = r_->open;
+  }
+  void onPress() override {
+    if (!r_->threshold || g.high >= r_->threshold) rt().gotoScreen(r_->dest);
+    else rt().showMessage("Terkunci", true);
+  }
+
+ private:
+  const GroupRow* r_;
+  double a_ = 1;
+};
+
+struct LabelRow {
+  const char* kind;
+  int frame;
+};
+
+const LabelRow kLabels[] = {
+    {"OLEVEL1", 0},   {"OLEVEL2", 1},   {"OLEVEL3", 2},   {"olevel4", 3},      {"olevel5", 4},
+    {"olevel6", 6},   {"olevel7", 8},   {"olevel8", 9},   {"olevel9", 10},     {"olevel10", 11},
+    {"olevel11", 22}, {"olevel12", 13}, {"olevel13", 14}, {"olevel14", 15},    {"olevel15", 16},
+    {"olevel16", 17}, {"olevel17", 18}, {"olevel17an", 7}, {"olevel18", 19},   {"olevel19", 20},
+    {"olevel20", 21}, {"olevel22", 23}, {"olevel23", 24},
+};
+
+class OLabel : public Kind {
+ public:
+  explicit OLabel(int f) : f_(f) {}
+  void onCreate() override {
+    frame = f_;
+    frameSpeed = 0;
+  }
+
+ private:
+  int f_;
+};
+
+// A level tile: open once the level has been reached.
+class OLevelTile : public Kind {
+ public:
+  explicit OLevelTile(int level) : L_(level) { std::snprintf(num_, sizeof num_, "%d", level); }
+  void onCreate() override {
+    frame = L_ == 1 ? 0 : 10;
+    frameSpeed = 0;
+  }
+  void onStep() override {
+    if (L_ != 1 && g.high >= L_) frame = (L_ - 1) % 10;
+  }
+  void onPress() override {
+    if (L_ == 1 || g.high >= L_) {
+      g.skor = L_;
+      rt().gotoScreen(levelScreenName(L_));
+    } else {
+      rt().showMessage("Terkunci", true);
+    }
+  }
+  void onDraw() override {
+    drawSelf();
+    if (frame != 10) rt().drawText(G().fonts.badge, num_, x + 32, y + 20, 0xFFFFFF, pf::Align::Center);
+  }
+
+ private:
+  int L_;
+  char num_[8];
+};
+
+// A button that opens one screen of the game (the map, the share page, ...).
+class OLink : public Kind {
+ public:
+  explicit OLink(const char* dest) : dest_(dest) {}
+  void onRelease() override { rt().gotoScreen(dest_); }
+
+ private:
+  const char* dest_;
+};
+
+}  // namespace
+
+std::string levelTileKind(int L) {
+  if (L == 48) return "otm48";
+  if (L == 117) return "om117";
+  return "orm" + std::to_string(L);
+}
+
+void registerMenuKinds(eng::Runtime& rt) {
+  reg<OPlay>(rt, "oplay", "btn_play");
+  reg<OSound>(rt, "osound", "btn_sound");
+  reg<OMenuExit>(rt, "omenuexit", "btn_exit");
+  reg<OEx>(rt, "oEx", nullptr);
+  for (const GroupRow& r : kGroups) reg<OGroup>(rt, r.kind, "group_button", &r);
+  for (const LabelRow& r : kLabels) reg<OLabel>(rt, r.kind, "group_label", r.frame);
+  for (int L = 1; L <= kLevels; ++L) reg<OLevelTile>(rt, levelTileKind(L).c_str(), "level_tile", L);
+  reg<OLink>(rt, "olinkmap", "btn_map", "rmain");
+  reg<OLink>(rt, "omap", "btn_back", "rmain");
+  reg<OLink>(rt, "olinkshare", "btn_share_small", "rmshare");
+  reg<OLink>(rt, "olinkmore", "btn_more", "rmmore");
+  reg<OLink>(rt, "olinkquiz", "btn_quiz", "rmteaser");
+}
 
 }  // namespace vk

@@ -55,6 +55,33 @@ void placeTiles(Builder& b, const Level& lv) {
     b.put(lv.tiles[i].c_str(), slots[i].first, slots[i].second);
 }
 
+// The promotion banner at the foot of each group screen, in turn.
+const char* const kGroupBanners[] = {"oiklanku2", "opromo1", "oVelkaro2", "oDravuleno", "opromo3"};
+
+const char* const kLabelOf[24] = {nullptr,   "OLEVEL1",  "OLEVEL2",  "OLEVEL3",  "olevel4",  "olevel5",
+                                  "olevel6", "olevel7",  "olevel8",  "olevel9",  "olevel10", "olevel11",
+                                  "olevel12", "olevel13", "olevel14", "olevel15", "olevel16", "olevel17",
+                                  "olevel18", "olevel19", "olevel20", nullptr,    "olevel22", "olevel23"};
+
+const char* const kGroupButtonOf[24] = {nullptr, "OLV1",  "olv2",  "OLV3",  "OLV4",  "olv5",   "oblv6",
+                                        "OLV7",  "olv8",  "olv9",  "olv10", "olv11", "olv12",  "olv13",
+                                        "olv14", "olv15", "olv16", "olv17b", "olv18", "olv19", "olv20",
+                                        "olv21", "olv22", "olv23"};
+
+// What the back key does on a level's screen: back to its group on
+// groups 2 to 5, to the menu on group 1, to the menu after an ad later on.
+const char* backKeyOfLevel(int L) {
+  int gr = (L - 1) / 10 + 1;
+  switch (gr) {
+    case 1: return "obmain";
+    case 2: return "oblv2";
+    case 3: return "oblv3";
+    case 4: return "oblv4";
+    case 5: return "oblv5";
+    default: return "oBack";
+  }
+}
+
 }  // namespace
 
 void buildScreens(eng::Runtime& rt) {
@@ -63,23 +90,52 @@ void buildScreens(eng::Runtime& rt) {
   Builder(rt, "rmSplash", "bg_splash").put("oskor").put("object480").put("oInit").add();
   Builder(rt, "rmLogo", "bg_logo").put("oskor2").put("ODETIK").add();
 
-  Builder(rt, "rmmain", "bg_menu").put("oEx").put("oplay", 176, 336).put("oNext", 180, 420)
-      .put("osound", 20, 560).put("omenuexit", 284, 560).add();
-  Builder(rt, "rmain", "bg_map").put("obmain").add();
+  // The main menu.
+  Builder(rt, "rmmain", "bg_menu")
+      .put("oEx")
+      .put("oSundalop", 304, 226)
+      .put("oplay", 176, 336)
+      .put("olinkmap", 180, 412)
+      .put("orate1", 24, 460)
+      .put("osaya", 186, 460)
+      .put("oshare1", 24, 522)
+      .put("olinkmore", 186, 522)
+      .put("osound", 16, 580)
+      .put("olinkshare", 152, 580)
+      .put("omenuexit", 288, 580)
+      .add();
 
+  // The level map: the 23 groups and the festive button, three to a row.
+  {
+    Builder b(rt, "rmain", "bg_map");
+    b.put("obmain").put("oprev", 8, 12);
+    for (int gr = 1; gr <= 24; ++gr) {
+      int col = (gr - 1) % 3, row = (gr - 1) / 3;
+      b.put(gr <= 23 ? kGroupButtonOf[gr] : "olvllebaran", 64 + col * 116, 104 + row * 56);
+    }
+    b.put("oiklanku");
+    b.add();
+  }
+
+  // The group screens: a title, ten level tiles, back to the map.
   for (int gr = 1; gr <= 23; ++gr) {
     Builder b(rt, groupScreen(gr), "bg_group");
-    b.put("obmain");
+    b.put("obmain").put("omap", 8, 12);
+    if (kLabelOf[gr]) b.put(kLabelOf[gr], 180, 96);
     for (int i = 0; i < 10; ++i) {
       int L = (gr - 1) * 10 + 1 + i;
-      if (L > kLevels) break;
+      int row = i / 4, inRow = row < 2 ? 4 : 2, col = i % 4;
+      double left = (360 - (inRow * 80 - 16)) / 2;
+      b.put(levelTileKind(L).c_str(), left + col * 80, 150 + row * 88);
     }
+    if (gr == 2) b.put("object588", 180, 452);  // back to the first ten
+    b.put(kGroupBanners[gr % 5]);
     b.add();
   }
 
   for (int L = 1; L <= kLevels; ++L) {
     Builder b(rt, levelScreenName(L), "bg_level");
-    b.put("obmain").put("oControl").put("oCl").put("op1a", 94, 384).put("oEnter1", 274, 384);
+    b.put(backKeyOfLevel(L)).put("oControl").put("oCl").put("op1a", 94, 384).put("oEnter1", 274, 384);
     if (const Level* lv = c.level(L)) {
       placeTiles(b, *lv);
       if (lv->firstLetterTile) b.put("op1b", 184, 496);
@@ -87,8 +143,44 @@ void buildScreens(eng::Runtime& rt) {
     b.add();
   }
 
-  Builder(rt, "r1", "bg_card").put("obmain").put("oket", 180, 170).put("oQuote", 152, 440)
+  // The interlude: the card, its share button and the one-tap Next button
+  // that the connection poller brings.
+  Builder(rt, "r1", "bg_card").put("obmain").put("oket", 180, 180).put("oQuote", 152, 360)
       .put("orandom").add();
+  // The same interlude with each of the four-tap Next buttons, kept for
+  // trying other paces of play; reached with `goto` in scripts.
+  for (const char* k : {"oNext1", "oNext2", "oNext22", "oNext23"}) {
+    std::string name = std::string("r1_") + k;
+    Builder(rt, name, "bg_card").put("obmain").put("oket", 180, 180).put("oQuote", 152, 360)
+        .put(k).add();
+  }
+
+  // Sharing the game.
+  Builder(rt, "rmshare", "bg_promo")
+      .put("obmain")
+      .put("omap", 8, 12)
+      .put("obagi", 105, 230)
+      .put("oShare3", 105, 300)
+      .put("oShare5")
+      .add();
+
+  // The developer's other games, then the promotion exit and the quiz teaser.
+  Builder(rt, "rmmore", "bg_promo")
+      .put("obmain")
+      .put("oprev", 8, 12)
+      .put("oshare2")
+      .put("oad1", 24, 190)
+      .put("oad3", 132, 190)
+      .put("oad2", 240, 190)
+      .put("oInstal", 24, 300)
+      .put("oLumbravi", 132, 300)
+      .put("opromo2", 240, 300)
+      .put("oshare6")
+      .put("olinkquiz", 186, 408)
+      .put("oNext", 180, 500)
+      .add();
+  Builder(rt, "rmpromo", "bg_promo").put("oxit", 40, 140).add();
+  Builder(rt, "rmteaser", "bg_teaser").put("obmain").put("ofpetunjuk").add();
 }
 
 }  // namespace vk

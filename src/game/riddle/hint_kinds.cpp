@@ -1,0 +1,109 @@
+// The riddle panel and its hint ladder, and the free first-letter tile.
+#include "game/game.h"
+
+namespace vk {
+
+namespace {
+
+class OP1a : public Kind {
+ public:
+  void onCreate() override {
+    x = 94;
+    y = 384;
+    frameSpeed = 0;
+    a_ = 0;
+    pressed_ = false;
+    layer = 1;
+    internet_ = rt().platform().hasInternet();
+    timer[0] = 5;
+    // The decoy kinds of this level, looked up once.
+    if (const Level* lv = G().content.level(g.skor))
+      for (const std::string& d : lv->decoys) decoys_.push_back(kindOf(d.c_str()));
+  }
+  void onTimer(int t) override {
+    if (t != 0) return;
+    internet_ = rt().platform().hasInternet();
+    timer[0] = 5;
+  }
+  void onPress() override {
+    if (a_ >= 2) a_ += 1;
+    // Level 210 sells its first step only through an ad click.
+    if (g.skor > 208 && g.skor <= 210 && (int)g.skor % 2 == 0) {
+      if (a_ == 0) {
+        if (internet_) {
+          rt().showMessage("Klik Iklan Untuk dapatkan Petunjuk 1", false);
+          rt().platform().adsShowInterstitial();
+        } else {
+          rt().showMessage("Nyalakan koneksi internet/#Coba Lagi", false);
+        }
+      } else {
+        a_ += 1;
+      }
+      pressed_ = true;
+      return;
+    }
+    a_ += 1;
+    pressed_ = true;
+    rt().platform().adsShowInterstitial();
+  }
+  void onAds(int type) override {
+    if (type == 506 || type == 519) a_ += 1;
+  }
+  void onStep() override {
+    if (a_ >= 3)
+      for (eng::KindId k : decoys_) rt().deactivateKind(k);
+    frame = a_ == 0 ? 0 : a_ == 1 ? 1 : (a_ == 2 && g.skor <= 120) ? 2 : 3;
+  }
+  void onDraw() override {
+    const Level* lv = G().content.level(g.skor);
+    const int font = G().fonts.riddle;
+    const uint32_t grey = 0x404040;
+    if (lv) rt().drawText(font, lv->riddle, 180, 75, grey, pf::Align::Center);
+    if (pressed_) drawPressed();
+    else drawSelf();
+    if (lv && a_ >= 1) rt().drawText(font, lv->hint, 180, y - lv->hintRaise, grey, pf::Align::Center);
+    if (lv && a_ >= 2) rt().drawText(font, lv->mask, 180, y - lv->maskRaise, grey, pf::Align::Center);
+    pressed_ = false;
+  }
+
+ private:
+  double a_ = 0;
+  bool internet_ = false;
+  bool pressed_ = false;
+  std::vector<eng::KindId> decoys_;
+};
+
+class OP1b : public Kind {
+ public:
+  void onCreate() override {
+    x = 184;
+    y = 496;
+    a_ = 0;
+    pressed_ = false;
+    layer = 1;
+  }
+  void onRelease() override {
+    a_ = 1;
+    pressed_ = true;
+  }
+  void onDraw() override {
+    if (pressed_) drawPressed();
+    else drawSelf();
+    if (a_ == 1)
+      rt().drawText(G().fonts.riddle, "Huruf Pertama 'H'", x + 6, y + 58, 0xFFFFFF, pf::Align::Left);
+    pressed_ = false;
+  }
+
+ private:
+  double a_ = 0;
+  bool pressed_ = false;
+};
+
+}  // namespace
+
+void registerHintKinds(eng::Runtime& rt) {
+  reg<OP1a>(rt, "op1a", "btn_hint");
+  reg<OP1b>(rt, "op1b", "btn_firstletter");
+}
+
+}  // namespace vk

@@ -1,0 +1,222 @@
+// The frame loop's rules, on small test kinds and a recording platform.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+
+namespace {
+
+struct Log {
+  std::vector<std::string> lines;
+  void add(const std::string& s) { lines.push_back(s); }
+  bool has(const std::string& s) const {
+    for (auto& l : lines)
+      if (l == s) return true;
+    return false;
+  }
+  int index(const std::string& s) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == s) return (int)i;
+    return -1;
+  }
+};
+
+Log* gLog;
+double gValue = 0;
+
+struct NullPlatform : pf::Platform {
+  bool fileExists(std::string_view) override { return false; }
+  std::optional<std::string> readFile(std::string_view) override { return std::nullopt; }
+  bool writeFile(std::string_view, std::string_view) override { return true; }
+  void screenStarted(std::string_view n) override { gLog->add("screen " + std::string(n)); }
+  void endGame() override { gLog->add("end"); }
+};
+
+// Logs every event it gets, with its tag.
+struct Probe : eng::Element {
+  std::string tag;
+  explicit Probe(std::string t) : tag(std::move(t)) {}
+  void onCreate() override { gLog->add(tag + " create"); }
+  void onStart() override { gLog->add(tag + " start"); }
+  void onEnd() override { gLog->add(tag + " end"); }
+  void onStep() override { gLog->add(tag + " step"); }
+  void onDraw() override { gLog->add(tag + " draw"); }
+  void onPress() override { gLog->add(tag + " press"); }
+  void onRelease() override { gLog->add(tag + " release"); }
+  void onTimer(int t) override { gLog->add(tag + " timer" + std::to_string(t)); }
+};
+
+// On press: asks for screen B, then sets a value.
+struct Goer : Probe {
+  Goer() : Probe("goer") {}
+  void onPress() override {
+    rt().gotoScreen("B");
+    gValue = 42;
+    gLog->add("goer pressed");
+  }
+};
+
+// Sees the value at creation.
+struct Seer : Probe {
+  Seer() : Probe("seer") {}
+  void onCreate() override { gLog->add("seer sees " + std::to_string((int)gValue)); }
+};
+
+struct Timed : Probe {
+  Timed() : Probe("timed") {}
+  void onCreate() override {
+    timer[0] = 3;
+    gLog->add("timed create");
+  }
+  void onTimer(int t) override {
+    gLog->add("timed fire " + std::to_string(rt().frameNumber()));
+    if (t == 0) timer[0] = 3;  // repeats
+  }
+};
+
+struct Spawner : Probe {
+  Spawner() : Probe("spawner") {}
+  void onPress() override {
+    gLog->add("spawner press");
+    rt().create(rt().kindId("probe"), 0, 0);
+  }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  Log log;
+  NullPlatform platform;
+  eng::Assets assets;
+  std::unique_ptr<eng::Runtime> rt;
+
+  void SetUp() override {
+    gLog = &log;
+    gValue = 0;
+    ASSERT_EQ(assets.load("[sprites.box]\nsize = [10, 10]\n"), "");
+    rt = std::make_unique<eng::Runtime>(platform, assets);
+    int box = assets.sprite("box");
+    rt->registerKind("probe", box, [] { return std::make_unique<Probe>("probe"); });
+    rt->registerKind("goer", box, [] { return std::make_unique<Goer>(); });
+    rt->registerKind("seer", box, [] { return std::make_unique<Seer>(); });
+    rt->registerKind("timed", box, [] { return std::make_unique<Timed>(); });
+    rt->registerKind("spawner", box, [] { return std::make_unique<Spawner>(); });
+  }
+  void screen(const std::string& name, std::vector<std::pair<std::string, double>> items) {
+    eng::ScreenDef d;
+    d.name = name;
+    for (auto& [k, x] : items) d.items.push_back({rt->kindId(k), x, 0, -1, -1});
+    rt->addScreen(d);
+  }
+  void frame(std::vector<pf::Input> in = {}) { rt->frame(in); }
+  static pf::Input press(double x, double y) { return {pf::Input::Press, x, y, 0}; }
+};
+
+TEST_F(EngineTest, GotoIsDeferredAndTheNewScreenSeesValuesSetAfterTheRequest) {
+  screen("A", {{"goer", 0}, {"probe", 20}});
+  screen("B", {{"seer", 0}});
+  frame();
+  log.lines.clear();
+  frame({press(5, 5)});
+  EXPECT_TRUE(log.has("goer pressed"));
+  EXPECT_TRUE(log.has("seer sees 42"));
+  EXPECT_LT(log.index("goer pressed"), log.index("probe end"));
+  EXPECT_LT(log.index("probe end"), log.index("screen B"));
+  EXPECT_LT(log.index("screen B"), log.index("seer sees 42"));
+  EXPECT_LT(log.index("seer sees 42"), log.index("seer start"));
+  // The new screen's elements take part in the rest of the frame.
+  EXPECT_TRUE(log.has("seer step"));
+  EXPECT_TRUE(log.has("seer draw"));
+  EXPECT_FALSE(log.has("probe step"));
+}
+
+TEST_F(EngineTest, FrameOrderIsTimersInputStepDraw) {
+  screen("A", {{"timed", 0}});
+  frame();  // frame 0: created, timer armed at 3
+  frame();
+  frame();
+  log.lines.clear();
+  frame({press(5, 5)});  // frame 3: the timer fires, then the press, the step, the drawing
+  ASSERT_TRUE(log.has("timed fire 3"));
+  EXPECT_LT(log.index("timed fire 3"), log.index("timed press"));
+  EXPECT_LT(log.index("timed press"), log.index("timed step"));
+  EXPECT_LT(log.index("timed step"), log.index("timed draw"));
+}
+
+TEST_F(EngineTest, TimerRepeatsWhenSetAgainAndDiesWithItsElement) {
+  screen("A", {{"timed", 0}, {"goer", 20}});
+  screen("B", {{"probe", 0}});
+  for (int i = 0; i < 7; ++i) frame();
+  EXPECT_TRUE(log.has("timed fire 3"));
+  EXPECT_TRUE(log.has("timed fire 6"));
+  frame({press(25, 5)});  // frame 7: leave A
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_FALSE(log.has("timed fire 9"));
+  EXPECT_FALSE(log.has("timed fire 12"));
+}
+
+TEST_F(EngineTest, DeactivatedElementsGetNoEventsAndAreNotDrawn) {
+  screen("A", {{"probe", 0}, {"timed", 20}});
+  frame();
+  rt->deactivateKind(rt->kindId("probe"));
+  rt->deactivateKind(rt->kindId("timed"));
+  log.lines.clear();
+  for (int i = 0; i < 5; ++i) frame({press(5, 5), press(25, 5)});
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+  rt->setFrameAll(0);
+  EXPECT_EQ(rt->find(rt->kindId("probe")), nullptr);
+}
+
+TEST_F(EngineTest, AnElementCreatedDuringAFrameStepsAndDrawsInThatFrame) {
+  screen("A", {{"spawner", 0}});
+  frame();
+  log.lines.clear();
+  frame({press(5, 5)});
+  EXPECT_LT(log.index("spawner press"), log.index("probe create"));
+  EXPECT_TRUE(log.has("probe step"));
+  EXPECT_TRUE(log.has("probe draw"));
+  EXPECT_FALSE(log.has("probe press"));  // the touch was before it
+}
+
+TEST_F(EngineTest, PressesReachOnlyElementsUnderTheTouch) {
+  screen("A", {{"probe", 0}, {"timed", 20}});
+  frame();
+  log.lines.clear();
+  frame({press(25, 5)});
+  EXPECT_TRUE(log.has("timed press"));
+  EXPECT_FALSE(log.has("probe press"));
+  frame({press(100, 100)});
+  EXPECT_FALSE(log.has("probe press"));
+}
+
+TEST_F(EngineTest, ModalMessageFreezesTheGameUntilDismissedThenItsActionRuns) {
+  screen("A", {{"timed", 0}});
+  frame();
+  bool acted = false;
+  rt->showMessage("Terkunci", true, [&] { acted = true; });
+  log.lines.clear();
+  uint64_t f = rt->frameNumber();
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(rt->frameNumber(), f);
+  EXPECT_FALSE(log.has("timed step"));
+  EXPECT_FALSE(acted);
+  frame({{pf::Input::Dismiss, 0, 0, 0}});
+  EXPECT_TRUE(acted);
+  EXPECT_FALSE(rt->modalOpen());
+  EXPECT_TRUE(log.has("timed step"));
+}
+
+TEST_F(EngineTest, ScreenOrderStopsAtBothEnds) {
+  screen("A", {});
+  screen("B", {});
+  frame();
+  rt->runAsHandler([&] { rt->gotoPrev(); });
+  EXPECT_EQ(rt->currentScreenName(), "A");
+  rt->runAsHandler([&] { rt->gotoNext(); });
+  EXPECT_EQ(rt->currentScreenName(), "B");
+  rt->runAsHandler([&] { rt->gotoNext(); });
+  EXPECT_EQ(rt->currentScreenName(), "B");
+}
+
+}  // namespace
