@@ -62,5 +62,9 @@ int main(int argc, char** argv) {
 #endif
   }
   if (script.empty()) return usage();
+#ifdef VELKARO_HAVE_SDL
+  return vk::runHeadless(root, settings, dataDir, script, tracePath, vk::makeOffscreenPainter);
+#else
   return vk::runHeadless(root, settings, dataDir, script, tracePath);
+#endif
 }

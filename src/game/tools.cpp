@@ -44,7 +44,7 @@ void writeState(pf::JsonLine& j) {
 }  // namespace
 
 int runHeadless(const std::string& root, const std::string& settings, const std::string& dataDir,
-                const std::string& scriptFile, const std::string& traceFile) {
+                const std::string& scriptFile, const std::string& traceFile, const PainterFactory& makePainter) {
   std::ifstream in(scriptFile, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "velkaro: cannot read script %s\n", scriptFile.c_str());
@@ -81,6 +81,9 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
     return 1;
   }
   platform.setAssets(&game().assets);
+  std::unique_ptr<pf::Painter> painter;
+  if (makePainter) painter = makePainter(game().assets, root);
+  platform.setPainter(painter.get());
   Globals last;
   bool haveLast = false;
   pf::RunnerHooks hooks;
@@ -95,7 +98,9 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
     g.skor = L;
     game().rt->gotoScreen(levelScreenName(L));
   };
-  int rc = pf::runScript(*rt, platform, trace, cmds, hooks, err);
+  hooks.setOnline = [&](bool on) { platform.setOnline(on); };
+  if (painter) hooks.shot = [&](const std::string& file, std::string& why) { return platform.shot(file, why); };
+  int rc = pf::runScript(*rt, &trace, cmds, hooks, err);
   if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
   std::fflush(out);
   if (out != stdout) std::fclose(out);

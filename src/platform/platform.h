@@ -66,4 +66,20 @@ class Platform {
   virtual bool hasInternet() { return false; }
 };
 
+// Something that can draw frames off screen and save the last one as a
+// picture (the headless runner's `shot`).
+class Painter {
+ public:
+  virtual ~Painter() = default;
+  virtual void beginFrame(int background) = 0;
+  virtual void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
+                          double alpha) = 0;
+  virtual void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align,
+                        double wrap) = 0;
+  virtual void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) = 0;
+  virtual void endFrame() = 0;
+  // Writes the last finished frame as a 360 x 640 PNG.
+  virtual bool savePng(const std::string& file, std::string& err) = 0;
+};
+
 }  // namespace pf

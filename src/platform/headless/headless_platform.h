@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/assets.h"
 #include "platform/common/dir_storage.h"
@@ -31,6 +32,14 @@ class HeadlessPlatform : public Platform {
   HeadlessPlatform(Trace& trace, std::string dataDir) : trace_(trace), storage_(std::move(dataDir)) {}
   void setAssets(const eng::Assets* a) { assets_ = a; }
   void setOnline(bool on) { online_ = on; }
+  // With a painter, the last frame's drawing is kept so that it can be painted on demand.
+  void setPainter(Painter* p) { painter_ = p; }
+  bool shot(const std::string& file, std::string& err);
+
+  void beginFrame(int background) override;
+  void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
+  void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align, double wrap) override;
+  void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
 
   void playSound(int id, bool loop) override;
   void stopSound(int id) override;
@@ -62,6 +71,19 @@ class HeadlessPlatform : public Platform {
   DirStorage storage_;
   const eng::Assets* assets_ = nullptr;
   bool online_ = true;
+  Painter* painter_ = nullptr;
+  struct Op {
+    enum { Sprite, Text, Rect } type;
+    int id, frame;
+    double x, y, a, b, alpha;  // a, b: scale (sprite), wrap (text), size (rect)
+    uint32_t color;
+    Align align;
+    std::string s;
+  };
+  int background_ = -1;
+  std::vector<Op> ops_;
+  size_t opCount_ = 0;
+  Op& op();
 };
 
 }  // namespace pf

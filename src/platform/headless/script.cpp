@@ -114,27 +114,30 @@ namespace {
 
 struct Player {
   eng::Runtime& rt;
-  Trace& trace;
+  Trace* trace;
   const RunnerHooks& hooks;
   std::vector<Input> in;
   bool first = true;
 
   void frame() {
     unsigned long long f = rt.frameNumber();
-    rt.frame(in);
+    if (hooks.runFrame) hooks.runFrame(in);
+    else rt.frame(in);
     in.clear();
     if ((hooks.stateChanged && hooks.stateChanged()) || first) {
-      if (hooks.writeState) {
+      if (hooks.writeState && trace) {
         // The line belongs to the frame that just ran.
-        JsonLine& j = trace.beginAt("state", f);
+        JsonLine& j = trace->beginAt("state", f);
         hooks.writeState(j);
-        trace.end();
+        trace->end();
       }
     }
     first = false;
   }
 
   void dump() {
+    if (!trace) return;
+    Trace& trace = *this->trace;
     JsonLine& e = trace.begin("elements");
     e.key("screen").str(rt.currentScreenName()).key("items").open('[');
     rt.forEach([&](const eng::Element& el) {
@@ -177,10 +180,10 @@ struct Player {
 
 }  // namespace
 
-int runScript(eng::Runtime& rt, HeadlessPlatform& hp, Trace& trace, const std::vector<Command>& cmds,
-              const RunnerHooks& hooks, std::string& err) {
+int runScript(eng::Runtime& rt, Trace* trace, const std::vector<Command>& cmds, const RunnerHooks& hooks,
+              std::string& err) {
   Player p{rt, trace, hooks, {}, true};
-  trace.frame = [&rt] { return (unsigned long long)rt.frameNumber(); };
+  if (trace) trace->frame = [&rt] { return (unsigned long long)rt.frameNumber(); };
   rt.recordDraws(true);
   auto fail = [&](const Command& c, const std::string& what) {
     err = "script:" + std::to_string(c.line) + ": " + what;
@@ -229,7 +232,7 @@ int runScript(eng::Runtime& rt, HeadlessPlatform& hp, Trace& trace, const std::v
         p.frame();
         break;
       case Command::Online:
-        hp.setOnline(c.n != 0);
+        if (hooks.setOnline) hooks.setOnline(c.n != 0);
         break;
       case Command::Dump:
         p.dump();

@@ -28,11 +28,14 @@ struct RunnerHooks {
   std::function<void(JsonLine&)> writeState;   // the state line's fields
   std::function<void(int level)> openLevel;    // as an open level tile does
   std::function<bool(const std::string& file, std::string& err)> shot;  // empty: no renderer
+  std::function<void(bool)> setOnline;
+  // Runs one frame with the input (the desktop paces and presents it); empty: rt.frame.
+  std::function<void(const std::vector<Input>&)> runFrame;
 };
 
 // Plays the script. Returns the exit status: 0 done or game ended,
 // 2 a bad script line (err says which).
-int runScript(eng::Runtime& rt, HeadlessPlatform& hp, Trace& trace, const std::vector<Command>& cmds,
-              const RunnerHooks& hooks, std::string& err);
+int runScript(eng::Runtime& rt, Trace* trace, const std::vector<Command>& cmds, const RunnerHooks& hooks,
+              std::string& err);
 
 }  // namespace pf

@@ -1,0 +1,1475 @@
+#!/usr/bin/env python3
+"""Draws every picture of Velkaro as SVG files.
+
+    python3 tools/gen_art.py            # writes assets/sprites/NAME/k.svg and assets/icon.svg
+    python3 tools/gen_art.py --png      # also renders assets/icon-192.png and icon-512.png
+
+Frame k of sprite NAME goes to assets/sprites/NAME/k.svg with a viewBox of exactly the
+sprite's size from assets/manifest.toml. The game rasterises these with a small SVG
+renderer that knows paths, rects, circles, ellipses, polygons, gradients, opacity and
+strokes, but no text, filters, masks, patterns, CSS or clipping. So every word is turned
+into outlines here (DejaVu Sans Bold), and anything "clipped" is cut geometrically.
+
+Needs python3-fonttools (only to run this script; the game does not need it).
+"""
+import math
+import os
+import random
+import subprocess
+import sys
+import tomllib
+
+try:
+    from fontTools.ttLib import TTFont
+except ImportError:  # Debian's package lives beside the system Python
+    sys.path.append("/usr/lib/python3/dist-packages")
+    from fontTools.ttLib import TTFont
+from fontTools.pens.svgPathPen import SVGPathPen
+from fontTools.pens.transformPen import TransformPen
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(ROOT, "assets")
+SPRITES = os.path.join(ASSETS, "sprites")
+FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+# ---------------------------------------------------------------------------------------
+# Palette: deep indigo/teal night, cream tiles, warm orange and yellow accents.
+NAVY = "#1C2052"
+INDIGO = "#2B2F7A"
+TEAL = "#0F6A74"
+CREAM = "#FFF3D6"
+INK = "#33285A"
+ORANGE = "#FF8A3D"
+YELLOW = "#FFC83D"
+CORAL = "#EE5A5F"
+GREEN = "#35B86A"
+RED = "#E0424A"
+BLUE = "#3A86E0"
+PURPLE = "#7D4CD6"
+GREY = "#9A98AC"
+SOCIAL = ("#3B5BA9", "#4A6DC6")
+WHITE = "#FFFFFF"
+
+# The ten colours of a group's level tiles (white numbers read on each).
+LEVEL_COLOURS = ["#E8505B", "#EF8427", "#D49A12", "#3FA95A", "#17A08A",
+                 "#2E86DE", "#4058D6", "#8A49B8", "#C2418E", "#D9566F"]
+
+
+def rgb(c):
+    c = c.lstrip("#")
+    return tuple(int(c[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def hexc(t):
+    return "#%02X%02X%02X" % tuple(max(0, min(255, round(v))) for v in t)
+
+
+def mix(a, b, t):
+    A, B = rgb(a), rgb(b)
+    return hexc([A[i] + (B[i] - A[i]) * t for i in range(3)])
+
+
+def dark(c, t=0.3):
+    return mix(c, "#000000", t)
+
+
+def light(c, t=0.3):
+    return mix(c, "#FFFFFF", t)
+
+
+def num(v):
+    s = ("%.2f" % v).rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+# ---------------------------------------------------------------------------------------
+# Lettering: glyph outlines from the font, placed with a plain affine transform.
+
+class Font:
+    def __init__(self, path):
+        self.tt = TTFont(path)
+        self.gs = self.tt.getGlyphSet()
+        self.cmap = self.tt.getBestCmap()
+        self.upm = self.tt["head"].unitsPerEm
+        self.hmtx = self.tt["hmtx"]
+        self.kern = {}
+        if "kern" in self.tt:
+            for sub in self.tt["kern"].kernTables:
+                if hasattr(sub, "kernTable"):
+                    self.kern.update(sub.kernTable)
+        self.cap = 1493  # height of the capitals and figures, in font units
+
+    def names(self, s):
+        return [self.cmap.get(ord(ch), ".notdef") for ch in s]
+
+    def advances(self, s, spacing_units=0):
+        names = self.names(s)
+        out = []
+        for i, n in enumerate(names):
+            a = self.hmtx[n][0]
+            if i + 1 < len(names):
+                a += self.kern.get((n, names[i + 1]), 0) + spacing_units
+            out.append(a)
+        return names, out
+
+    def width(self, s, size, spacing=0):
+        """Advance width of s at size, in user units (spacing added between letters)."""
+        _, adv = self.advances(s, spacing * self.upm / size if size else 0)
+        return sum(adv) * size / self.upm
+
+    def outline(self, s, size, x, baseline, spacing=0, matrix=None):
+        """Path data of s, left edge at x, baseline at y; matrix (a,b,c,d,e,f) maps the result."""
+        k = size / self.upm
+        names, adv = self.advances(s, spacing / k)
+        pen = SVGPathPen(self.gs, ntos=num)
+        pos = 0
+        for n, a in zip(names, adv):
+            t = (k, 0, 0, -k, x + pos * k, baseline)
+            if matrix:
+                t = compose(matrix, t)
+            self.gs[n].draw(TransformPen(pen, t))
+            pos += a
+        return pen.getCommands()
+
+
+def compose(m, n):
+    """m after n, both affine (a, b, c, d, e, f) as in SVG."""
+    a1, b1, c1, d1, e1, f1 = m
+    a2, b2, c2, d2, e2, f2 = n
+    return (a1 * a2 + c1 * b2, b1 * a2 + d1 * b2,
+            a1 * c2 + c1 * d2, b1 * c2 + d1 * d2,
+            a1 * e2 + c1 * f2 + e1, b1 * e2 + d1 * f2 + f1)
+
+
+def rotation(deg, cx, cy):
+    r = math.radians(deg)
+    c, s = math.cos(r), math.sin(r)
+    return (c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy)
+
+
+FONT = Font(FONT_FILE)
+
+
+# ---------------------------------------------------------------------------------------
+# A tiny SVG writer.
+
+def attrs(a):
+    out = []
+    for k, v in a.items():
+        if v is None:
+            continue
+        k = k.rstrip("_").replace("_", "-")
+        if isinstance(v, float) or isinstance(v, int):
+            v = num(v)
+        out.append('%s="%s"' % (k, v))
+    return " ".join(out)
+
+
+class Svg:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.defs = []
+        self.items = []
+        self.ids = 0
+
+    def _id(self, p):
+        self.ids += 1
+        return "%s%d" % (p, self.ids)
+
+    def _stops(self, stops):
+        out = []
+        for st in stops:
+            off, col = st[0], st[1]
+            op = st[2] if len(st) > 2 else 1
+            out.append('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (num(off), col, num(op)))
+        return "".join(out)
+
+    def lin(self, stops, x1=0, y1=0, x2=0, y2=1):
+        gid = self._id("g")
+        self.defs.append('<linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s">%s</linearGradient>'
+                         % (gid, num(x1), num(y1), num(x2), num(y2), self._stops(stops)))
+        return "url(#%s)" % gid
+
+    def vgrad(self, top, bottom):
+        return self.lin([(0, top), (1, bottom)])
+
+    def rad(self, stops, cx=0.5, cy=0.5, r=0.5):
+        gid = self._id("r")
+        self.defs.append('<radialGradient id="%s" cx="%s" cy="%s" r="%s" fx="%s" fy="%s">%s</radialGradient>'
+                         % (gid, num(cx), num(cy), num(r), num(cx), num(cy), self._stops(stops)))
+        return "url(#%s)" % gid
+
+    def el(self, tag, **a):
+        self.items.append("<%s %s/>" % (tag, attrs(a)))
+
+    def rect(self, x, y, w, h, r=0, **a):
+        r = min(r, w / 2, h / 2)
+        self.el("rect", x=x, y=y, width=w, height=h, rx=r if r else None, ry=r if r else None, **a)
+
+    def circle(self, cx, cy, r, **a):
+        self.el("circle", cx=cx, cy=cy, r=r, **a)
+
+    def ellipse(self, cx, cy, rx, ry, **a):
+        self.el("ellipse", cx=cx, cy=cy, rx=rx, ry=ry, **a)
+
+    def path(self, d, **a):
+        self.el("path", d=d, **a)
+
+    def poly(self, pts, **a):
+        self.el("polygon", points=" ".join("%s,%s" % (num(x), num(y)) for x, y in pts), **a)
+
+    def line(self, x1, y1, x2, y2, **a):
+        self.path("M%s %sL%s %s" % (num(x1), num(y1), num(x2), num(y2)), **a)
+
+    def begin(self, **a):
+        self.items.append("<g %s>" % attrs(a))
+
+    def end(self):
+        self.items.append("</g>")
+
+    def text(self, s, cx, cy, size, fill, max_w=None, anchor="middle", spacing=0,
+             shadow=None, shadow_dy=None, outline=None, outline_w=None, opacity=None, matrix=None):
+        """Letters of s with their capitals centred on cy; shrinks to max_w. Returns the width."""
+        w = FONT.width(s, size, spacing)
+        if max_w and w > max_w:
+            size *= max_w / w
+            spacing *= max_w / w
+            w = max_w
+        x0 = cx - w / 2 if anchor == "middle" else (cx if anchor == "start" else cx - w)
+        base = cy + FONT.cap * size / FONT.upm / 2
+        if shadow:
+            dy = shadow_dy if shadow_dy is not None else max(1.0, size * 0.07)
+            self.path(FONT.outline(s, size, x0, base + dy, spacing, matrix), fill=shadow,
+                      opacity=opacity)
+            if outline:
+                self.path(FONT.outline(s, size, x0, base + dy, spacing, matrix), fill=shadow,
+                          stroke=shadow, stroke_width=outline_w or size * 0.12,
+                          stroke_linejoin="round", opacity=opacity)
+        if outline:
+            self.path(FONT.outline(s, size, x0, base, spacing, matrix), fill=outline, stroke=outline,
+                      stroke_width=outline_w or size * 0.12, stroke_linejoin="round", opacity=opacity)
+        self.path(FONT.outline(s, size, x0, base, spacing, matrix), fill=fill, opacity=opacity)
+        return w
+
+    def render(self):
+        head = ('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">'
+                % (num(self.w), num(self.h), num(self.w), num(self.h)))
+        defs = "<defs>%s</defs>" % "".join(self.defs) if self.defs else ""
+        return head + defs + "".join(self.items) + "</svg>\n"
+
+
+# ---------------------------------------------------------------------------------------
+# Geometry.
+
+def rr_points(x, y, w, h, r, n=10):
+    """Outline of a rounded rectangle as points (clockwise from the top-left arc)."""
+    r = min(r, w / 2, h / 2)
+    pts = []
+    corners = [(x + w - r, y + r, -90), (x + w - r, y + h - r, 0), (x + r, y + h - r, 90), (x + r, y + r, 180)]
+    for cx, cy, a0 in corners:
+        for i in range(n + 1):
+            a = math.radians(a0 + 90 * i / n)
+            pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def clip_right(pts, xmax):
+    """Part of a convex polygon left of x = xmax."""
+    out = []
+    for i in range(len(pts)):
+        p, q = pts[i], pts[(i + 1) % len(pts)]
+        pin, qin = p[0] <= xmax, q[0] <= xmax
+        if pin:
+            out.append(p)
+        if pin != qin:
+            t = (xmax - p[0]) / (q[0] - p[0])
+            out.append((xmax, p[1] + t * (q[1] - p[1])))
+    return out
+
+
+def star_points(cx, cy, ro, ri, n=5, rot=-90):
+    pts = []
+    for i in range(2 * n):
+        r = ro if i % 2 == 0 else ri
+        a = math.radians(rot + 180 * i / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def rotate_pts(pts, deg, cx, cy):
+    r = math.radians(deg)
+    c, s = math.cos(r), math.sin(r)
+    return [(cx + (x - cx) * c - (y - cy) * s, cy + (x - cx) * s + (y - cy) * c) for x, y in pts]
+
+
+def pts_path(pts):
+    return "M" + "L".join("%s %s" % (num(x), num(y)) for x, y in pts) + "Z"
+
+
+# ---------------------------------------------------------------------------------------
+# Building blocks of the style: raised rounded shapes with a darker side and soft shadow.
+
+def raised(svg, x, y, w, h, r, color, depth=4, drop=0.22, gloss=0.28, rim=None, face=None):
+    """A chunky rounded slab filling (x, y, w, h) including its darker side below."""
+    fh = h - depth
+    if drop:
+        svg.rect(x + 0.5, y + depth * 0.5 + 1, w - 1, fh + depth * 0.5 - 1, r, fill="#000000", opacity=drop)
+    if depth:
+        svg.rect(x, y + depth, w, fh, r, fill=dark(color, 0.28))
+    svg.rect(x, y, w, fh, r, fill=face or svg.vgrad(light(color, 0.18), color))
+    if gloss:
+        gh = fh * 0.46
+        svg.rect(x + 3, y + 2, w - 6, gh, min(r, gh / 2) if r else 0,
+                 fill=svg.lin([(0, WHITE, gloss), (1, WHITE, 0.02)]))
+    if rim:
+        svg.rect(x + 0.75, y + 0.75, w - 1.5, fh - 1.5, max(0, r - 0.75), fill="none", stroke=rim,
+                 stroke_width=1.5)
+    return (x, y, w, fh)
+
+
+def raised_circle(svg, cx, cy, r, color, depth=4, drop=0.22, gloss=0.3, face=None):
+    if drop:
+        svg.circle(cx, cy + depth + 0.6, r, fill="#000000", opacity=drop)
+    if depth:
+        svg.circle(cx, cy + depth, r, fill=dark(color, 0.28))
+    svg.circle(cx, cy, r, fill=face or svg.vgrad(light(color, 0.2), color))
+    if gloss:
+        svg.ellipse(cx, cy - r * 0.45, r * 0.7, r * 0.38, fill=svg.lin([(0, WHITE, gloss), (1, WHITE, 0.03)]))
+
+
+def label(svg, s, cx, cy, size, color, max_w=None, fill=WHITE):
+    """White button lettering with a soft darker drop."""
+    return svg.text(s, cx, cy, size, fill, max_w=max_w, shadow=dark(color, 0.45), shadow_dy=max(1.2, size * 0.08))
+
+
+def pill_button(w, h, color, text, size, icon=None, icon_w=0, depth=4, text_fill=WHITE, pad=14):
+    svg = Svg(w, h)
+    x, y, fw, fh = raised(svg, 1, 1, w - 2, h - 2, (h - 2 - depth) / 2, color, depth=depth)
+    cy = y + fh / 2
+    if icon:
+        ix = pad + icon_w / 2
+        icon(svg, ix, cy, icon_w)
+        left = pad + icon_w + 4
+    else:
+        left = pad
+    avail = w - left - pad
+    if text:
+        if text_fill == WHITE:
+            label(svg, text, left + avail / 2, cy, size, color, max_w=avail)
+        else:
+            svg.text(text, left + avail / 2, cy, size, text_fill, max_w=avail)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------
+# Icons, drawn around (cx, cy) in a box of side s.
+
+def ic_padlock(svg, cx, cy, s, body="#E9E6F2", shackle="#CFCBDD", hole="#6F6A85"):
+    bw, bh = s * 0.72, s * 0.52
+    by = cy - s * 0.08
+    sr = s * 0.22
+    svg.path("M%s %sV%sA%s %s 0 0 1 %s %sV%s" % (
+        num(cx - sr), num(by + 1), num(cy - s * 0.2), num(sr), num(sr), num(cx + sr), num(cy - s * 0.2), num(by + 1)),
+        fill="none", stroke=shackle, stroke_width=s * 0.12, stroke_linecap="round")
+    svg.rect(cx - bw / 2, by + s * 0.04, bw, bh, s * 0.1, fill=dark(body, 0.25))
+    svg.rect(cx - bw / 2, by, bw, bh, s * 0.1, fill=body)
+    svg.circle(cx, by + bh * 0.42, s * 0.08, fill=hole)
+    svg.rect(cx - s * 0.035, by + bh * 0.42, s * 0.07, bh * 0.34, s * 0.03, fill=hole)
+
+
+def ic_bulb(svg, cx, cy, s, lit=True, glass=None):
+    gr = s * 0.3
+    gy = cy - s * 0.1
+    col = glass or ("#FFE066" if lit else "#FFFFFF")
+    if lit:
+        svg.circle(cx, gy, gr * 1.55, fill=col, opacity=0.28)
+    svg.path("M%s %sL%s %sL%s %sL%s %sZ" % (
+        num(cx - gr * 0.55), num(gy + gr * 0.6), num(cx + gr * 0.55), num(gy + gr * 0.6),
+        num(cx + gr * 0.42), num(gy + gr * 1.2), num(cx - gr * 0.42), num(gy + gr * 1.2)),
+        fill=col, opacity=1 if lit else 0.55)
+    svg.circle(cx, gy, gr, fill=col, opacity=1 if lit else 0.55)
+    if lit:
+        svg.circle(cx - gr * 0.35, gy - gr * 0.35, gr * 0.28, fill=WHITE, opacity=0.8)
+    base = "#D8D4E6" if lit else "#BEB9D2"
+    svg.rect(cx - gr * 0.5, gy + gr * 1.2, gr, gr * 0.36, gr * 0.12, fill=base)
+    svg.rect(cx - gr * 0.42, gy + gr * 1.62, gr * 0.84, gr * 0.32, gr * 0.14, fill=dark(base, 0.15))
+
+
+def ic_speaker(svg, cx, cy, s, col=WHITE, muted=False):
+    x0 = cx - s * 0.34
+    svg.path("M%s %sH%sL%s %sV%sL%s %sH%sZ" % (
+        num(x0), num(cy - s * 0.13), num(x0 + s * 0.16), num(x0 + s * 0.38), num(cy - s * 0.32),
+        num(cy + s * 0.32), num(x0 + s * 0.16), num(cy + s * 0.13), num(x0)),
+        fill=col, stroke=col, stroke_width=s * 0.06, stroke_linejoin="round")
+    if muted:
+        xa = cx + s * 0.14
+        for dx1, dy1, dx2, dy2 in ((0, -0.14, 0.26, 0.14), (0, 0.14, 0.26, -0.14)):
+            svg.line(xa + dx1 * s, cy + dy1 * s, xa + dx2 * s, cy + dy2 * s, stroke=col,
+                     stroke_width=s * 0.09, stroke_linecap="round")
+    else:
+        for r in (0.2, 0.36):
+            a = math.radians(42)
+            ax = cx + s * 0.06
+            svg.path("M%s %sA%s %s 0 0 1 %s %s" % (
+                num(ax + r * s * math.cos(a)), num(cy - r * s * math.sin(a)), num(r * s), num(r * s),
+                num(ax + r * s * math.cos(a)), num(cy + r * s * math.sin(a))),
+                fill="none", stroke=col, stroke_width=s * 0.08, stroke_linecap="round")
+
+
+def ic_power(svg, cx, cy, s, col=WHITE):
+    r = s * 0.3
+    a0 = math.radians(-90 + 38)
+    a1 = math.radians(-90 - 38)
+    svg.path("M%s %sA%s %s 0 1 1 %s %s" % (
+        num(cx + r * math.cos(a0)), num(cy + s * 0.03 + r * math.sin(a0)), num(r), num(r),
+        num(cx + r * math.cos(a1)), num(cy + s * 0.03 + r * math.sin(a1))),
+        fill="none", stroke=col, stroke_width=s * 0.1, stroke_linecap="round")
+    svg.line(cx, cy - s * 0.36, cx, cy - s * 0.02, stroke=col, stroke_width=s * 0.1, stroke_linecap="round")
+
+
+def ic_back(svg, cx, cy, s, col=WHITE):
+    w = s * 0.1
+    svg.path("M%s %sH%s" % (num(cx - s * 0.28), num(cy), num(cx + s * 0.3)), fill="none", stroke=col,
+             stroke_width=w, stroke_linecap="round")
+    svg.path("M%s %sL%s %sL%s %s" % (num(cx - s * 0.04), num(cy - s * 0.26), num(cx - s * 0.3), num(cy),
+                                       num(cx - s * 0.04), num(cy + s * 0.26)),
+             fill="none", stroke=col, stroke_width=w, stroke_linecap="round", stroke_linejoin="round")
+
+
+def ic_share_nodes(svg, cx, cy, s, col=WHITE):
+    a = (cx + s * 0.22, cy - s * 0.24)
+    b = (cx - s * 0.22, cy)
+    c = (cx + s * 0.22, cy + s * 0.24)
+    for p, q in ((a, b), (b, c)):
+        svg.line(p[0], p[1], q[0], q[1], stroke=col, stroke_width=s * 0.08, stroke_linecap="round")
+    for p in (a, b, c):
+        svg.circle(p[0], p[1], s * 0.12, fill=col)
+
+
+def ic_share_out(svg, cx, cy, s, col=WHITE):
+    w = s * 0.09
+    svg.path("M%s %sV%sH%sV%s" % (num(cx - s * 0.28), num(cy - s * 0.02), num(cy + s * 0.3), num(cx + s * 0.28),
+                                  num(cy - s * 0.02)),
+             fill="none", stroke=col, stroke_width=w, stroke_linecap="round", stroke_linejoin="round")
+    svg.line(cx, cy + s * 0.12, cx, cy - s * 0.34, stroke=col, stroke_width=w, stroke_linecap="round")
+    svg.path("M%s %sL%s %sL%s %s" % (num(cx - s * 0.16), num(cy - s * 0.2), num(cx), num(cy - s * 0.36),
+                                       num(cx + s * 0.16), num(cy - s * 0.2)),
+             fill="none", stroke=col, stroke_width=w, stroke_linecap="round", stroke_linejoin="round")
+
+
+def ic_play(svg, cx, cy, s, col=WHITE, disc=None):
+    if disc:
+        svg.circle(cx, cy, s * 0.5, fill=disc)
+    svg.path("M%s %sL%s %sL%s %sZ" % (num(cx - s * 0.13), num(cy - s * 0.22), num(cx + s * 0.23), num(cy),
+                                       num(cx - s * 0.13), num(cy + s * 0.22)),
+             fill=col, stroke=col, stroke_width=s * 0.06, stroke_linejoin="round")
+
+
+def ic_grid(svg, cx, cy, s, col=WHITE):
+    c, g = s * 0.4, s * 0.14
+    for i in (0, 1):
+        for j in (0, 1):
+            svg.rect(cx - g / 2 - c + i * (c + g), cy - g / 2 - c + j * (c + g), c, c, c * 0.25, fill=col)
+
+
+def ic_bubble(svg, cx, cy, s, col=WHITE, ink=PURPLE):
+    w, h = s * 0.74, s * 0.54
+    x, y = cx - w / 2, cy - h / 2 - s * 0.06
+    svg.rect(x, y, w, h, s * 0.14, fill=col)
+    svg.poly([(cx - s * 0.16, y + h - 1), (cx - s * 0.2, y + h + s * 0.18), (cx + s * 0.04, y + h - 1)], fill=col)
+    for i, lw in enumerate((0.5, 0.36)):
+        svg.line(cx - s * 0.25, y + h * (0.36 + 0.3 * i), cx - s * 0.25 + s * lw, y + h * (0.36 + 0.3 * i),
+                 stroke=ink, stroke_width=s * 0.07, stroke_linecap="round")
+
+
+def ic_check(svg, cx, cy, s, col=WHITE, w=None):
+    svg.path("M%s %sL%s %sL%s %s" % (num(cx - s * 0.3), num(cy + s * 0.02), num(cx - s * 0.08), num(cy + s * 0.24),
+                                       num(cx + s * 0.32), num(cy - s * 0.22)),
+             fill="none", stroke=col, stroke_width=w or s * 0.14, stroke_linecap="round", stroke_linejoin="round")
+
+
+def ic_cross(svg, cx, cy, s, col=WHITE, w=None):
+    for sx in (-1, 1):
+        svg.line(cx - s * 0.25, cy - s * 0.25 * sx, cx + s * 0.25, cy + s * 0.25 * sx, stroke=col,
+                 stroke_width=w or s * 0.14, stroke_linecap="round")
+
+
+def sparkle(svg, cx, cy, r, col=WHITE, opacity=1):
+    """A four-pointed twinkle."""
+    k = r * 0.28
+    svg.path("M%s %sQ%s %s %s %sQ%s %s %s %sQ%s %s %s %sQ%s %s %s %sZ" % (
+        num(cx), num(cy - r), num(cx + k), num(cy - k), num(cx + r), num(cy),
+        num(cx + k), num(cy + k), num(cx), num(cy + r),
+        num(cx - k), num(cy + k), num(cx - r), num(cy),
+        num(cx - k), num(cy - k), num(cx), num(cy - r)), fill=col, opacity=opacity)
+
+
+def ketupat(svg, cx, cy, s):
+    """The woven rice-pouch diamond of Lebaran, with its two palm-leaf tails."""
+    h = s * 0.36
+    svg.path("M%s %sQ%s %s %s %s" % (num(cx), num(cy - h), num(cx + s * 0.08), num(cy - h - s * 0.18),
+                                     num(cx + s * 0.22), num(cy - h - s * 0.2)),
+             fill="none", stroke="#2E8B3E", stroke_width=s * 0.06, stroke_linecap="round")
+    svg.path("M%s %sQ%s %s %s %s" % (num(cx), num(cy - h), num(cx - s * 0.02), num(cy - h - s * 0.2),
+                                     num(cx - s * 0.14), num(cy - h - s * 0.26)),
+             fill="none", stroke="#3FA34E", stroke_width=s * 0.06, stroke_linecap="round")
+    dia = [(cx, cy - h), (cx + h, cy), (cx, cy + h), (cx - h, cy)]
+    svg.poly([(x, y + s * 0.04) for x, y in dia], fill="#1E6B2C")
+    svg.poly(dia, fill=svg.vgrad("#9BD46A", "#4DA63F"))
+    # the weave: two sets of strips crossing
+    for i in (1, 2, 3):
+        t = i / 4
+        a = (cx - h + h * t, cy - h * t)
+        b = (cx + h * t, cy + h - h * t)
+        svg.line(a[0], a[1], b[0], b[1], stroke="#E9F5C8", stroke_width=s * 0.035, opacity=0.9)
+        a2 = (cx + h - h * t, cy - h * t)
+        b2 = (cx - h * t, cy + h - h * t)
+        svg.line(a2[0], a2[1], b2[0], b2[1], stroke="#2F7D34", stroke_width=s * 0.035, opacity=0.8)
+    svg.poly(dia, fill="none", stroke="#2E7A33", stroke_width=s * 0.04, stroke_linejoin="round")
+
+
+def crescent(svg, cx, cy, R, fill, cut=0.62, off=0.42):
+    """A crescent: the moon circle minus a circle shifted up and right (pure arcs)."""
+    ox, oy = cx + R * off, cy - R * off * 0.7
+    r2 = R * cut + R * 0.2
+    d = math.hypot(ox - cx, oy - cy)
+    a = (R * R - r2 * r2 + d * d) / (2 * d)
+    hh = math.sqrt(max(R * R - a * a, 0))
+    ux, uy = (ox - cx) / d, (oy - cy) / d
+    px, py = cx + a * ux, cy + a * uy
+    p1 = (px + hh * -uy, py + hh * ux)
+    p2 = (px - hh * -uy, py - hh * ux)
+    svg.path("M%s %sA%s %s 0 1 1 %s %sA%s %s 0 0 0 %s %sZ" % (
+        num(p1[0]), num(p1[1]), num(R), num(R), num(p2[0]), num(p2[1]), num(r2), num(r2), num(p1[0]), num(p1[1])),
+        fill=fill)
+
+
+# ---------------------------------------------------------------------------------------
+# The developer's other games: names, colours and their little logos.
+
+def m_survey(svg, cx, cy, s):
+    w, h = s * 0.6, s * 0.76
+    x, y = cx - w / 2, cy - h / 2 + s * 0.04
+    svg.rect(x + s * 0.03, y + s * 0.04, w, h, s * 0.08, fill="#000000", opacity=0.2)
+    svg.rect(x, y, w, h, s * 0.08, fill="#FFFDF5")
+    svg.rect(cx - s * 0.15, y - s * 0.06, s * 0.3, s * 0.13, s * 0.05, fill="#4A4766")
+    for i in range(3):
+        ry = y + h * (0.3 + 0.24 * i)
+        bx = x + w * 0.14
+        bs = s * 0.12
+        svg.rect(bx, ry - bs / 2, bs, bs, bs * 0.25, fill="none", stroke="#7A7796", stroke_width=s * 0.025)
+        if i < 2:
+            ic_check(svg, bx + bs / 2 + s * 0.01, ry - s * 0.01, s * 0.18, col="#FF8A3D", w=s * 0.045)
+        svg.line(bx + bs * 1.6, ry, x + w * (0.86 - 0.14 * (i % 2)), ry, stroke="#B8B5CC",
+                 stroke_width=s * 0.05, stroke_linecap="round")
+    # the question bubble in the corner
+    svg.circle(cx + s * 0.3, cy - s * 0.28, s * 0.15, fill="#FFC83D")
+    svg.text("?", cx + s * 0.3, cy - s * 0.28, s * 0.2, "#5A3A00")
+
+
+def m_fireworks(svg, cx, cy, s):
+    cols = ["#FFE27A", "#FFFFFF", "#FFB23D", "#FFFFFF"]
+    for i in range(12):
+        a = math.radians(i * 30 + 15)
+        r1, r2 = s * 0.1, s * (0.36 if i % 2 == 0 else 0.28)
+        col = cols[i % 4]
+        svg.line(cx + r1 * math.cos(a), cy + r1 * math.sin(a), cx + r2 * math.cos(a), cy + r2 * math.sin(a),
+                 stroke=col, stroke_width=s * 0.05, stroke_linecap="round")
+        svg.circle(cx + (r2 + s * 0.07) * math.cos(a), cy + (r2 + s * 0.07) * math.sin(a), s * 0.035, fill=col)
+    svg.circle(cx, cy, s * 0.07, fill="#FFF6C8")
+    sparkle(svg, cx - s * 0.36, cy - s * 0.34, s * 0.09, "#FFF6C8")
+    sparkle(svg, cx + s * 0.38, cy + s * 0.32, s * 0.07, "#FFF6C8")
+
+
+def m_blocks(svg, cx, cy, s):
+    c = s * 0.24
+    cells = [(-1, 0, "#FFB23D"), (0, 0, "#FF6F91"), (-1, 1, "#4ED6B8"), (0, 1, "#FFE27A"), (1, 1, "#6FC3FF")]
+    ox, oy = cx - c * 0.5, cy - c * 0.25
+    for i, j, col in cells:
+        x, y = ox + i * c, oy + j * c
+        svg.rect(x + 1, y + 1 + s * 0.02, c - 2, c - 2, c * 0.22, fill=dark(col, 0.3))
+        svg.rect(x + 1, y + 1, c - 2, c - 2 - s * 0.02, c * 0.22, fill=col)
+        svg.rect(x + c * 0.2, y + c * 0.14, c * 0.5, c * 0.16, c * 0.08, fill=WHITE, opacity=0.45)
+    # the falling piece, tilted
+    pts = rr_points(cx + c * 0.55, cy - c * 1.75, c - 2, c - 2, c * 0.22, 4)
+    pts = rotate_pts(pts, 18, cx + c * 1.05, cy - c * 1.25)
+    svg.path(pts_path([(x, y + s * 0.02) for x, y in pts]), fill=dark("#C9A2FF", 0.3))
+    svg.path(pts_path(pts), fill="#C9A2FF")
+
+
+def m_moon(svg, cx, cy, s):
+    svg.circle(cx - s * 0.04, cy - s * 0.04, s * 0.36, fill="#FFE27A", opacity=0.18)
+    crescent(svg, cx - s * 0.06, cy - s * 0.04, s * 0.3, "#FFE27A")
+    for dx, dy, r in ((0.25, -0.26, 0.08), (0.34, 0.04, 0.05), (0.12, 0.26, 0.045)):
+        svg.poly(star_points(cx + s * dx, cy + s * dy, s * r, s * r * 0.45), fill="#FFF6C8")
+    # two hills below the moon
+    svg.path("M%s %sQ%s %s %s %sQ%s %s %s %sZ" % (
+        num(cx - s * 0.46), num(cy + s * 0.44), num(cx - s * 0.2), num(cy + s * 0.16), num(cx), num(cy + s * 0.36),
+        num(cx + s * 0.22), num(cy + s * 0.2), num(cx + s * 0.46), num(cy + s * 0.44)), fill="#172F73", opacity=0.9)
+
+
+PRODUCTS = [
+    dict(name="Sundalop", color="#17A589", tag="Kuis survei paling seru!", motif=m_survey),
+    dict(name="Pirokesta", color="#EA5033", tag="Pesta kembang api di genggaman", motif=m_fireworks),
+    dict(name="Tokanesh", color="#7A4ED6", tag="Susun balok, asah otak!", motif=m_blocks),
+    dict(name="Dravuleno", color="#2C4AA6", tag="Petualangan di bawah bulan", motif=m_moon),
+]
+
+
+def medallion(svg, cx, cy, r, p):
+    """A product's logo in a round coloured medallion."""
+    svg.circle(cx, cy + r * 0.08, r, fill=dark(p["color"], 0.35))
+    svg.circle(cx, cy, r, fill=svg.vgrad(light(p["color"], 0.2), dark(p["color"], 0.1)))
+    p["motif"](svg, cx, cy, r * 1.5)
+
+
+# ---------------------------------------------------------------------------------------
+# The sprites. Each maker returns a list of Svg frames.
+
+OUT = {}  # name -> list of Svg
+
+
+def sprite(name):
+    def deco(f):
+        OUT[name] = f
+        return f
+    return deco
+
+
+def tile(letter, used):
+    svg = Svg(40, 44)
+    if not used:
+        raised(svg, 1, 1, 38, 42, 8, "#F2CF8E", depth=4, gloss=0.5,
+               face=svg.vgrad("#FFFCF1", "#FFE7B8"))
+        svg.text(letter, 20, 20.5, 25, INK, max_w=30)
+    else:
+        svg.rect(1, 4, 38, 39, 8, fill="#000000", opacity=0.18)
+        svg.rect(1, 4, 38, 38, 8, fill=svg.vgrad("#8E8AA6", "#7A7694"))
+        svg.rect(1.6, 4.6, 36.8, 36.8, 7.5, fill="none", stroke="#A6A2BC", stroke_width=1.2)
+        svg.text(letter, 20, 23, 25, "#4D4868", max_w=30, opacity=0.55)
+    return svg
+
+
+for _ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
+    OUT["tile_" + _ch] = (lambda c: (lambda: [tile(c, False), tile(c, True)]))(_ch)
+
+
+@sprite("btn_clear")
+def _clear():
+    return [pill_button(86, 44, CORAL, "HAPUS", 16, pad=10)]
+
+
+@sprite("btn_enter")
+def _enter():
+    return [pill_button(86, 44, GREEN, "JAWAB", 16, pad=10)]
+
+
+@sprite("btn_hint")
+def _hint():
+    frames = []
+    for k in range(4):
+        col = PURPLE if k < 3 else "#8F8BA3"
+        svg = Svg(172, 44)
+        x, y, w, h = raised(svg, 1, 1, 170, 42, 19, col, depth=4)
+        cy = y + h / 2
+        if k == 0:
+            ic_bulb(svg, 26, cy + 1, 30, lit=True)
+            label(svg, "PETUNJUK", 100, cy, 17, col, max_w=110)
+        else:
+            for i in range(3):
+                lit = i < k or k == 3
+                glass = None if k < 3 else "#E9E6F2"
+                ic_bulb(svg, 18 + i * 15, cy + 1, 19, lit=lit, glass=glass if lit else None)
+            text = "PETUNJUK %d" % (k + 1) if k < 3 else "HABIS"
+            label(svg, text, 114, cy, 16, col, max_w=98)
+        frames.append(svg)
+    return frames
+
+
+@sprite("badge")
+def _badge():
+    svg = Svg(40, 36)
+    shield = "M6 2H34Q38 2 38 6V15Q38 27 20 34.5Q2 27 2 15V6Q2 2 6 2Z"
+    svg.path("M6 3.5H34Q38 3.5 38 7.5V16Q38 28 20 35.5Q2 28 2 16V7.5Q2 3.5 6 3.5Z", fill="#000000", opacity=0.25)
+    svg.path(shield, fill=svg.vgrad("#F26A4B", "#C43A33"))
+    svg.path(shield, fill="none", stroke=YELLOW, stroke_width=2, stroke_linejoin="round")
+    svg.path("M7 5H33Q35 5 35 7V11H5V7Q5 5 7 5Z", fill=WHITE, opacity=0.18)
+    svg.poly(star_points(20, 28.2, 3.2, 1.4), fill=YELLOW)
+    return [svg]
+
+
+def verdict(good):
+    svg = Svg(220, 120)
+    col = "#2FB463" if good else "#E0424A"
+    back, fold = dark(col, 0.25), dark(col, 0.5)
+    # tails behind the band
+    svg.poly([(3, 56), (42, 56), (42, 106), (3, 106), (16, 81)], fill=back)
+    svg.poly([(217, 56), (178, 56), (178, 106), (217, 106), (204, 81)], fill=back)
+    svg.poly([(24, 96), (42, 96), (42, 106)], fill=fold)
+    svg.poly([(196, 96), (178, 96), (178, 106)], fill=fold)
+    svg.rect(24, 48, 172, 50, 4, fill="#000000", opacity=0.2)
+    svg.rect(24, 44, 172, 52, 4, fill=svg.vgrad(light(col, 0.2), col))
+    svg.rect(24, 44, 172, 16, 4, fill=WHITE, opacity=0.16)
+    for yy in (49, 91):
+        svg.line(30, yy, 190, yy, stroke=WHITE, stroke_width=1.2, stroke_dasharray="4 3", opacity=0.55)
+    svg.text("BENAR!" if good else "SALAH", 110, 71, 31, WHITE, max_w=156, shadow=dark(col, 0.5), shadow_dy=2.2)
+    # the emblem on top
+    svg.circle(110, 26.5, 22, fill="#000000", opacity=0.2)
+    svg.circle(110, 24, 22, fill=WHITE)
+    svg.circle(110, 24, 18, fill=svg.vgrad(light(col, 0.15), dark(col, 0.1)))
+    if good:
+        ic_check(svg, 110, 24, 26, w=4.5)
+        sparkle(svg, 70, 22, 9, YELLOW)
+        sparkle(svg, 152, 16, 7, YELLOW)
+        sparkle(svg, 160, 34, 5, WHITE)
+        sparkle(svg, 58, 36, 5, WHITE)
+    else:
+        ic_cross(svg, 110, 24, 24, w=4.5)
+    return svg
+
+
+@sprite("verdict_true")
+def _vt():
+    return [verdict(True)]
+
+
+@sprite("verdict_false")
+def _vf():
+    return [verdict(False)]
+
+
+@sprite("btn_firstletter")
+def _first():
+    svg = Svg(44, 44)
+    raised(svg, 1, 1, 42, 42, 9, "#F2CF8E", depth=4, gloss=0.5, face=svg.vgrad("#FFFCF1", "#FFE7B8"),
+           rim=ORANGE)
+    size = 21
+    wh, wq = FONT.width("H", size), FONT.width("?", size)
+    x0 = 22 - (wh + wq) / 2
+    svg.text("H", x0, 20, size, INK, anchor="start")
+    svg.text("?", x0 + wh, 20, size, ORANGE, anchor="start", shadow=dark(ORANGE, 0.3), shadow_dy=1)
+    return [svg]
+
+
+@sprite("btn_next")
+def _next():
+    frames = []
+    for k in range(5):
+        svg = Svg(168, 56)
+        x, y, w, h = raised(svg, 1, 1, 166, 54, 24, "#2B4C9A", depth=5, gloss=0)
+        # the track and its fill
+        tx, ty, tw, th = x + 4, y + 4, w - 8, h - 8
+        svg.rect(tx, ty, tw, th, th / 2, fill="#1B2E66")
+        if k:
+            pts = rr_points(tx, ty, tw, th, th / 2, 12)
+            if k < 4:
+                pts = clip_right(pts, tx + tw * k / 4)
+            svg.path(pts_path(pts), fill=svg.vgrad("#FFB347", "#FF7A2F"))
+            gl = rr_points(tx + 3, ty + 2, tw - 6, th * 0.42, th * 0.21, 8)
+            if k < 4:
+                gl = clip_right(gl, tx + tw * k / 4 - 2)
+            if len(gl) > 2:
+                svg.path(pts_path(gl), fill=WHITE, opacity=0.28)
+        # four notches showing the steps
+        for i in range(1, 4):
+            xx = tx + tw * i / 4
+            svg.line(xx, ty + th - 5, xx, ty + th - 2, stroke=WHITE, stroke_width=1.5, opacity=0.35,
+                     stroke_linecap="round")
+        cy = y + h / 2
+        tw_ = label(svg, "LANJUT", 76, cy, 19, "#1B2E66", max_w=100)
+        ax = 76 + tw_ / 2 + 14
+        for dy, col, op in ((1.5, "#10204A", 0.5), (0, WHITE, 1)):
+            svg.path("M%s %sL%s %sL%s %s" % (num(ax - 5), num(cy - 7 + dy), num(ax + 3), num(cy + dy), num(ax - 5),
+                                               num(cy + 7 + dy)),
+                     fill="none", stroke=col, stroke_width=4.5, stroke_linecap="round", stroke_linejoin="round",
+                     opacity=op)
+        frames.append(svg)
+    return frames
+
+
+def round_button(color, icon, pressed=False, **kw):
+    svg = Svg(56, 56)
+    if pressed:
+        raised_circle(svg, 28, 29.5, 25, dark(color, 0.18), depth=0, drop=0.25, gloss=0.12)
+        icon(svg, 28, 29.5, 34, col="#E8E8EE", **kw)
+    else:
+        raised_circle(svg, 28, 26, 25, color, depth=4)
+        icon(svg, 28, 27.4, 34, col=dark(color, 0.45), **kw)
+        icon(svg, 28, 26, 34, **kw)
+    return svg
+
+
+@sprite("btn_share_card")
+def _share_card():
+    return [round_button(ORANGE, ic_share_nodes)]
+
+
+@sprite("btn_share_small")
+def _share_small():
+    return [round_button(BLUE, ic_share_out)]
+
+
+@sprite("btn_sound")
+def _sound():
+    return [round_button("#F2A531", ic_speaker), round_button("#8F8BA3", ic_speaker, muted=True)]
+
+
+@sprite("btn_exit")
+def _exit():
+    return [round_button(CORAL, ic_power), round_button(CORAL, ic_power), round_button(CORAL, ic_power, pressed=True)]
+
+
+@sprite("btn_back")
+def _back():
+    return [round_button(TEAL, ic_back)]
+
+
+@sprite("btn_play")
+def _play():
+    def icon(svg, cx, cy, s):
+        svg.circle(cx, cy + 1.5, s / 2, fill=dark(ORANGE, 0.35))
+        ic_play(svg, cx, cy, s, col=ORANGE, disc=WHITE)
+    return [pill_button(160, 64, ORANGE, "MAIN", 28, icon=icon, icon_w=38, depth=6, pad=12)]
+
+
+@sprite("btn_map")
+def _map():
+    return [pill_button(160, 52, "#2A9DB0", "PILIH LEVEL", 17, icon=ic_grid, icon_w=22, depth=5, pad=16)]
+
+
+# --- level groups -------------------------------------------------------------------------
+
+def group_range(g):
+    return "%d – %d" % (10 * (g - 1) + 1, 10 * g)
+
+
+def group_frames():
+    """Frame -> (group, open) of the group buttons; 11 is Lebaran, 12 is blank."""
+    table = {0: (1, True)}
+    for g in range(2, 7):
+        table[2 * g - 3] = (g, True)
+        table[2 * g - 2] = (g, False)
+    for g in range(7, 24):
+        table[2 * g - 1] = (g, True)
+        table[2 * g] = (g, False)
+    return table
+
+
+def group_colour(g):
+    return LEVEL_COLOURS[[5, 1, 4, 0, 6, 3, 7, 2, 8, 9][(g - 1) % 10]]
+
+
+@sprite("group_button")
+def _groups():
+    table = group_frames()
+    frames = []
+    for k in range(47):
+        svg = Svg(104, 60)
+        if k == 11:
+            col = "#1E8F4E"
+            x, y, w, h = raised(svg, 1, 1, 102, 58, 25, col, depth=5, rim=YELLOW)
+            ketupat(svg, 22, y + h / 2 + 1, 34)
+            label(svg, "LEBARAN", 62, y + h / 2, 14, col, max_w=62)
+            sparkle(svg, 90, 11, 4, YELLOW)
+            sparkle(svg, 44, 44, 3, "#FFF6C8")
+        elif k == 12:
+            raised(svg, 1, 1, 102, 58, 25, "#5C6AA8", depth=5)
+        else:
+            g, is_open = table[k]
+            if is_open:
+                col = group_colour(g)
+                x, y, w, h = raised(svg, 1, 1, 102, 58, 25, col, depth=5)
+                label(svg, group_range(g), 52, y + h / 2, 19, col, max_w=84)
+            else:
+                col = "#8C8AA3"
+                x, y, w, h = raised(svg, 1, 1, 102, 58, 25, col, depth=5, gloss=0.15)
+                ic_padlock(svg, 24, y + h / 2 + 1, 26)
+                svg.text(group_range(g), 64, y + h / 2, 13, "#ECEAF4", max_w=58)
+        frames.append(svg)
+    return frames
+
+
+GROUP_LABELS = {0: 1, 1: 2, 2: 3, 3: 4, 4: 5, 6: 6, 8: 7, 9: 8, 10: 9, 11: 10, 22: 11, 13: 12, 14: 13,
+                15: 14, 16: 15, 17: 16, 18: 17, 19: 18, 20: 19, 21: 20, 12: 21, 23: 22, 24: 23}
+
+
+def ribbon(svg, w, h, col, band_top=2, tail_drop=6):
+    """A title ribbon filling w x h: a band with folded, notched tails."""
+    back, fold = dark(col, 0.25), dark(col, 0.5)
+    bh = h - tail_drop - 2
+    tl = 26
+    bx0, bx1 = 14, w - 14
+    ty0, ty1 = band_top + tail_drop, band_top + tail_drop + bh
+    svg.poly([(1, ty0), (bx0 + 12, ty0), (bx0 + 12, ty1), (1, ty1), (9, (ty0 + ty1) / 2)], fill=back)
+    svg.poly([(w - 1, ty0), (bx1 - 12, ty0), (bx1 - 12, ty1), (w - 1, ty1), (w - 9, (ty0 + ty1) / 2)], fill=back)
+    svg.poly([(bx0, band_top + bh), (bx0 + 12, band_top + bh), (bx0 + 12, ty1)], fill=fold)
+    svg.poly([(bx1, band_top + bh), (bx1 - 12, band_top + bh), (bx1 - 12, ty1)], fill=fold)
+    svg.rect(bx0, band_top, bx1 - bx0, bh, 3, fill=svg.vgrad(light(col, 0.2), col))
+    svg.rect(bx0, band_top, bx1 - bx0, bh * 0.35, 3, fill=WHITE, opacity=0.16)
+    del tl
+    return band_top + bh / 2
+
+
+@sprite("group_label")
+def _glabels():
+    frames = []
+    for k in range(25):
+        svg = Svg(240, 44)
+        if k == 5:
+            col = "#1E8F4E"
+            cy = ribbon(svg, 240, 44, col)
+            svg.line(20, 4.5, 220, 4.5, stroke=YELLOW, stroke_width=1.2, opacity=0.8)
+            svg.line(20, 33.5, 220, 33.5, stroke=YELLOW, stroke_width=1.2, opacity=0.8)
+            ketupat(svg, 34, cy + 1, 24)
+            ketupat(svg, 206, cy + 1, 24)
+            svg.text("LEVEL LEBARAN", 120, cy, 18, "#FFE27A", max_w=140, shadow=dark(col, 0.5), shadow_dy=1.5)
+        elif k == 7:
+            col = "#E9B030"
+            cy = ribbon(svg, 240, 44, col)
+            svg.poly(star_points(36, cy, 7, 3), fill=WHITE, opacity=0.9)
+            svg.poly(star_points(204, cy, 7, 3), fill=WHITE, opacity=0.9)
+            svg.text("LEVEL 161 – 170", 120, cy, 18, "#4A2A00", max_w=140)
+        else:
+            g = GROUP_LABELS[k]
+            col = group_colour(g)
+            cy = ribbon(svg, 240, 44, col)
+            label(svg, "LEVEL " + group_range(g), 120, cy, 19, col, max_w=176)
+        frames.append(svg)
+    return frames
+
+
+@sprite("level_tile")
+def _level_tiles():
+    frames = []
+    for k in range(11):
+        svg = Svg(64, 64)
+        if k < 10:
+            col = LEVEL_COLOURS[k]
+            raised(svg, 2, 2, 60, 60, 13, col, depth=5, gloss=0.3)
+            svg.rect(5, 4.5, 54, 51, 11, fill="none", stroke=WHITE, stroke_width=1.2, opacity=0.3)
+        else:
+            col = "#8C8AA3"
+            raised(svg, 2, 2, 60, 60, 13, col, depth=5, gloss=0.15)
+            ic_padlock(svg, 32, 30, 34)
+        frames.append(svg)
+    return frames
+
+
+# --- social, rating, feedback ----------------------------------------------------------------
+
+@sprite("btn_bagi")
+def _bagi():
+    return [pill_button(150, 56, GREEN, "BAGIKAN", 17, icon=ic_share_nodes, icon_w=26, depth=5, pad=16)]
+
+
+@sprite("btn_share_fb")
+def _share_fb():
+    frames = []
+    for k in range(2):
+        col = SOCIAL[k]
+
+        def icon(svg, cx, cy, s, col=col):
+            svg.rect(cx - s / 2, cy - s / 2, s, s, s * 0.24, fill=WHITE)
+            ic_share_nodes(svg, cx, cy, s * 0.9, col=col)
+        frames.append(pill_button(150, 56, col, "SHARE", 19, icon=icon, icon_w=26, depth=5, pad=18))
+    return frames
+
+
+@sprite("btn_rate")
+def _rate():
+    frames = []
+    for k in range(2):
+        col = "#F29A1F"
+        svg = Svg(150, 56)
+        x, y, w, h = raised(svg, 1, 1, 148, 54, 22, col, depth=5)
+        cy = y + h / 2
+        size = 19
+        wb, w5 = FONT.width("BERI ", size), FONT.width("5", size)
+        sr = 11 if k == 0 else 12.5
+        total = wb + 2 * 11 + 4 + w5
+        x0 = 75 - total / 2
+        label(svg, "BERI", x0 + FONT.width("BERI", size) / 2, cy, size, col)
+        sx = x0 + wb + 11
+        if k == 1:
+            svg.circle(sx, cy, 15, fill="#FFF2B0", opacity=0.35)
+        svg.poly(star_points(sx, cy + 1.6, sr, sr * 0.45), fill=dark(col, 0.45))
+        svg.poly(star_points(sx, cy, sr, sr * 0.45), fill="#FFE45C" if k == 0 else "#FFF3A0",
+                 stroke=WHITE, stroke_width=1.3, stroke_linejoin="round")
+        label(svg, "5", x0 + wb + 22 + 4 + w5 / 2, cy, size, col)
+        frames.append(svg)
+    return frames
+
+
+@sprite("btn_saya")
+def _saya():
+    return [pill_button(150, 56, PURPLE, "SARAN", 19, icon=lambda s, cx, cy, w: ic_bubble(s, cx, cy, w, ink=PURPLE),
+                        icon_w=28, depth=5, pad=18)]
+
+
+def ic_gamepad(svg, cx, cy, s, col=WHITE, ink="#2A9DB0"):
+    w, h = s * 0.9, s * 0.54
+    svg.rect(cx - w / 2, cy - h / 2, w, h, h * 0.45, fill=col)
+    a = s * 0.07
+    svg.rect(cx - w * 0.32 - a * 1.5, cy - a / 2, a * 3, a, a * 0.3, fill=ink)
+    svg.rect(cx - w * 0.32 - a / 2, cy - a * 1.5, a, a * 3, a * 0.3, fill=ink)
+    svg.circle(cx + w * 0.22, cy - a * 0.8, a * 0.75, fill=ink)
+    svg.circle(cx + w * 0.34, cy + a * 0.7, a * 0.75, fill=ink)
+
+
+def ic_question(svg, cx, cy, s, col=WHITE, ink="#E0424A"):
+    svg.circle(cx, cy, s * 0.46, fill=col)
+    svg.text("?", cx, cy, s * 0.6, ink)
+
+
+@sprite("btn_more")
+def _more():
+    return [pill_button(150, 56, "#2A9DB0", "GAME LAIN", 17, icon=ic_gamepad, icon_w=30, depth=5, pad=14)]
+
+
+@sprite("btn_quiz")
+def _quiz():
+    col = "#E0424A"
+    return [pill_button(150, 56, col, "KUIS", 20, icon=lambda s, cx, cy, w: ic_question(s, cx, cy, w, ink=col),
+                        icon_w=28, depth=5, pad=18)]
+
+
+# --- house promotions --------------------------------------------------------------------------
+
+@sprite("promo_tile")
+def _promo_tile():
+    frames = []
+    for p in PRODUCTS:
+        svg = Svg(96, 96)
+        col = p["color"]
+        raised(svg, 3, 3, 90, 90, 20, col, depth=5, gloss=0.2)
+        p["motif"](svg, 48, 38, 52)
+        svg.text(p["name"], 48, 73, 14, WHITE, max_w=78, shadow=dark(col, 0.45), shadow_dy=1.2)
+        frames.append(svg)
+    return frames
+
+
+@sprite("promo_small")
+def _promo_small():
+    frames = []
+    for p in PRODUCTS:
+        svg = Svg(96, 96)
+        col = p["color"]
+        raised(svg, 2, 2, 92, 92, 16, "#E7E2F2", depth=4, gloss=0, face=svg.vgrad("#FFFFFF", "#F4F1FA"))
+        medallion(svg, 48, 36, 26, p)
+        svg.text(p["name"], 48, 77, 13, dark(col, 0.1), max_w=80)
+        frames.append(svg)
+    return frames
+
+
+def install_pill(svg, cx, cy, w, h, text="INSTAL", col="#FFC83D", ink="#4A2A00", size=None):
+    raised(svg, cx - w / 2, cy - h / 2, w, h, (h - 3) / 2, col, depth=3, drop=0.18)
+    svg.text(text, cx, cy - 1.5, size or h * 0.42, ink, max_w=w - 14)
+
+
+@sprite("promo_banner")
+def _promo_banner():
+    frames = []
+    for p in PRODUCTS:
+        svg = Svg(360, 100)
+        col = p["color"]
+        svg.rect(0, 0, 360, 100, 0, fill=svg.lin([(0, light(col, 0.08)), (1, dark(col, 0.25))], 0, 0, 1, 1))
+        for i in range(6):
+            svg.circle(300 - i * 70, 100 + (i % 2) * 20, 50 + 12 * (i % 3), fill=WHITE, opacity=0.05)
+        svg.rect(0, 0, 360, 3, 0, fill=YELLOW)
+        svg.rect(12, 12, 76, 76, 18, fill=dark(col, 0.35))
+        svg.rect(12, 10, 76, 76, 18, fill=svg.vgrad(light(col, 0.2), col))
+        p["motif"](svg, 50, 48, 54)
+        svg.text(p["name"], 102, 38, 24, WHITE, anchor="start", max_w=150, shadow=dark(col, 0.5), shadow_dy=1.6)
+        svg.text(p["tag"], 102, 66, 12, "#FFF6E0", anchor="start", max_w=146)
+        install_pill(svg, 302, 52, 94, 38)
+        frames.append(svg)
+    return frames
+
+
+@sprite("promo_exit")
+def _promo_exit():
+    p = PRODUCTS[1]
+    col = p["color"]
+    svg = Svg(280, 360)
+    svg.rect(3, 6, 274, 352, 22, fill="#000000", opacity=0.28)
+    svg.rect(2, 2, 276, 350, 22, fill="#FFFDF7")
+    svg.rect(2, 2, 276, 120, 22, fill=svg.vgrad("#FFF1D2", "#FFE3B0"))
+    svg.rect(2, 100, 276, 22, 0, fill="#FFFDF7")
+    svg.text("Sebelum pergi…", 140, 44, 22, INK, max_w=240)
+    svg.text("coba Pirokesta!", 140, 80, 24, col, max_w=244, shadow=dark(col, 0.35), shadow_dy=1.4)
+    svg.circle(140, 200, 76, fill=col, opacity=0.12)
+    medallion(svg, 140, 196, 60, p)
+    svg.text("Pirokesta", 140, 290, 22, dark(col, 0.15), max_w=220)
+    svg.text(p["tag"], 140, 318, 13, "#6A6383", max_w=240)
+    for x, y, r in ((40, 170, 7), (238, 150, 9), (230, 250, 6), (52, 246, 5)):
+        sparkle(svg, x, y, r, "#FFB23D")
+    return [svg]
+
+
+@sprite("answer_bar")
+def _answer_bar():
+    svg = Svg(300, 40)
+    svg.rect(1, 3, 298, 36, 18, fill="#000000", opacity=0.3)
+    svg.rect(1, 1, 298, 35, 17.5, fill=svg.vgrad("#3E6FC8", "#24469A"))
+    svg.rect(1.75, 1.75, 296.5, 33.5, 16.75, fill="none", stroke="#8FB4FF", stroke_width=1.5)
+    svg.rect(10, 4, 280, 12, 6, fill=WHITE, opacity=0.14)
+    return [svg]
+
+
+# --- backgrounds -----------------------------------------------------------------------------
+
+def night(svg, top=NAVY, bottom=TEAL):
+    svg.rect(0, 0, 360, 640, 0, fill=svg.vgrad(top, bottom))
+
+
+def calm_pattern(svg, seed, y0=0, y1=640, col=WHITE, opacity=0.06, letters=True):
+    """Scattered ghost tiles, some with a letter, tilted a little: quiet enough to sit behind buttons."""
+    rnd = random.Random(seed)
+    placed = []
+    tries = 0
+    while len(placed) < 26 and tries < 2000:
+        tries += 1
+        s = rnd.uniform(22, 40)
+        x, y = rnd.uniform(-10, 350), rnd.uniform(y0 - 10, y1 - 20)
+        if any(math.hypot(x - a, y - b) < (s + t) * 0.85 for a, b, t in placed):
+            continue
+        placed.append((x, y, s))
+        ang = rnd.uniform(-22, 22)
+        pts = rotate_pts(rr_points(x, y, s, s, s * 0.22, 5), ang, x + s / 2, y + s / 2)
+        svg.path(pts_path(pts), fill=col, opacity=opacity)
+        if letters and rnd.random() < 0.6:
+            ch = rnd.choice("ABCDEGHIKLMNOPRSTUVWY?")
+            m = rotation(ang, x + s / 2, y + s / 2)
+            svg.text(ch, x + s / 2, y + s / 2, s * 0.55, col, opacity=opacity * 1.1, matrix=m)
+
+
+def dots(svg, seed, n, y0, y1, col=WHITE):
+    rnd = random.Random(seed)
+    for _ in range(n):
+        svg.circle(rnd.uniform(0, 360), rnd.uniform(y0, y1), rnd.uniform(0.8, 2.2), fill=col,
+                   opacity=rnd.uniform(0.15, 0.5))
+
+
+def logo_tiles(svg, word, cy, tile_w, gap, tilt=True):
+    total = len(word) * tile_w + (len(word) - 1) * gap
+    x = 180 - total / 2
+    th = tile_w * 1.1
+    accents = [ORANGE, YELLOW, CORAL, GREEN, BLUE, PURPLE, "#FF6F91"]
+    for i, ch in enumerate(word):
+        ang = (-5, 4, -3, 5, -4, 3, -5)[i % 7] if tilt else 0
+        lift = (0, -3, 1, -2, 2, -3, 0)[i % 7] if tilt else 0
+        ccx, ccy = x + tile_w / 2, cy + lift
+        x0, y0 = ccx - tile_w / 2, ccy - th / 2
+        r = tile_w * 0.2
+        d = tile_w * 0.1
+        shadow = rotate_pts(rr_points(x0, y0 + d * 1.4, tile_w, th, r, 6), ang, ccx, ccy)
+        side = rotate_pts(rr_points(x0, y0 + d, tile_w, th - d * 0.2, r, 6), ang, ccx, ccy)
+        face = rotate_pts(rr_points(x0, y0, tile_w, th - d, r, 6), ang, ccx, ccy)
+        svg.path(pts_path(shadow), fill="#000000", opacity=0.28)
+        svg.path(pts_path(side), fill="#D9A860")
+        svg.path(pts_path(face), fill=svg.vgrad("#FFFCF1", "#FFE4AE"))
+        strip = rotate_pts(rr_points(x0 + 3, y0 + th - d - tile_w * 0.16, tile_w - 6, tile_w * 0.09, 2, 3), ang,
+                           ccx, ccy)
+        svg.path(pts_path(strip), fill=accents[i % len(accents)], opacity=0.9)
+        svg.text(ch, ccx, ccy - d * 0.6, tile_w * 0.66, INK, max_w=tile_w * 0.8, matrix=rotation(ang, ccx, ccy))
+        x += tile_w + gap
+
+
+@sprite("bg_splash")
+def _bg_splash():
+    svg = Svg(360, 640)
+    svg.rect(0, 0, 360, 640, 0, fill=svg.rad([(0, "#2C3180"), (1, "#12153A")], 0.5, 0.45, 0.75))
+    dots(svg, 3, 40, 0, 640)
+    # the studio mark: a speech bubble tile holding a V
+    cx, cy = 180, 278
+    svg.rect(cx - 56, cy - 52, 112, 108, 30, fill="#000000", opacity=0.3)
+    svg.rect(cx - 56, cy - 58, 112, 108, 30, fill=svg.vgrad("#FFB347", "#FF7A2F"))
+    svg.poly([(cx - 18, cy + 48), (cx - 34, cy + 74), (cx + 8, cy + 48)], fill="#FF7A2F")
+    svg.rect(cx - 48, cy - 52, 96, 40, 20, fill=WHITE, opacity=0.18)
+    svg.path("M%s %sL%s %sL%s %s" % (num(cx - 26), num(cy - 28), num(cx), num(cy + 22), num(cx + 26), num(cy - 28)),
+             fill="none", stroke=WHITE, stroke_width=15, stroke_linecap="round", stroke_linejoin="round")
+    svg.circle(cx + 34, cy - 36, 7, fill=YELLOW)
+    svg.text("Velkaro", 180, 392, 40, WHITE, shadow="#0B0D26", shadow_dy=3)
+    svg.rect(140, 424, 80, 4, 2, fill=ORANGE)
+    return [svg]
+
+
+@sprite("bg_logo")
+def _bg_logo():
+    svg = Svg(360, 640)
+    svg.rect(0, 0, 360, 640, 0, fill=svg.rad([(0, "#3A3F9E"), (0.6, NAVY), (1, "#101233")], 0.5, 0.42, 0.8))
+    for i in range(12):  # soft rays behind the logo
+        a0 = math.radians(i * 30)
+        a1 = math.radians(i * 30 + 13)
+        R = 420
+        svg.poly([(180, 280), (180 + R * math.cos(a0), 280 + R * math.sin(a0)),
+                  (180 + R * math.cos(a1), 280 + R * math.sin(a1))], fill=WHITE, opacity=0.035)
+    dots(svg, 7, 50, 0, 640)
+    svg.circle(180, 280, 150, fill=svg.rad([(0, "#FFC83D", 0.22), (1, "#FFC83D", 0)]))
+    logo_tiles(svg, "VELKARO", 262, 44, 4)
+    svg.text("Tebak-tebakan", 180, 338, 22, YELLOW, max_w=300, shadow="#0B0D26", shadow_dy=2)
+    svg.text("Aku Siapa?", 180, 370, 26, WHITE, max_w=300, shadow="#0B0D26", shadow_dy=2)
+    for x, y, r in ((52, 196, 8), (312, 206, 10), (296, 356, 6), (64, 372, 7)):
+        sparkle(svg, x, y, r, YELLOW, 0.9)
+    return [svg]
+
+
+@sprite("bg_menu")
+def _bg_menu():
+    svg = Svg(360, 640)
+    night(svg, "#232766", "#0E5A67")
+    calm_pattern(svg, 11, 220, 640)
+    svg.rect(0, 0, 360, 220, 0, fill=svg.lin([(0, "#1A1D4E", 0.9), (1, "#1A1D4E", 0)]))
+    svg.circle(180, 112, 130, fill=svg.rad([(0, "#FFC83D", 0.18), (1, "#FFC83D", 0)]))
+    logo_tiles(svg, "VELKARO", 100, 40, 4)
+    svg.text("Tebak-tebakan Aku Siapa?", 180, 170, 17, YELLOW, max_w=300, shadow="#0B0D26", shadow_dy=1.5)
+    for x, y, r in ((34, 56, 6), (328, 62, 7), (318, 178, 5), (42, 176, 4)):
+        sparkle(svg, x, y, r, YELLOW, 0.85)
+    return [svg]
+
+
+@sprite("bg_map")
+def _bg_map():
+    svg = Svg(360, 640)
+    night(svg, "#1E5B8C", "#173A6E")
+    calm_pattern(svg, 21, 0, 640, opacity=0.05)
+    dots(svg, 22, 30, 0, 640)
+    svg.rect(0, 0, 360, 70, 0, fill=svg.lin([(0, "#0F2346", 0.6), (1, "#0F2346", 0)]))
+    return [svg]
+
+
+@sprite("bg_group")
+def _bg_group():
+    svg = Svg(360, 640)
+    night(svg, "#3A2F7E", "#1D2260")
+    calm_pattern(svg, 31, 0, 640, opacity=0.05)
+    dots(svg, 32, 30, 0, 640)
+    svg.rect(0, 0, 360, 70, 0, fill=svg.lin([(0, "#15123F", 0.6), (1, "#15123F", 0)]))
+    return [svg]
+
+
+@sprite("bg_level")
+def _bg_level():
+    svg = Svg(360, 640)
+    night(svg, "#232766", "#163F66")
+    dots(svg, 41, 24, 0, 640)
+    # the riddle panel (dark grey text is written on it)
+    svg.rect(8, 64, 344, 240, 20, fill="#000000", opacity=0.3)
+    svg.rect(8, 58, 344, 242, 20, fill="#E8D9B8")
+    svg.rect(8, 58, 344, 238, 20, fill=svg.vgrad("#FFFDF6", "#FFF2D8"))
+    svg.rect(12, 62, 336, 230, 17, fill="none", stroke="#F2DDB0", stroke_width=1.5)
+    for x in (56, 304):
+        svg.circle(x, 70, 3.2, fill="#E9C88E")
+    # the answer strip
+    svg.rect(0, 384, 360, 96, 0, fill="#000000", opacity=0.22)
+    svg.rect(0, 384, 360, 2, 0, fill=WHITE, opacity=0.12)
+    svg.rect(0, 478, 360, 2, 0, fill=WHITE, opacity=0.12)
+    svg.rect(92, 428, 176, 44, 22, fill="#0E1238", opacity=0.55)
+    svg.rect(92.75, 428.75, 174.5, 42.5, 21.25, fill="none", stroke=YELLOW, stroke_width=1.5, opacity=0.5)
+    # the tile tray
+    svg.rect(0, 484, 360, 156, 0, fill=svg.lin([(0, "#FFFFFF", 0.07), (1, "#FFFFFF", 0.02)]))
+    svg.rect(0, 484, 360, 3, 0, fill=YELLOW, opacity=0.35)
+    return [svg]
+
+
+@sprite("bg_card")
+def _bg_card():
+    svg = Svg(360, 640)
+    night(svg, "#2B2470", "#174F6B")
+    calm_pattern(svg, 51, 0, 640, opacity=0.045)
+    # the card, purple text on it
+    svg.rect(28, 144, 304, 300, 26, fill="#000000", opacity=0.3)
+    svg.rect(26, 136, 308, 302, 26, fill="#E5D6F2")
+    svg.rect(26, 136, 308, 296, 26, fill=svg.vgrad("#FFFFFF", "#F6F0FF"))
+    svg.rect(31, 141, 298, 286, 22, fill="none", stroke="#E2D3F7", stroke_width=2, stroke_dasharray="6 5")
+    svg.text("“", 62, 172, 64, "#400080", opacity=0.1)
+    svg.text("”", 298, 414, 64, "#400080", opacity=0.1)
+    # the pin on top
+    svg.circle(180, 138, 13, fill="#000000", opacity=0.25)
+    svg.circle(180, 135, 13, fill=svg.vgrad("#FFB347", "#FF7A2F"))
+    svg.circle(176, 131, 4, fill=WHITE, opacity=0.5)
+    return [svg]
+
+
+@sprite("bg_promo")
+def _bg_promo():
+    svg = Svg(360, 640)
+    svg.rect(0, 0, 360, 640, 0, fill=svg.vgrad("#FF8A3D", "#C2418E"))
+    for i in range(16):
+        a0 = math.radians(i * 22.5)
+        a1 = math.radians(i * 22.5 + 10)
+        R = 760
+        svg.poly([(180, 220), (180 + R * math.cos(a0), 220 + R * math.sin(a0)),
+                  (180 + R * math.cos(a1), 220 + R * math.sin(a1))], fill=WHITE, opacity=0.06)
+    dots(svg, 61, 40, 0, 640, col="#FFF6C8")
+    for x, y, r in ((40, 80, 9), (320, 120, 7), (300, 520, 8), (60, 560, 6), (190, 40, 5)):
+        sparkle(svg, x, y, r, "#FFF6C8", 0.8)
+    return [svg]
+
+
+@sprite("bg_teaser")
+def _bg_teaser():
+    svg = Svg(360, 640)
+    svg.rect(0, 0, 360, 640, 0, fill=svg.vgrad("#0A1A4A", "#10296A"))
+    # spotlights from the top corners
+    for cx, sgn in ((30, 1), (330, -1)):
+        svg.poly([(cx, 0), (cx + sgn * 70, 0), (cx + sgn * 230, 640), (cx + sgn * 100, 640)], fill=WHITE,
+                 opacity=0.035)
+    # title and question bars
+    svg.rect(0, 0, 360, 46, 0, fill="#1A3A8C")
+    svg.rect(0, 44, 360, 3, 0, fill=YELLOW, opacity=0.8)
+    svg.rect(10, 54, 340, 46, 12, fill="#15307A")
+    svg.rect(10.75, 54.75, 338.5, 44.5, 11.25, fill="none", stroke="#4A73D9", stroke_width=1.5)
+    # the stage lights: bars of a level meter along the bottom
+    rnd = random.Random(71)
+    for i in range(18):
+        x = 6 + i * 19.6
+        hgt = 40 + 80 * abs(math.sin(i * 0.7)) + rnd.uniform(0, 30)
+        for j in range(int(hgt // 12)):
+            y = 630 - j * 12
+            t = j / 12
+            svg.rect(x, y - 9, 15, 9, 2, fill=mix("#2FB4FF", "#FFC83D", min(1, t)), opacity=0.22 + 0.02 * j)
+    svg.rect(0, 270, 360, 2, 0, fill=WHITE, opacity=0.06)
+    return [svg]
+
+
+# --- interface panels ------------------------------------------------------------------------
+
+@sprite("ui_msgbox")
+def _msgbox():
+    svg = Svg(300, 180)
+    svg.rect(4, 8, 292, 170, 20, fill="#000000", opacity=0.25)
+    svg.rect(2, 4, 296, 170, 22, fill="#000000", opacity=0.12)
+    svg.rect(2, 2, 296, 168, 20, fill=svg.vgrad("#FFFFFF", "#F6F3FB"))
+    svg.rect(2.75, 2.75, 294.5, 166.5, 19.25, fill="none", stroke="#E4DEF0", stroke_width=1.5)
+    svg.rect(120, 10, 60, 5, 2.5, fill=ORANGE, opacity=0.8)
+    return [svg]
+
+
+@sprite("ui_ok")
+def _ok():
+    return [pill_button(120, 44, GREEN, "OK", 19, pad=16)]
+
+
+@sprite("ui_toast")
+def _toast():
+    svg = Svg(320, 56)
+    svg.rect(2, 4, 316, 50, 25, fill="#000000", opacity=0.2)
+    svg.rect(2, 2, 316, 50, 25, fill="#14173A", opacity=0.86)
+    svg.rect(2.75, 2.75, 314.5, 48.5, 24.25, fill="none", stroke=WHITE, stroke_width=1.2, opacity=0.18)
+    return [svg]
+
+
+@sprite("ad_interstitial")
+def _interstitial():
+    frames = []
+    for p in PRODUCTS:
+        col = p["color"]
+        svg = Svg(320, 520)
+        svg.rect(3, 8, 314, 510, 24, fill="#000000", opacity=0.3)
+        svg.rect(2, 2, 316, 510, 24, fill="#FFFFFF")
+        svg.rect(2, 2, 316, 300, 24, fill=svg.lin([(0, light(col, 0.15)), (1, dark(col, 0.2))], 0, 0, 0.6, 1))
+        svg.rect(2, 280, 316, 22, 0, fill=dark(col, 0.2))
+        for i in range(5):
+            svg.circle(40 + i * 70, 300, 30 + 10 * (i % 2), fill=WHITE, opacity=0.06)
+        svg.circle(160, 156, 112, fill=WHITE, opacity=0.08)
+        p["motif"](svg, 160, 156, 180)
+        svg.rect(14, 14, 44, 20, 6, fill="#000000", opacity=0.3)
+        svg.text("Iklan", 36, 24, 11, WHITE)
+        svg.text(p["name"], 160, 346, 34, dark(col, 0.15), max_w=280)
+        svg.text(p["tag"], 160, 384, 15, "#6A6383", max_w=280)
+        for i in range(5):
+            svg.poly(star_points(124 + i * 18, 412, 7.5, 3.3), fill="#FFC83D")
+        install_pill(svg, 160, 464, 200, 56, size=22, col=GREEN, ink=WHITE)
+        frames.append(svg)
+    return frames
+
+
+@sprite("ad_banner")
+def _ad_banner():
+    frames = []
+    for p in PRODUCTS:
+        col = p["color"]
+        svg = Svg(320, 50)
+        svg.rect(0, 0, 320, 50, 6, fill=svg.lin([(0, light(col, 0.1)), (1, dark(col, 0.2))], 0, 0, 1, 0))
+        svg.rect(5, 5, 40, 40, 10, fill=dark(col, 0.3))
+        p["motif"](svg, 25, 25, 34)
+        svg.text(p["name"], 54, 17, 15, WHITE, anchor="start", max_w=150)
+        svg.text(p["tag"], 54, 35, 10, "#FFF3DC", anchor="start", max_w=170)
+        install_pill(svg, 273, 25, 82, 32, size=13)
+        svg.text("Iklan", 317, 45, 6, WHITE, anchor="end", opacity=0.7)
+        frames.append(svg)
+    return frames
+
+
+@sprite("ad_close")
+def _ad_close():
+    svg = Svg(40, 40)
+    svg.circle(20, 21, 18, fill="#000000", opacity=0.3)
+    svg.circle(20, 20, 18, fill="#2A2A3E", opacity=0.92)
+    svg.circle(20, 20, 17, fill="none", stroke=WHITE, stroke_width=2)
+    ic_cross(svg, 20, 20, 26, w=3.4)
+    return [svg]
+
+
+def app_icon():
+    svg = Svg(512, 512)
+    svg.rect(0, 0, 512, 512, 108, fill=svg.lin([(0, "#2E338C"), (1, "#0F6A74")], 0, 0, 1, 1))
+    svg.circle(256, 240, 230, fill=svg.rad([(0, "#FFC83D", 0.28), (1, "#FFC83D", 0)]))
+    # two small tiles peeking behind
+    for cx, cy, ang, col in ((120, 356, -16, ORANGE), (396, 150, 14, CORAL)):
+        pts = rotate_pts(rr_points(cx - 52, cy - 56, 104, 112, 22, 8), ang, cx, cy)
+        svg.path(pts_path(pts), fill=col, opacity=0.9)
+    # the big tile with its question mark
+    x, y, w, h = 116, 96, 280, 316
+    svg.rect(x + 4, y + 40, w, h - 16, 56, fill="#000000", opacity=0.3)
+    svg.rect(x, y + 26, w, h - 26, 56, fill="#D9A860")
+    svg.rect(x, y, w, h - 26, 56, fill=svg.vgrad("#FFFCF1", "#FFE2A6"))
+    svg.rect(x + 16, y + 12, w - 32, 100, 44, fill=WHITE, opacity=0.35)
+    svg.text("?", 256, y + (h - 26) / 2 + 10, 230, ORANGE, shadow=INK, shadow_dy=10)
+    for sx, sy, r in ((92, 96, 22), (430, 420, 18), (440, 300, 10)):
+        sparkle(svg, sx, sy, r, YELLOW)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    with open(os.path.join(ASSETS, "manifest.toml"), "rb") as f:
+        manifest = tomllib.load(f)["sprites"]
+    missing = sorted(set(manifest) - set(OUT))
+    extra = sorted(set(OUT) - set(manifest))
+    if missing or extra:
+        sys.exit("gen_art: no drawing for %s; drawing for unknown %s" % (missing, extra))
+    for name, info in manifest.items():
+        w, h = info["size"]
+        want = info.get("frames", 1)
+        frames = OUT[name]()
+        if len(frames) != want:
+            sys.exit("gen_art: %s has %d frames, the manifest says %d" % (name, len(frames), want))
+        folder = os.path.join(SPRITES, name)
+        if os.path.isdir(folder):
+            for old in os.listdir(folder):
+                if old.endswith(".svg"):
+                    os.remove(os.path.join(folder, old))
+        for k, svg in enumerate(frames):
+            if (svg.w, svg.h) != (w, h):
+                sys.exit("gen_art: %s frame %d is %gx%g, the manifest says %gx%g" % (name, k, svg.w, svg.h, w, h))
+            write(os.path.join(folder, "%d.svg" % k), svg.render())
+    icon = app_icon().render()
+    write(os.path.join(ASSETS, "icon.svg"), icon)
+    if "--png" in sys.argv:
+        for size in (192, 512):
+            subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o",
+                            os.path.join(ASSETS, "icon-%d.png" % size), os.path.join(ASSETS, "icon.svg")], check=True)
+    print("gen_art: %d sprites written" % len(manifest))
+
+
+if __name__ == "__main__":
+    main()
