@@ -51,8 +51,8 @@ SOCIAL = ("#3B5BA9", "#4A6DC6")
 WHITE = "#FFFFFF"
 
 # The ten colours of a group's level tiles (white numbers read on each).
-LEVEL_COLOURS = ["#E8505B", "#EF8427", "#D49A12", "#3FA95A", "#17A08A",
-                 "#2E86DE", "#4058D6", "#8A49B8", "#C2418E", "#D9566F"]
+LEVEL_COLOURS = ["#E8505B", "#EF8427", "#D49A12", "#7DAA2A", "#2FA36B",
+                 "#17A0A8", "#2E86DE", "#4F5BD5", "#8A49B8", "#C8438C"]
 
 
 def rgb(c):
@@ -509,23 +509,23 @@ def ketupat(svg, cx, cy, s):
     h = s * 0.36
     svg.path("M%s %sQ%s %s %s %s" % (num(cx), num(cy - h), num(cx + s * 0.08), num(cy - h - s * 0.18),
                                      num(cx + s * 0.22), num(cy - h - s * 0.2)),
-             fill="none", stroke="#2E8B3E", stroke_width=s * 0.06, stroke_linecap="round")
+             fill="none", stroke="#F4E27A", stroke_width=s * 0.06, stroke_linecap="round")
     svg.path("M%s %sQ%s %s %s %s" % (num(cx), num(cy - h), num(cx - s * 0.02), num(cy - h - s * 0.2),
                                      num(cx - s * 0.14), num(cy - h - s * 0.26)),
-             fill="none", stroke="#3FA34E", stroke_width=s * 0.06, stroke_linecap="round")
+             fill="none", stroke="#C9E86A", stroke_width=s * 0.06, stroke_linecap="round")
     dia = [(cx, cy - h), (cx + h, cy), (cx, cy + h), (cx - h, cy)]
-    svg.poly([(x, y + s * 0.04) for x, y in dia], fill="#1E6B2C")
-    svg.poly(dia, fill=svg.vgrad("#9BD46A", "#4DA63F"))
+    svg.poly([(x, y + s * 0.05) for x, y in dia], fill="#0F4A1E", opacity=0.6)
+    svg.poly(dia, fill=svg.vgrad("#F2E27A", "#B9D24E"))
     # the weave: two sets of strips crossing
     for i in (1, 2, 3):
         t = i / 4
         a = (cx - h + h * t, cy - h * t)
         b = (cx + h * t, cy + h - h * t)
-        svg.line(a[0], a[1], b[0], b[1], stroke="#E9F5C8", stroke_width=s * 0.035, opacity=0.9)
+        svg.line(a[0], a[1], b[0], b[1], stroke="#FFF8D8", stroke_width=s * 0.04, opacity=0.9)
         a2 = (cx + h - h * t, cy - h * t)
         b2 = (cx - h * t, cy + h - h * t)
-        svg.line(a2[0], a2[1], b2[0], b2[1], stroke="#2F7D34", stroke_width=s * 0.035, opacity=0.8)
-    svg.poly(dia, fill="none", stroke="#2E7A33", stroke_width=s * 0.04, stroke_linejoin="round")
+        svg.line(a2[0], a2[1], b2[0], b2[1], stroke="#6E9A2A", stroke_width=s * 0.04, opacity=0.8)
+    svg.poly(dia, fill="none", stroke="#5E8A22", stroke_width=s * 0.045, stroke_linejoin="round")
 
 
 def crescent(svg, cx, cy, R, fill, cut=0.62, off=0.42):
@@ -693,7 +693,7 @@ def _badge():
     svg.path("M6 3.5H34Q38 3.5 38 7.5V16Q38 28 20 35.5Q2 28 2 16V7.5Q2 3.5 6 3.5Z", fill="#000000", opacity=0.25)
     svg.path(shield, fill=svg.vgrad("#F26A4B", "#C43A33"))
     svg.path(shield, fill="none", stroke=YELLOW, stroke_width=2, stroke_linejoin="round")
-    svg.path("M7 5H33Q35 5 35 7V11H5V7Q5 5 7 5Z", fill=WHITE, opacity=0.18)
+    svg.path("M7 5.2H33", fill="none", stroke=WHITE, stroke_width=1.4, stroke_linecap="round", opacity=0.35)
     svg.poly(star_points(20, 28.2, 3.2, 1.4), fill=YELLOW)
     return [svg]
 
@@ -868,10 +868,10 @@ def _groups():
         if k == 11:
             col = "#1E8F4E"
             x, y, w, h = raised(svg, 1, 1, 102, 58, 25, col, depth=5, rim=YELLOW)
-            ketupat(svg, 22, y + h / 2 + 1, 34)
-            label(svg, "LEBARAN", 62, y + h / 2, 14, col, max_w=62)
-            sparkle(svg, 90, 11, 4, YELLOW)
-            sparkle(svg, 44, 44, 3, "#FFF6C8")
+            ketupat(svg, 23, y + h / 2 + 3, 34)
+            label(svg, "LEBARAN", 67, y + h / 2, 14, col, max_w=56)
+            sparkle(svg, 88, 12, 4, YELLOW)
+            sparkle(svg, 60, 43, 3, "#FFF6C8")
         elif k == 12:
             raised(svg, 1, 1, 102, 58, 25, "#5C6AA8", depth=5)
         else:
