@@ -193,3 +193,43 @@ Run play(const std::string& script, const std::string& dataDir, const std::vecto
 }
 
 }  // namespace t
+
+namespace t {
+
+const std::vector<Json>& levels() {
+  static std::vector<Json> all;
+  if (all.empty()) {
+    DataDir d;
+    std::string cmd = std::string(VELKARO_BIN) + " --levels-json > '" + d.file("levels.json") + "'";
+    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("--levels-json failed");
+    Json arr = parseJson(d.read("levels.json"));
+    all.resize(231);
+    for (const Json& lv : arr.a) all[(size_t)lv["level"].n] = lv;
+  }
+  return all;
+}
+
+std::string tileAnswer(int level) {
+  const Json& lv = levels()[level];
+  for (const Json& a : lv["answers"].a) {
+    bool ok = true;
+    for (const Json& d : lv["decoys"].a)
+      if (a.s.find(d.s[1]) != std::string::npos) ok = false;
+    if (ok) return a.s;
+  }
+  return "";
+}
+
+std::string typeWord(int level, const std::string& word) {
+  (void)level;
+  std::map<char, int> used;
+  std::string out;
+  for (char c : word) out += "tap O" + std::string(1, c) + " " + std::to_string(used[c]++) + "\n";
+  return out;
+}
+
+std::string solve(int level) {
+  return "level " + std::to_string(level) + "\n" + typeWord(level, tileAnswer(level)) + "tap oEnter1\n";
+}
+
+}  // namespace t

@@ -57,3 +57,16 @@ extern const char* const kToMenu;
 std::string readFile(const std::string& path);
 
 }  // namespace t
+
+namespace t {
+
+// The level records as the game loads them (velkaro --levels-json), index = level.
+const std::vector<Json>& levels();
+// The accepted answer that the level's own tiles spell (the first the hint leaves whole).
+std::string tileAnswer(int level);
+// Script lines that tap the tiles of a word on the level's screen.
+std::string typeWord(int level, const std::string& word);
+// Opens level L and solves it through its tiles and Enter.
+std::string solve(int level);
+
+}  // namespace t

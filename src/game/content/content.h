@@ -8,8 +8,8 @@
 namespace vk {
 
 constexpr int kLevels = 230;
-// Until every level is written, missing levels are allowed (their screens have no tiles).
-constexpr bool kRequireAllLevels = false;
+// Every level 1 to 230 must be present.
+constexpr bool kRequireAllLevels = true;
 
 struct Level {
   bool present = false;
