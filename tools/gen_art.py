@@ -165,6 +165,12 @@ def attrs(a):
     return " ".join(out)
 
 
+def pc(v):
+    """Gradient geometry relative to the shape's box, written as percentages: the game's
+    renderer reads bare numbers there as user units."""
+    return num(v * 100) + "%"
+
+
 class Svg:
     def __init__(self, w, h):
         self.w, self.h = w, h
@@ -187,7 +193,7 @@ class Svg:
     def lin(self, stops, x1=0, y1=0, x2=0, y2=1):
         gid = self._id("g")
         self.defs.append('<linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s">%s</linearGradient>'
-                         % (gid, num(x1), num(y1), num(x2), num(y2), self._stops(stops)))
+                         % (gid, pc(x1), pc(y1), pc(x2), pc(y2), self._stops(stops)))
         return "url(#%s)" % gid
 
     def vgrad(self, top, bottom):
@@ -196,7 +202,7 @@ class Svg:
     def rad(self, stops, cx=0.5, cy=0.5, r=0.5):
         gid = self._id("r")
         self.defs.append('<radialGradient id="%s" cx="%s" cy="%s" r="%s" fx="%s" fy="%s">%s</radialGradient>'
-                         % (gid, num(cx), num(cy), num(r), num(cx), num(cy), self._stops(stops)))
+                         % (gid, pc(cx), pc(cy), pc(r), pc(cx), pc(cy), self._stops(stops)))
         return "url(#%s)" % gid
 
     def el(self, tag, **a):

@@ -1,0 +1,53 @@
+// The real game in this process, on the recording platform, for the few
+// rules that no script can reach (a line of more than 30 letters needs more
+// tiles than any level has).
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "game/game.h"
+#include "platform/headless/headless_platform.h"
+#include "support.h"
+
+namespace t {
+
+struct Game {
+  DataDir dir;
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  pf::Trace trace{sink};
+  pf::HeadlessPlatform platform{trace, dir.path};
+  std::unique_ptr<eng::Runtime> rt;
+  std::string error;
+
+  Game() {
+    error = vk::startGame(platform, VELKARO_SOURCE_DIR, "", rt);
+    trace.frame = [this] { return rt ? (unsigned long long)rt->frameNumber() : 0ull; };
+  }
+  ~Game() {
+    rt.reset();
+    std::fclose(sink);
+  }
+  void frames(int n, std::vector<pf::Input> in = {}) {
+    for (int i = 0; i < n; ++i) {
+      rt->frame(in);
+      in.clear();
+    }
+  }
+  void level(int L) {
+    rt->queueHandler([this, L] {
+      vk::g.skor = L;
+      rt->gotoScreen(vk::levelScreenName(L));
+    });
+    frames(1);
+  }
+  // Presses the centre of the i-th element of a kind (in this frame).
+  void press(const char* kind, int i = 0) {
+    eng::Box b;
+    const eng::Element* e = rt->find(rt->kindId(kind), i);
+    if (!e || !e->box(b)) return;
+    frames(1, {{pf::Input::Press, (b.l + b.r) / 2, (b.t + b.b) / 2, 0}});
+  }
+};
+
+}  // namespace t
