@@ -614,11 +614,30 @@ def m_moon(svg, cx, cy, s):
         num(cx + s * 0.22), num(cy + s * 0.2), num(cx + s * 0.46), num(cy + s * 0.44)), fill="#172F73", opacity=0.9)
 
 
+def m_lantern(svg, cx, cy, s):
+    svg.circle(cx, cy + s * 0.04, s * 0.42, fill="#FFD36B", opacity=0.2)
+    svg.line(cx, cy - s * 0.48, cx, cy - s * 0.3, stroke="#3A1F3F", stroke_width=s * 0.035)
+    svg.rect(cx - s * 0.12, cy - s * 0.32, s * 0.24, s * 0.08, s * 0.03, fill="#E8B93D")
+    svg.ellipse(cx, cy + s * 0.04, s * 0.3, s * 0.28, fill=svg.vgrad("#FF7A45", "#E03A3A"))
+    for dx in (-0.18, 0, 0.18):
+        svg.ellipse(cx + s * dx * 0.9, cy + s * 0.04, s * (0.12 if dx else 0.05), s * 0.27, fill="none",
+                    stroke="#B22A2A", stroke_width=s * 0.025, opacity=0.7)
+    svg.ellipse(cx - s * 0.08, cy - s * 0.06, s * 0.1, s * 0.12, fill="#FFE9A8", opacity=0.55)
+    svg.rect(cx - s * 0.12, cy + s * 0.3, s * 0.24, s * 0.08, s * 0.03, fill="#E8B93D")
+    for dx in (-0.05, 0.05):
+        svg.line(cx + s * dx, cy + s * 0.38, cx + s * dx * 1.6, cy + s * 0.5, stroke="#E8B93D",
+                 stroke_width=s * 0.03, stroke_linecap="round")
+    sparkle(svg, cx + s * 0.36, cy - s * 0.3, s * 0.07, "#FFF6C8")
+    sparkle(svg, cx - s * 0.38, cy + s * 0.2, s * 0.05, "#FFF6C8")
+
+
+LUMBRAVI = dict(name="Lumbravi", color="#6A3A8C", tag="Lampion penerang malam", motif=m_lantern)
+
 PRODUCTS = [
     dict(name="Sundalop", color="#17A589", tag="Kuis survei paling seru!", motif=m_survey),
-    dict(name="Pirokesta", color="#EA5033", tag="Pesta kembang api di genggaman", motif=m_fireworks),
+    dict(name="Pirokesta", color="#EA5033", tag="Pesta kembang api seru!", motif=m_fireworks),
     dict(name="Tokanesh", color="#7A4ED6", tag="Susun balok, asah otak!", motif=m_blocks),
-    dict(name="Dravuleno", color="#2C4AA6", tag="Petualangan di bawah bulan", motif=m_moon),
+    dict(name="Dravuleno", color="#2C4AA6", tag="Jelajah negeri rembulan", motif=m_moon),
 ]
 
 
@@ -1057,7 +1076,8 @@ def _promo_tile():
 @sprite("promo_small")
 def _promo_small():
     frames = []
-    for p in PRODUCTS:
+    # the fourth small tile is Lumbravi, Dravuleno's sister game
+    for p in PRODUCTS[:3] + [LUMBRAVI]:
         svg = Svg(96, 96)
         col = p["color"]
         raised(svg, 2, 2, 92, 92, 16, "#E7E2F2", depth=4, gloss=0, face=svg.vgrad("#FFFFFF", "#F4F1FA"))
@@ -1194,7 +1214,8 @@ def _bg_splash():
     svg.rect(cx - 48, cy - 52, 96, 40, 20, fill=WHITE, opacity=0.18)
     svg.path("M%s %sL%s %sL%s %s" % (num(cx - 26), num(cy - 28), num(cx), num(cy + 22), num(cx + 26), num(cy - 28)),
              fill="none", stroke=WHITE, stroke_width=15, stroke_linecap="round", stroke_linejoin="round")
-    svg.circle(cx + 34, cy - 36, 7, fill=YELLOW)
+    sparkle(svg, cx + 74, cy - 62, 11, YELLOW)
+    sparkle(svg, cx - 72, cy + 40, 7, "#FFF6C8", 0.8)
     svg.text("Velkaro", 180, 392, 40, WHITE, shadow="#0B0D26", shadow_dy=3)
     svg.rect(140, 424, 80, 4, 2, fill=ORANGE)
     return [svg]
@@ -1264,14 +1285,12 @@ def _bg_level():
     svg.rect(8, 58, 344, 242, 20, fill="#E8D9B8")
     svg.rect(8, 58, 344, 238, 20, fill=svg.vgrad("#FFFDF6", "#FFF2D8"))
     svg.rect(12, 62, 336, 230, 17, fill="none", stroke="#F2DDB0", stroke_width=1.5)
-    for x in (56, 304):
-        svg.circle(x, 70, 3.2, fill="#E9C88E")
     # the answer strip
     svg.rect(0, 384, 360, 96, 0, fill="#000000", opacity=0.22)
     svg.rect(0, 384, 360, 2, 0, fill=WHITE, opacity=0.12)
     svg.rect(0, 478, 360, 2, 0, fill=WHITE, opacity=0.12)
-    svg.rect(92, 428, 176, 44, 22, fill="#0E1238", opacity=0.55)
-    svg.rect(92.75, 428.75, 174.5, 42.5, 21.25, fill="none", stroke=YELLOW, stroke_width=1.5, opacity=0.5)
+    svg.rect(12, 433, 336, 44, 22, fill="#0E1238", opacity=0.55)
+    svg.rect(12.75, 433.75, 334.5, 42.5, 21.25, fill="none", stroke=YELLOW, stroke_width=1.5, opacity=0.45)
     # the tile tray
     svg.rect(0, 484, 360, 156, 0, fill=svg.lin([(0, "#FFFFFF", 0.07), (1, "#FFFFFF", 0.02)]))
     svg.rect(0, 484, 360, 3, 0, fill=YELLOW, opacity=0.35)
@@ -1334,7 +1353,8 @@ def _bg_teaser():
         for j in range(int(hgt // 12)):
             y = 630 - j * 12
             t = j / 12
-            svg.rect(x, y - 9, 15, 9, 2, fill=mix("#2FB4FF", "#FFC83D", min(1, t)), opacity=0.22 + 0.02 * j)
+            col = mix("#2FD4FF", "#FF5FA2", min(1, t)) if t < 1 else "#FFC83D"
+            svg.rect(x, y - 9, 15, 9, 2, fill=col, opacity=0.3 + 0.02 * j)
     svg.rect(0, 270, 360, 2, 0, fill=WHITE, opacity=0.06)
     return [svg]
 
