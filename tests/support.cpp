@@ -233,3 +233,44 @@ std::string solve(int level) {
 }
 
 }  // namespace t
+
+namespace t {
+
+static const Json* nthLine(const Run& r, const std::string& ev, int dump) {
+  auto all = r.ev(ev);
+  if (all.empty()) return nullptr;
+  if (dump < 0) dump += (int)all.size();
+  return dump >= 0 && dump < (int)all.size() ? all[dump] : nullptr;
+}
+
+const Json* element(const Run& r, const std::string& kind, int i, int dump) {
+  const Json* d = nthLine(r, "elements", dump);
+  if (!d) return nullptr;
+  for (const Json& e : (*d)["items"].a)
+    if (e["kind"].s == kind && i-- == 0) return &e;
+  return nullptr;
+}
+
+int activeCount(const Run& r, const std::string& kind, int dump) {
+  const Json* d = nthLine(r, "elements", dump);
+  int n = 0;
+  if (d)
+    for (const Json& e : (*d)["items"].a)
+      if (e["kind"].s == kind && e["active"].b) ++n;
+  return n;
+}
+
+std::vector<const Json*> texts(const Run& r, int dump) {
+  std::vector<const Json*> out;
+  if (const Json* d = nthLine(r, "texts", dump))
+    for (const Json& e : (*d)["items"].a) out.push_back(&e);
+  return out;
+}
+
+const Json* text(const Run& r, const std::string& s, int dump) {
+  for (const Json* e : texts(r, dump))
+    if ((*e)["s"].s == s) return e;
+  return nullptr;
+}
+
+}  // namespace t

@@ -70,3 +70,11 @@ std::string typeWord(int level, const std::string& word);
 std::string solve(int level);
 
 }  // namespace t
+
+namespace t {
+// From a run's n-th dump (default: the last): the element of a kind, its texts.
+const Json* element(const Run& r, const std::string& kind, int i = 0, int dump = -1);
+int activeCount(const Run& r, const std::string& kind, int dump = -1);
+std::vector<const Json*> texts(const Run& r, int dump = -1);
+const Json* text(const Run& r, const std::string& s, int dump = -1);  // a drawn text equal to s
+}  // namespace t
