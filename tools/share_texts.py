@@ -110,7 +110,7 @@ def main(args):
     levels.sort(key=lambda lv: lv["level"])
     by = {lv["level"]: lv for lv in levels}
     for later, (earlier, flatten) in REPEATS.items():
-        if later in by and earlier in by and "quote" in by[earlier]:
+        if later in by and earlier in by and by[earlier].get("quote", "SAME") != "SAME":
             q = by[earlier]["quote"]
             by[later]["quote"] = q.replace("#", " ") if flatten else q
     address = store_page()
