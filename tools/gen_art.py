@@ -3,6 +3,7 @@
 
     python3 tools/gen_art.py            # writes assets/sprites/NAME/k.svg and assets/icon.svg
     python3 tools/gen_art.py --png      # also renders assets/icon-192.png and icon-512.png
+    python3 tools/gen_art.py --check    # only checks the files on disk against the manifest
 
 Frame k of sprite NAME goes to assets/sprites/NAME/k.svg with a viewBox of exactly the
 sprite's size from assets/manifest.toml. The game rasterises these with a small SVG
@@ -1466,9 +1467,51 @@ def write(path, text):
         f.write(text)
 
 
+FORBIDDEN = ("<text", "<filter", "<mask", "<pattern", "<clipPath", "<style", "style=", "<use", "<image")
+
+
+def check(manifest):
+    """Reads back what is on disk: every frame present, of the manifest's size, and only made of
+    what the game's renderer draws (gradient geometry in percentages, which it reads right)."""
+    import re
+    problems = []
+    head = re.compile(r'<svg [^>]*width="([\d.]+)" height="([\d.]+)" viewBox="0 0 ([\d.]+) ([\d.]+)"')
+    grad = re.compile(r'<(?:linear|radial)Gradient [^>]*>')
+    for name, info in manifest.items():
+        w, h = info["size"]
+        want = info.get("frames", 1)
+        folder = os.path.join(SPRITES, name)
+        have = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        if have != sorted("%d.svg" % k for k in range(want)):
+            problems.append("%s: frames on disk %s, want 0..%d" % (name, have, want - 1))
+            continue
+        for k in range(want):
+            text = open(os.path.join(folder, "%d.svg" % k), encoding="utf-8").read()
+            m = head.match(text)
+            if not m or [float(v) for v in m.groups()] != [w, h, w, h]:
+                problems.append("%s/%d: size or viewBox is not %gx%g" % (name, k, w, h))
+            for bad in FORBIDDEN:
+                if bad in text:
+                    problems.append("%s/%d: uses %s" % (name, k, bad))
+            for g in grad.findall(text):
+                for attr, val in re.findall(r'\b(x1|y1|x2|y2|cx|cy|r|fx|fy)="([^"]*)"', g):
+                    if not val.endswith("%"):
+                        problems.append("%s/%d: gradient %s=%s is not a percentage" % (name, k, attr, val))
+    for f in ("icon.svg", "icon-192.png", "icon-512.png"):
+        if not os.path.exists(os.path.join(ASSETS, f)):
+            problems.append("%s: missing" % f)
+    for p in problems:
+        print("gen_art: " + p, file=sys.stderr)
+    return not problems
+
+
 def main():
     with open(os.path.join(ASSETS, "manifest.toml"), "rb") as f:
         manifest = tomllib.load(f)["sprites"]
+    if "--check" in sys.argv:
+        ok = check(manifest)
+        print("gen_art: %d sprites %s" % (len(manifest), "fine" if ok else "with problems"))
+        sys.exit(0 if ok else 1)
     missing = sorted(set(manifest) - set(OUT))
     extra = sorted(set(OUT) - set(manifest))
     if missing or extra:

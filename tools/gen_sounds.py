@@ -48,6 +48,8 @@ BELL = [(1, 1.0, 1.0), (2.005, 0.32, 1.6), (3.0, 0.16, 2.2), (4.18, 0.10, 3.0), 
 SOFT = [(1, 1.0, 1.0), (2, 0.10, 1.5), (3, 0.18, 1.3), (5, 0.05, 1.6)]
 BRASS = [(1, 1.0, 1.0), (2, 0.62, 1.0), (3, 0.42, 1.1), (4, 0.26, 1.2), (5, 0.15, 1.3), (6, 0.08, 1.4)]
 BASS = [(1, 1.0, 1.0), (2, 0.28, 1.3), (3, 0.06, 1.6)]
+# the tune's bass carries more overtones, so it is still heard on a phone's small speaker
+WARM_BASS = [(1, 1.0, 1.0), (2, 0.5, 1.2), (3, 0.25, 1.5), (4, 0.1, 1.8)]
 
 
 def tone(freq, dur, partials, amp=1.0, attack=0.004, tau=0.25, sustain=0.0, release=0.03,
@@ -182,7 +184,7 @@ def tap(pitch):
     """A tile tap: a short, soft wooden note with a breath of noise at the start."""
     tr = Track(0.08)
     tr.put(0, tone(note(pitch), 0.055, MARIMBA, attack=0.002, tau=0.035, release=0.02, tail=0.0))
-    tr.put(0, noise(0.012, hash(pitch) & 0xFFFF, 3000, 1200, amp=0.12, attack=0.001, shape=2))
+    tr.put(0, noise(0.012, sum(map(ord, pitch)), 3000, 1200, amp=0.12, attack=0.001, shape=2))
     return finish(tr.buf, fade_out=0.008)
 
 
@@ -265,7 +267,8 @@ def empat():
 
 
 # The menu tune: C, A minor, F, G; the G bar leads back into the C bar at the loop point.
-CHORDS = [("C3", ["C4", "E4", "G4"]), ("A2", ["A3", "C4", "E4"]), ("F2", ["F3", "A3", "C4"]), ("G2", ["G3", "B3", "D4"])]
+CHORDS = [["C4", "E4", "G4"], ["A3", "C4", "E4"], ["F3", "A3", "C4"], ["G3", "B3", "D4"]]
+BASS_LINE = [["C3", "C3", "G2", "C3"], ["A2", "A2", "E2", "A2"], ["F2", "F2", "C3", "F2"], ["G2", "G2", "D3", "B2"]]
 MELODY = [
     [("E5", 0, 0.5), ("G5", 0.5, 0.5), ("C6", 1, 1), ("B5", 2, 0.5), ("A5", 2.5, 0.5), ("G5", 3, 1)],
     [("A5", 0, 0.5), ("C6", 0.5, 0.5), ("E6", 1, 1), ("D6", 2, 0.5), ("C6", 2.5, 0.5), ("A5", 3, 1)],
@@ -287,14 +290,11 @@ def snawal():
 
     for bar in range(BARS):
         t0 = bar * 4 * BEAT
-        root, chord = CHORDS[bar]
-        fifth = chord[2] if bar != 1 else "E3"
-        # bass on the beats: root, root, fifth, root
-        for beat, p in ((0, root), (1, root), (2, fifth if bar != 1 else root), (3, root)):
-            f = note(p) if len(p) == 2 else note(p)
-            tr.put(t0 + beat * BEAT, voice(("b", p), lambda f=f: tone(
-                f if f < 200 else f / 2, 0.42 * BEAT, BASS, amp=0.5, attack=0.006, tau=0.3, sustain=0.2,
-                release=0.08)))
+        chord = CHORDS[bar]
+        # bass on the beats
+        for beat, p in enumerate(BASS_LINE[bar]):
+            tr.put(t0 + beat * BEAT, voice(("b", p), lambda p=p: tone(
+                note(p), 0.42 * BEAT, WARM_BASS, amp=0.3, attack=0.006, tau=0.3, sustain=0.2, release=0.08)))
         # soft chord stabs on the off-beats
         for beat in range(4):
             for p in chord:

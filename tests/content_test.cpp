@@ -1,0 +1,204 @@
+// The level data: the loader's checks, and the shipped file as a whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "game/content/content.h"
+#include "game/settings.h"
+#include "support.h"
+
+namespace {
+
+using t::Json;
+
+const char* const kGood = R"(
+[[level]]
+level = 7
+answers = ["KUNCI"]
+riddle = "Aku kecil dan bergerigi,#pintu terbuka karena aku.#Siapakah aku?"
+hint = "Sering digantung beramai-ramai"
+mask = "K _ _ _ I"
+decoys = ["OB", "OX"]
+quote = "Sedia payung sebelum hujan,#sedia kunci sebelum pulang."
+)";
+
+std::string with(const std::string& from, const std::string& to) {
+  std::string s = kGood;
+  size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return s.replace(at, from.size(), to);
+}
+
+TEST(LevelData, AGoodRecordLoadsWithItsTiles) {
+  vk::Content c;
+  ASSERT_EQ(vk::loadContent(kGood, c, false), "");
+  const vk::Level* lv = c.level(7);
+  ASSERT_TRUE(lv);
+  EXPECT_EQ(lv->hintRaise, 44);
+  EXPECT_EQ(lv->maskRaise, 118);
+  std::multiset<std::string> tiles(lv->tiles.begin(), lv->tiles.end());
+  EXPECT_EQ(tiles, (std::multiset<std::string>{"OK", "OU", "ON", "OC", "OI", "OB", "OX"}));
+  EXPECT_EQ(c.level(8), nullptr);
+  EXPECT_EQ(c.level(7.5), nullptr);
+}
+
+TEST(LevelData, FaultsNameTheLevelAndTheField) {
+  const std::pair<std::string, const char*> cases[] = {
+      {with("level = 7", "level = 231"), "level 231, level:"},
+      {with("[\"KUNCI\"]", "[\"kunci\"]"), "level 7, answers:"},
+      {with("[\"KUNCI\"]", "[\"KUNCIKUNCIKUNCI\"]"), "level 7, answers:"},
+      {with("[\"KUNCI\"]", "[\"KUNCI\", \"ANAK\"]"), "level 7, answers: must have 1"},
+      {with("Siapakah aku?\"", "Siapakah aku?#a#b#c#d#e\""), "level 7, riddle: at most 7 lines"},
+      {with("riddle = \"Aku kecil dan bergerigi,#pintu terbuka karena aku.#Siapakah aku?\"", "riddle = \"Aku?\""), "level 7, riddle:"},
+      {with("Sering digantung beramai-ramai", "Satu#dua#tiga"), "level 7, hint:"},
+      {with("Sering digantung beramai-ramai", std::string(63, 'x')), "level 7, hint:"},
+      {with("quote = ", "hint_raise = 50\nquote = "), "level 7, hint_raise: must be 44"},
+      {with("K _ _ _ I", "K _ _ _ A"), "level 7, mask:"},
+      {with("K _ _ _ I", "K _ _ I"), "level 7, mask:"},
+      {with("[\"OB\", \"OX\"]", "[\"OK\"]"), "level 7, decoys: take away"},
+      {with("[\"OB\", \"OX\"]", "[\"ob\"]"), "level 7, decoys:"},
+      {with("decoys = [\"OB\", \"OX\"]", "decoys = []"), "level 7, decoys: needs 1 to 7"},
+      {with("quote = ", "s2 = true\nquote = "), "level 7, s2:"},
+      {with("quote = ", "first_letter_tile = true\nquote = "), "level 7, first_letter_tile:"},
+      {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.", "Pendek#sekali"), "level 7, quote:"},
+      {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.", "Sedia payung sebelum hujan, sedia kunci sebelum pulang."), "level 7, quote: must be 2 to 7"},
+      {std::string(kGood) + kGood, "level 7, level: appears twice"},
+      {"[[level]]\nlevel = \"x\"\n", "without a whole-number"},
+      {"[[level]\n", "level data, line 1"},
+  };
+  for (const auto& [text, msg] : cases) {
+    vk::Content c;
+    std::string err = vk::loadContent(text, c, false);
+    EXPECT_NE(err.find(msg), std::string::npos) << "wanted '" << msg << "', got '" << err << "'";
+  }
+}
+
+TEST(LevelData, EveryLevelMustBeThereInTheShippedGame) {
+  vk::Content c;
+  EXPECT_EQ(vk::loadContent(kGood, c, true), "level 1, level: missing");
+}
+
+// The shipped file, against the rules of the game's content.
+class Shipped : public ::testing::Test {
+ protected:
+  const std::vector<Json>& L = t::levels();
+};
+
+TEST_F(Shipped, EveryLevelIsThereWithItsScreen) {
+  for (int i = 1; i <= 230; ++i) {
+    ASSERT_EQ(L[i]["level"].n, i);
+    EXPECT_EQ(L[i]["screen"].s, vk::levelScreenName(i));
+  }
+}
+
+TEST_F(Shipped, AnswerCounts) {
+  const std::set<int> two = {29,  31,  45,  55,  62,  63,  65,  69,  77,  80,  87,  97,  117, 122, 126, 137, 138,
+                             157, 162, 164, 166, 167, 168, 170, 172, 173, 177, 178, 180, 193, 217, 222, 226};
+  int total = 0, one = 0;
+  for (int i = 1; i <= 230; ++i) {
+    size_t n = L[i]["answers"].a.size();
+    total += (int)n;
+    one += n == 1;
+    EXPECT_EQ(n, i == 24 ? 3u : two.count(i) ? 2u : 1u) << i;
+  }
+  EXPECT_EQ(total, 265);
+  EXPECT_EQ(one, 196);
+  bool fourteen = false;
+  for (const Json& a : L[168]["answers"].a) fourteen |= a.s.size() == 14;
+  EXPECT_TRUE(fourteen);
+}
+
+TEST_F(Shipped, DecoysOnTheFirst120LevelsOnly) {
+  for (int i = 1; i <= 230; ++i) {
+    bool want = i <= 120 && i != 24 && i != 109;
+    EXPECT_EQ(!L[i]["decoys"].a.empty(), want) << i;
+  }
+  // Level 3 names a kind twice.
+  std::set<std::string> kinds;
+  for (const Json& d : L[3]["decoys"].a) kinds.insert(d.s);
+  EXPECT_LT(kinds.size(), L[3]["decoys"].a.size());
+}
+
+TEST_F(Shipped, HintAndMaskRaises) {
+  const std::set<int> fifty = {174, 187, 188, 194, 195, 196, 197, 198, 206, 209, 214, 216, 217, 219, 223, 227};
+  for (int i = 1; i <= 230; ++i) {
+    bool twoLines = L[i]["hint"].s.find('#') != std::string::npos;
+    double want = i == 78 ? 40 : i == 151 ? 44 : fifty.count(i) ? 50 : twoLines ? 50 : 44;
+    EXPECT_EQ(L[i]["hint_raise"].n, want) << i;
+    EXPECT_EQ(L[i]["mask_raise"].n, i == 140 ? 113 : 118) << i;
+  }
+  EXPECT_TRUE(L[151]["hint"].s.find('#') != std::string::npos);
+  for (int i : fifty) EXPECT_EQ(L[i]["hint"].s.find('#'), std::string::npos) << i;
+}
+
+TEST_F(Shipped, CardsAndShareTexts) {
+  vk::Settings settings;
+  ASSERT_EQ(vk::loadSettings(t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/settings.toml"), settings), "");
+  for (int i = 1; i <= 230; ++i) {
+    bool card = i >= 2 && i <= 200;
+    EXPECT_EQ(L[i]["quote"].type == Json::Str, card) << i;
+    EXPECT_EQ(L[i]["share"].type == Json::Str, card) << i;
+    if (!card) continue;
+    const std::string& q = L[i]["quote"].s;
+    if (i > 120 && i < 200) {
+      EXPECT_EQ(q.find('#'), std::string::npos) << i;
+    }
+    // Every share text ends with the store page, as the settings have it.
+    const std::string& s = L[i]["share"].s;
+    ASSERT_GE(s.size(), settings.storePage.size());
+    EXPECT_EQ(s.substr(s.size() - settings.storePage.size()), settings.storePage) << i;
+    if (i != 141 && i != 31 && i != 22) {
+      std::string line = q;
+      for (char& c : line)
+        if (c == '#') c = ' ';
+      EXPECT_EQ(s.rfind(line, 0), 0u) << i;
+    }
+  }
+  EXPECT_EQ(L[200]["quote"].s, "SELAMAT!!!# Nantikan Level Selanjutnya!");
+  EXPECT_EQ(L[141]["share"].s, "SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n" +
+                                   settings.storePage);
+  EXPECT_EQ(L[2]["share"].s, [&] {
+    std::string q = L[2]["quote"].s;
+    for (char& c : q)
+      if (c == '#') c = ' ';
+    return q + " \r\nDownload dan Mainkan game Velkaro. \r\n" + settings.storePage;
+  }());
+  // The repeated cards.
+  const std::pair<int, int> same[] = {{3, 33}, {162, 182}, {163, 183}, {178, 198}};
+  for (auto [a, b] : same) EXPECT_EQ(L[a]["quote"].s, L[b]["quote"].s) << b;
+}
+
+TEST_F(Shipped, SpecialTilesAppearSomewhere) {
+  int s2 = 0, first = 0;
+  for (int i = 1; i <= 230; ++i) {
+    for (const Json& k : L[i]["tiles"].a) s2 += k.s == "S2";
+    first += L[i]["first_letter_tile"].b;
+    if (i > 120) {
+      EXPECT_GT(L[i]["tiles"].a.size(), t::tileAnswer(i).size()) << i << ": tiles spell the answer alone";
+    }
+  }
+  EXPECT_GT(s2, 0);
+  EXPECT_GT(first, 0);
+}
+
+// The whole game, from a fresh start to the end, through every level's own tiles.
+TEST(Playthrough, EveryLevelIsSolvedThroughItsOwnTiles) {
+  std::string s = std::string(t::kToMenu) + "tap olinkmap\ntap OLV1\ntap orm1\n";
+  for (int L = 1; L <= 230; ++L) {
+    s += t::typeWord(L, t::tileAnswer(L)) + "tap oEnter1\nframes 80\n";
+    if (L < 200) s += "tap oNext0\n";
+    else if (L < 230) s += "level " + std::to_string(L + 1) + "\n";
+  }
+  t::DataDir d;
+  t::Run r = t::play(s, d.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.ev("sound", "name", "snTrue").size(), 230u);
+  EXPECT_TRUE(r.ev("sound", "name", "snFalse").empty());
+  EXPECT_EQ((*r.last("state"))["skor"].n, 231);
+  EXPECT_EQ((*r.ev("screen").back())["name"].s, "rmmain");
+  EXPECT_NE(d.read("xyz.ini").find("highscore = 231"), std::string::npos);
+}
+
+}  // namespace
