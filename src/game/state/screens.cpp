@@ -111,7 +111,7 @@ void buildScreens(eng::Runtime& rt) {
     b.put("obmain").put("oprev", 8, 12);
     for (int gr = 1; gr <= 24; ++gr) {
       int col = (gr - 1) % 3, row = (gr - 1) / 3;
-      b.put(gr <= 23 ? kGroupButtonOf[gr] : "olvllebaran", 64 + col * 116, 104 + row * 56);
+      b.put(gr <= 23 ? kGroupButtonOf[gr] : "olvllebaran", 64 + col * 116, 92 + row * 58);
     }
     b.put("oiklanku");
     b.add();
