@@ -129,7 +129,7 @@ void buildScreens(eng::Runtime& rt) {
       b.put(levelTileKind(L).c_str(), left + col * 80, 150 + row * 88);
     }
     if (gr == 2) b.put("object588", 180, 452);  // back to the first ten
-    b.put(kGroupBanners[gr % 5]);
+    b.put(kGroupBanners[(gr - 1) % 5]);
     b.add();
   }
 
