@@ -12,6 +12,8 @@ void Trace::end() {
   line_.close('}');
   std::fwrite(line_.text().data(), 1, line_.text().size(), out_);
   std::fputc('\n', out_);
+  // Each line reaches the file at once, so a killed run's trace is true to its last line.
+  std::fflush(out_);
 }
 
 void HeadlessPlatform::playSound(int id, bool loop) {

@@ -1,0 +1,300 @@
+#include "platform/sdl/canvas.h"
+
+#include <SDL_image.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vk::sdl {
+
+namespace {
+
+bool fileThere(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int px(double v) { return (int)std::lround(v); }
+
+// A picture whose file is not there yet: a rounded card in a colour of its own,
+// so that screens stay readable while the art is being made.
+SDL_Surface* placeholder(const std::string& name, int w, int h, double scale) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  // Hue from the name; a soft, light colour with a darker rim.
+  double hue = (hash % 360) / 60.0;
+  double f = hue - std::floor(hue), v = 0.86, lo = v * 0.55;
+  double rgb[3];
+  switch ((int)hue) {
+    case 0: rgb[0] = v, rgb[1] = lo + (v - lo) * f, rgb[2] = lo; break;
+    case 1: rgb[0] = v - (v - lo) * f, rgb[1] = v, rgb[2] = lo; break;
+    case 2: rgb[0] = lo, rgb[1] = v, rgb[2] = lo + (v - lo) * f; break;
+    case 3: rgb[0] = lo, rgb[1] = v - (v - lo) * f, rgb[2] = v; break;
+    case 4: rgb[0] = lo + (v - lo) * f, rgb[1] = lo, rgb[2] = v; break;
+    default: rgb[0] = v, rgb[1] = lo, rgb[2] = v - (v - lo) * f; break;
+  }
+  const double radius = std::min(w, h) * 0.18, rim = std::max(1.0, 2 * scale);
+  SDL_LockSurface(s);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = (uint32_t*)((uint8_t*)s->pixels + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      // Distance inside the rounded rectangle's edge (negative outside).
+      double cx = std::clamp(x + 0.5, radius, w - radius), cy = std::clamp(y + 0.5, radius, h - radius);
+      double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      double inside = radius - std::sqrt(dx * dx + dy * dy);
+      if (radius <= 0) inside = 1;
+      double a = std::clamp(inside + 0.5, 0.0, 1.0);
+      double shade = inside < rim ? 0.7 : 1.0;
+      uint32_t A = (uint32_t)std::lround(a * 255), R = (uint32_t)std::lround(rgb[0] * shade * 255),
+               G = (uint32_t)std::lround(rgb[1] * shade * 255), B = (uint32_t)std::lround(rgb[2] * shade * 255);
+      row[x] = A << 24 | R << 16 | G << 8 | B;
+    }
+  }
+  SDL_UnlockSurface(s);
+  return s;
+}
+
+SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+}  // namespace
+
+Layout Layout::fit(int outW, int outH) {
+  Layout l;
+  outW = std::max(outW, 1);
+  outH = std::max(outH, 1);
+  l.scale = std::min(outW / (double)kScreenW, outH / (double)kScreenH);
+  int w = std::clamp(px(kScreenW * l.scale), 1, outW), h = std::clamp(px(kScreenH * l.scale), 1, outH);
+  l.rect = {(outW - w) / 2, (outH - h) / 2, w, h};
+  return l;
+}
+
+std::string findFontFile(const std::string& face, const std::string& root) {
+  for (const std::string& dir : {root + "/assets/fonts/", std::string("/usr/share/fonts/truetype/dejavu/")})
+    if (fileThere(dir + face)) return dir + face;
+  // Anywhere else fontconfig knows of: the file with that very name.
+  std::string found;
+  if (std::FILE* p = ::popen("fc-list --format '%{file}\\n' 2>/dev/null", "r")) {
+    char line[4096];
+    while (found.empty() && std::fgets(line, sizeof line, p)) {
+      std::string path(line);
+      while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+      size_t slash = path.rfind('/');
+      if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, face) == 0) found = path;
+    }
+    ::pclose(p);
+  }
+  return found;
+}
+
+size_t Canvas::TextKeyHash::operator()(const TextKey& k) const {
+  size_t h = std::hash<std::string>{}(k.s);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix((size_t)k.font);
+  mix(k.color);
+  mix((size_t)k.align);
+  mix(std::hash<double>{}(k.wrap));
+  return h;
+}
+
+Canvas::Canvas(SDL_Renderer* r, const eng::Assets& assets, std::string root)
+    : r_(r), assets_(assets), root_(std::move(root)), clock_([] { return (uint64_t)SDL_GetTicks64(); }) {
+  size_t slots = 0;
+  for (const eng::SpriteInfo& s : assets_.sprites()) {
+    firstFrame_.push_back(slots);
+    slots += (size_t)s.frames;
+  }
+  pictures_.resize(slots);
+  fonts_.assign(assets_.fonts().size(), nullptr);
+  fontTried_.assign(assets_.fonts().size(), false);
+  probe_.s.reserve(256);
+}
+
+Canvas::~Canvas() { dropRaster(); }
+
+void Canvas::dropRaster() {
+  for (Picture& p : pictures_) {
+    if (p.tex) SDL_DestroyTexture(p.tex);
+    p = Picture{};
+  }
+  for (size_t i = 0; i < fonts_.size(); ++i) {
+    if (fonts_[i]) TTF_CloseFont(fonts_[i]);
+    fonts_[i] = nullptr;
+    fontTried_[i] = false;
+  }
+  for (auto& [key, t] : text_)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  text_.clear();
+}
+
+void Canvas::setLayout(double scale, const SDL_Rect& viewport) {
+  if (scale != scale_) dropRaster();
+  scale_ = scale;
+  viewport_ = viewport;
+}
+
+Canvas::Picture* Canvas::picture(int sprite, int frame) {
+  const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+  if (!info) return nullptr;
+  frame = std::clamp(frame, 0, info->frames - 1);
+  Picture& p = pictures_[firstFrame_[sprite] + frame];
+  if (!p.tried || (p.placeholder && now_ >= p.retryAt)) load(p, *info, frame);
+  return p.tex ? &p : nullptr;
+}
+
+void Canvas::load(Picture& p, const eng::SpriteInfo& info, int frame) {
+  std::string path = root_ + "/assets/sprites/" + info.name + "/" + std::to_string(frame) + ".svg";
+  bool retry = p.tried;
+  p.tried = true;
+  p.retryAt = now_ + 2000;
+  // Looking again for a file that was missing: only when it has come.
+  if (retry && !fileThere(path)) return;
+  int w = std::max(1, px(info.w * scale_)), h = std::max(1, px(info.h * scale_));
+  SDL_Surface* s = nullptr;
+  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+    s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+  }
+  bool missing = !s;
+  if (missing) {
+    if (retry) return;  // there but not readable yet (still being written): keep the card
+    s = placeholder(info.name, w, h, scale_);
+  }
+  if (!s) return;
+  SDL_Texture* t = toTexture(r_, s);
+  SDL_FreeSurface(s);
+  if (!t) return;
+  if (p.tex) SDL_DestroyTexture(p.tex);
+  p.tex = t;
+  // Drawn at exactly the rasterised size when not scaled.
+  SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
+  if (!missing) p.w = w, p.h = h;
+  p.placeholder = missing;
+}
+
+TTF_Font* Canvas::font(int id) {
+  if (id < 0 || id >= (int)fonts_.size()) return nullptr;
+  if (!fontTried_[id]) {
+    fontTried_[id] = true;
+    const eng::FontInfo& f = assets_.fonts()[id];
+    auto it = fontFiles_.find(f.face);
+    if (it == fontFiles_.end()) {
+      it = fontFiles_.emplace(f.face, findFontFile(f.face, root_)).first;
+      if (it->second.empty()) std::fprintf(stderr, "velkaro: font %s not found; its texts are not drawn\n", f.face.c_str());
+    }
+    if (!it->second.empty()) {
+      fonts_[id] = TTF_OpenFont(it->second.c_str(), std::max(1, px(f.size * scale_)));
+      if (!fonts_[id]) std::fprintf(stderr, "velkaro: cannot open font %s: %s\n", it->second.c_str(), TTF_GetError());
+    }
+  }
+  return fonts_[id];
+}
+
+void Canvas::beginFrame(int background) {
+  now_ = clock_();
+  SDL_RenderSetViewport(r_, nullptr);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderClear(r_);
+  SDL_RenderSetViewport(r_, &viewport_);
+  if (background >= 0) drawSprite(background, 0, 0, 0, 1, pf::kNoTint, 1);
+}
+
+void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) {
+  if (alpha <= 0 || scale <= 0) return;
+  const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+  Picture* p = info ? picture(sprite, frame) : nullptr;
+  if (!p) return;
+  double l = (x - info->ox * scale) * scale_, t = (y - info->oy * scale) * scale_;
+  SDL_Rect dst;
+  dst.x = px(l);
+  dst.y = px(t);
+  if (scale == 1) {
+    dst.w = p->w;
+    dst.h = p->h;
+  } else {
+    dst.w = px(l + info->w * scale * scale_) - dst.x;
+    dst.h = px(t + info->h * scale * scale_) - dst.y;
+  }
+  if (tint == pf::kNoTint) SDL_SetTextureColorMod(p->tex, 255, 255, 255);
+  else SDL_SetTextureColorMod(p->tex, tint >> 16 & 0xFF, tint >> 8 & 0xFF, tint & 0xFF);
+  SDL_SetTextureAlphaMod(p->tex, (Uint8)std::lround(std::min(alpha, 1.0) * 255));
+  SDL_RenderCopy(r_, p->tex, nullptr, &dst);
+}
+
+Canvas::TextTex Canvas::makeText(const TextKey& k) {
+  TextTex out;
+  TTF_Font* f = font(k.font);
+  if (!f) return out;
+  std::string s = k.s;
+  std::replace(s.begin(), s.end(), '#', '\n');
+  TTF_SetFontWrappedAlign(f, k.align == (int)pf::Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                             : k.align == (int)pf::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                : TTF_WRAPPED_ALIGN_LEFT);
+  SDL_Color c{(Uint8)(k.color >> 16), (Uint8)(k.color >> 8), (Uint8)k.color, 255};
+  int wrapPx = k.wrap > 0 ? std::max(1, px(k.wrap * scale_)) : 0;
+  SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), c, wrapPx);
+  if (!surf) return out;
+  out.tex = toTexture(r_, surf);
+  out.w = surf->w;
+  out.h = surf->h;
+  SDL_FreeSurface(surf);
+  if (out.tex) ++textMade_;
+  return out;
+}
+
+void Canvas::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
+                      double wrap) {
+  // Nothing to draw: a text of blanks and breaks only still has no ink.
+  if (s.empty() || font < 0 || font >= (int)fonts_.size()) return;
+  probe_.font = font;
+  probe_.color = rgb & 0xFFFFFF;
+  probe_.align = (int)align;
+  probe_.wrap = wrap > 0 ? wrap : 0;
+  probe_.s.assign(s.data(), s.size());
+  auto it = text_.find(probe_);
+  if (it == text_.end()) it = text_.emplace(probe_, makeText(probe_)).first;
+  TextTex& t = it->second;
+  t.used = now_;
+  if (!t.tex) return;
+  int left = px(x * scale_);
+  if (align == pf::Align::Center) left -= t.w / 2;
+  else if (align == pf::Align::Right) left -= t.w;
+  SDL_Rect dst{left, px(y * scale_), t.w, t.h};
+  SDL_RenderCopy(r_, t.tex, nullptr, &dst);
+}
+
+void Canvas::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
+  if (alpha <= 0) return;
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF,
+                         (Uint8)std::lround(std::min(alpha, 1.0) * 255));
+  int l = px(x * scale_), t = px(y * scale_);
+  SDL_Rect r{l, t, px((x + w) * scale_) - l, px((y + h) * scale_) - t};
+  SDL_RenderFillRect(r_, &r);
+}
+
+void Canvas::endFrame() {
+  // Once a second, texts that were not drawn for a while go.
+  if (now_ - lastSweep_ < 1000) return;
+  lastSweep_ = now_;
+  for (auto it = text_.begin(); it != text_.end();) {
+    if (now_ - it->second.used > kTextKeepMs) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = text_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace vk::sdl

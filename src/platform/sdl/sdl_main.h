@@ -1,0 +1,21 @@
+// The desktop build: the game in a window (SDL2), and the off-screen painter
+// that gives the headless runner its screenshots. No SDL header here, so that
+// main.cpp stays free of them.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/assets.h"
+#include "platform/platform.h"
+
+namespace vk {
+
+// Opens the window and plays until the game ends or the window closes. With a
+// script, plays it (as the headless runner does, paced and on screen) and exits.
+int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,
+               const std::string& scriptFile);
+
+// A painter that draws frames off screen at the screen's size (see `shot`).
+std::unique_ptr<pf::Painter> makeOffscreenPainter(const eng::Assets& assets, const std::string& root);
+
+}  // namespace vk
