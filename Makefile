@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build test play bench web clean
+.PHONY: deps build test test-sanitize fuzz-smoke play bench web clean
 
 deps:
 	@tools/deps.sh all
@@ -15,11 +15,27 @@ build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Everything: the sanitizer build of the suite, the fuzzers for a short
+# while, then the suite itself.
 test: build
+	@$(MAKE) --no-print-directory test-sanitize fuzz-smoke
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake -S . -B build-asan -DVELKARO_SANITIZE=ON -DVELKARO_SDL=OFF >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer over the file and script readers (FUZZ_SECONDS each).
+FUZZ_SECONDS ?= 20
+fuzz-smoke: deps
+	@cmake -S . -B build-fuzz -DVELKARO_FUZZ=ON -DVELKARO_SDL=OFF -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	tools/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 play: build
 	tools/play.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -14,13 +14,15 @@ namespace t {
 
 struct Game {
   DataDir dir;
+  std::string path;
   std::FILE* sink = std::fopen("/dev/null", "w");
   pf::Trace trace{sink};
-  pf::HeadlessPlatform platform{trace, dir.path};
+  pf::HeadlessPlatform platform{trace, path};
   std::unique_ptr<eng::Runtime> rt;
   std::string error;
 
-  Game() {
+  // In its own fresh folder, or in a given one.
+  explicit Game(const std::string& dataDir = "") : path(dataDir.empty() ? dir.path : dataDir) {
     error = vk::startGame(platform, VELKARO_SOURCE_DIR, "", rt);
     trace.frame = [this] { return rt ? (unsigned long long)rt->frameNumber() : 0ull; };
   }
