@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build test test-sanitize fuzz-smoke play bench web clean
+.PHONY: deps build test test-sanitize fuzz-smoke play bench clean
 
 deps:
 	@tools/deps.sh all
@@ -33,6 +33,11 @@ fuzz-smoke: deps
 	@cmake -S . -B build-fuzz -DVELKARO_FUZZ=ON -DVELKARO_SDL=OFF -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	tools/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# Benchmarks: the headless figures (Google Benchmark) and the desktop ones,
+# in one table of figure, measured, budget.
+bench: build
+	tools/bench.sh $(BUILD)
 
 play: build
 	tools/play.sh $(BUILD)

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints one table: figure, measured, budget.
+# The desktop figures come from tools/bench_desktop.sh when the window build is there.
+set -euo pipefail
+build="${1:-build}"
+extra="$(mktemp)"
+trap 'rm -f "$extra"' EXIT
+if [ -x tools/bench_desktop.sh ] && [ -e "$build/tests/velkaro_sdl_tests" -o -e "$build/velkaro" ]; then
+  tools/bench_desktop.sh "$build" >"$extra" || true
+fi
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u +%Y-%m-%d)"
+VELKARO_BENCH_EXTRA="$extra" "$build/bench/velkaro_bench" --benchmark_min_time=0.2
