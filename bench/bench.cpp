@@ -18,7 +18,8 @@
 #include "game/settings.h"
 #include "platform/headless/headless_platform.h"
 
-// ---- a counting allocator for this binary
+// ---- a counting allocator for this binary (malloc and free behind new and delete)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> gAllocs{0};
 void* operator new(std::size_t n) {
   ++gAllocs;
