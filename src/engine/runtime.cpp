@@ -348,7 +348,7 @@ void Runtime::drawMessages() {
   if (!modals_.empty()) {
     pf_.fillRect(0, 0, 360, 640, 0x000000, 0.55);
     if (style_.panel >= 0) drawSprite(style_.panel, 0, 180, 320, 1, pf::kNoTint);
-    drawText(style_.font, modals_.front().text, 180, 262, style_.textColor, pf::Align::Center, 260);
+    drawText(style_.font, modals_.front().text, 180, 276, style_.textColor, pf::Align::Center, 260);
     if (style_.ok >= 0) drawSprite(style_.ok, 0, 180, 390, 1, pf::kNoTint);
   }
 }

@@ -65,6 +65,7 @@ std::string startGame(pf::Platform& platform, const std::string& root, const std
   G.fonts.fnKet = G.assets.font("fnKet");
   G.fonts.fnKb = G.assets.font("fnKb");
   G.fonts.ui = G.assets.font("ui");
+  G.fonts.tile = G.assets.font("tile");
   G.xyz = std::make_unique<ProgressFile>(platform, "xyz.ini");
   G.xyz1 = std::make_unique<ProgressFile>(platform, "xyz1.ini");
 

@@ -157,7 +157,7 @@ class OLevelTile : public Kind {
   }
   void onDraw() override {
     drawSelf();
-    if (frame != 10) rt().drawText(G().fonts.badge, num_, x + 32, y + 20, 0xFFFFFF, pf::Align::Center);
+    if (frame != 10) rt().drawText(G().fonts.tile, num_, x + 32, y + 16, 0xFFFFFF, pf::Align::Center);
   }
 
  private:

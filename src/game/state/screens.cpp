@@ -108,10 +108,10 @@ void buildScreens(eng::Runtime& rt) {
   // The level map: the 23 groups and the festive button, three to a row.
   {
     Builder b(rt, "rmain", "bg_map");
-    b.put("obmain").put("oprev", 8, 12);
+    b.put("obmain").put("oprev", 8, 6);
     for (int gr = 1; gr <= 24; ++gr) {
       int col = (gr - 1) % 3, row = (gr - 1) / 3;
-      b.put(gr <= 23 ? kGroupButtonOf[gr] : "olvllebaran", 64 + col * 116, 92 + row * 58);
+      b.put(gr <= 23 ? kGroupButtonOf[gr] : "olvllebaran", 64 + col * 116, 100 + row * 57);
     }
     b.put("oiklanku");
     b.add();
