@@ -66,6 +66,12 @@ TEST(LevelData, FaultsNameTheLevelAndTheField) {
       {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.", "Sedia payung sebelum hujan, sedia kunci sebelum pulang."), "level 7, quote: must be 2 to 7"},
       {std::string(kGood) + kGood, "level 7, level: appears twice"},
       {"[[level]]\nlevel = \"x\"\n", "without a whole-number"},
+      // Text the TOML reader must never see: non-ASCII outside strings, bytes that are not UTF-8.
+      {with("level = 7", "level = 7\u00f8"), "level data, line 3: non-ASCII"},
+      {with("level = 7", "level = 7\n# caf\u00e9"), "level data, line 4: a comment"},
+      {with("K _ _ _ I", "K _ _ _ I\xff"), "level data, line 7: not UTF-8"},
+      {with("K _ _ _ I", "K _ _ _ I\xc3"), "level data, line 7: not UTF-8"},
+      {with("K _ _ _ I", "\xed\xa0\x80"), "not UTF-8"},
       {"[[level]\n", "level data, line 1"},
   };
   for (const auto& [text, msg] : cases) {
@@ -73,6 +79,13 @@ TEST(LevelData, FaultsNameTheLevelAndTheField) {
     std::string err = vk::loadContent(text, c, false);
     EXPECT_NE(err.find(msg), std::string::npos) << "wanted '" << msg << "', got '" << err << "'";
   }
+}
+
+TEST(LevelData, CharactersInStringsComeThroughUnchanged) {
+  const std::string quote = "\u201cKata\u201d \u2013 hemat\u2026#caf\u00e9 \U0001F600 di sini, ya";
+  vk::Content c;
+  ASSERT_EQ(vk::loadContent(with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.", quote), c, false), "");
+  EXPECT_EQ(*c.level(7)->quote, quote);
 }
 
 TEST(LevelData, EveryLevelMustBeThereInTheShippedGame) {

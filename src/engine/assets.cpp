@@ -2,12 +2,16 @@
 
 #include <toml++/toml.h>
 
+#include "engine/toml_guard.h"
+
 namespace eng {
 
 std::string Assets::load(std::string_view text) {
+  std::string ascii;
+  if (std::string bad = eng::tomlToAscii(text, ascii); !bad.empty()) return std::string("manifest, ") + bad;
   toml::table parsed;
   try {
-    parsed = toml::parse(text, std::string_view("manifest.toml"));
+    parsed = toml::parse(ascii, std::string_view("manifest.toml"));
   } catch (const toml::parse_error& e) {
     return std::string("manifest, line ") + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
   }

@@ -2,6 +2,8 @@
 
 #include <toml++/toml.h>
 
+#include "engine/toml_guard.h"
+
 namespace vk {
 
 namespace {
@@ -49,9 +51,11 @@ struct Key {
 }  // namespace
 
 std::string loadSettings(std::string_view text, Settings& out) {
+  std::string ascii;
+  if (std::string bad = eng::tomlToAscii(text, ascii); !bad.empty()) return std::string("settings, ") + bad;
   toml::table parsed;
   try {
-    parsed = toml::parse(text, std::string_view("settings.toml"));
+    parsed = toml::parse(ascii, std::string_view("settings.toml"));
   } catch (const toml::parse_error& e) {
     return std::string("settings, line ") + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
   }

@@ -6,6 +6,8 @@
 
 #include <toml++/toml.h>
 
+#include "engine/toml_guard.h"
+
 namespace vk {
 
 namespace {
@@ -223,9 +225,11 @@ std::string levelScreenName(int L) {
 }
 
 std::string loadContent(std::string_view text, Content& out, bool requireAll) {
+  std::string ascii;
+  if (std::string bad = eng::tomlToAscii(text, ascii); !bad.empty()) return std::string("level data, ") + bad;
   toml::table parsed;
   try {
-    parsed = toml::parse(text, std::string_view("levels.toml"));
+    parsed = toml::parse(ascii, std::string_view("levels.toml"));
   } catch (const toml::parse_error& e) {
     return std::string("level data, line ") + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
   }

@@ -1,0 +1,62 @@
+// Readies a TOML text for the TOML reader.
+//
+// The reader (toml++ 3.3) reaches undefined behaviour on some non-ASCII
+// characters where it checks for white space. It never meets one here:
+// every non-ASCII character inside a "string" becomes its \u escape, which
+// the reader turns back into the same character, and one anywhere else
+// (or bytes that are not UTF-8) makes the text refused, with its line.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// Writes the ASCII form of s to out; returns "" or what is wrong and where.
+inline std::string tomlToAscii(std::string_view s, std::string& out) {
+  out.clear();
+  out.reserve(s.size() + s.size() / 16);
+  int line = 1;
+  bool inString = false, inComment = false;
+  auto at = [&](const char* what) { return "line " + std::to_string(line) + ": " + what; };
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = (unsigned char)s[i];
+    if (c < 0x80) {
+      if (c == '\n') {
+        ++line;
+        inString = inComment = false;
+      } else if (inString && c == '\\' && i + 1 < s.size() && s[i + 1] != '\n') {
+        out += (char)c;
+        c = (unsigned char)s[++i];
+        if (c >= 0x80) return at("a backslash before a non-ASCII character");
+      } else if (!inComment && c == '"') {
+        inString = !inString;
+      } else if (!inString && c == '#') {
+        inComment = true;
+      }
+      out += (char)c;
+      continue;
+    }
+    if (!inString) return at(inComment ? "a comment must be plain ASCII" : "non-ASCII characters belong inside \"strings\"");
+    // One UTF-8 sequence, checked, to its code point.
+    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (len == 0 || c >= 0xF5 || i + len > s.size()) return at("not UTF-8");
+    unsigned cp = c & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+      unsigned char d = (unsigned char)s[i + k];
+      if ((d & 0xC0) != 0x80) return at("not UTF-8");
+      cp = cp << 6 | (d & 0x3F);
+    }
+    if (cp < 0x80 || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return at("not UTF-8");
+    char esc[12];
+    if (cp <= 0xFFFF) std::snprintf(esc, sizeof esc, "\\u%04X", cp);
+    else std::snprintf(esc, sizeof esc, "\\U%08X", cp);
+    out += esc;
+    i += len - 1;
+  }
+  return "";
+}
+
+}  // namespace eng
