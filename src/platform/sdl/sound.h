@@ -1,6 +1,7 @@
 // The game's sounds through SDL_mixer. Without an audio device the game
 // plays on in silence: every call becomes a no-op.
 #pragma once
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <string>

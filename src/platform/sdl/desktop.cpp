@@ -1,0 +1,334 @@
+#include "platform/sdl/desktop.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/sdl/net.h"
+
+namespace vk::sdl {
+
+namespace {
+
+SDL_Surface* loadIcon(const std::string& root) {
+  SDL_Surface* s = IMG_Load((root + "/assets/icon-192.png").c_str());
+  if (!s)
+    if (SDL_RWops* rw = SDL_RWFromFile((root + "/assets/icon.svg").c_str(), "rb")) {
+      s = IMG_LoadSizedSVG_RW(rw, 192, 192);
+      SDL_RWclose(rw);
+    }
+  return s;
+}
+
+}  // namespace
+
+Desktop::Desktop(std::string root, std::string dataDir) : root_(std::move(root)), storage_(std::move(dataDir)) {}
+
+Desktop::~Desktop() {
+  canvas_.reset();
+  if (target_) SDL_DestroyTexture(target_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  sound_.close();
+  if (ttf_) TTF_Quit();
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Desktop::open(const eng::Assets& assets, const Settings& settings, bool keepFrames) {
+  keepFrames_ = keepFrames;
+  connection_ = settings.connection;
+  // A window among others: leave the desktop's compositor on.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("cannot open a window: ") + SDL_GetError();
+  video_ = true;
+  // With no display SDL settles for a driver that shows nothing; only take
+  // one of those when asked for by name (tests, scripts on a server).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || !*asked) && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0))
+    return "no display to open the window on (set DISPLAY, or use tools/play.sh or --headless)";
+  if (TTF_Init() != 0) return std::string("cannot start the font renderer: ") + TTF_GetError();
+  ttf_ = true;
+
+  // The largest 9:16 window that fits the desktop, with room for a title bar.
+  SDL_Rect usable{0, 0, 720, 1280};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  double s = std::min(usable.w / (double)kScreenW, (usable.h - 48) / (double)kScreenH);
+  s = std::max(s, 0.5);
+  int w = (int)std::lround(kScreenW * s), h = (int)std::lround(kScreenH * s);
+  window_ = SDL_CreateWindow("Velkaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+  SDL_SetWindowMinimumSize(window_, kScreenW / 2, kScreenH / 2);
+  if (SDL_Surface* icon = loadIcon(root_)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+  // Paced by the game's own clock, so no vsync: a present never waits.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
+  canvas_ = std::make_unique<Canvas>(renderer_, assets, root_);
+  relayout();
+  if (keepFrames_ && !target_) return std::string("cannot keep frames for screenshots: ") + SDL_GetError();
+
+  sound_.open(assets, root_);
+  HouseAds::Pages pages;
+  pages.card = {settings.sundalop1, settings.pirokesta, settings.tokanesh, settings.dravuleno};
+  pages.banner = {settings.sundalop4, settings.pirokesta, settings.tokanesh, settings.dravuleno};
+  ads_ = std::make_unique<HouseAds>(
+      assets, std::move(pages), [this] { return hasInternet(); }, [this](const std::string& url) { openUrl(url); });
+  return "";
+}
+
+void Desktop::attach(eng::Runtime* rt) {
+  rt_ = rt;
+  for (auto& v : letterKinds_) v.clear();
+  if (!rt_) return;
+  for (int i = 0; i < 26; ++i) {
+    char name[3] = {'O', (char)('A' + i), 0};
+    if (eng::KindId k = rt_->kindId(name); k >= 0) letterKinds_[i].push_back(k);
+  }
+  if (eng::KindId k = rt_->kindId("S2"); k >= 0) letterKinds_['S' - 'A'].push_back(k);
+  clearKind_ = rt_->kindId("oCl");
+  enterKind_ = rt_->kindId("oEnter1");
+  lineKind_ = rt_->kindId("oControl");
+}
+
+void Desktop::relayout() {
+  int ow = 0, oh = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  pointScale_ = ww > 0 ? ow / (double)ww : 1;
+  layout_ = Layout::fit(ow, oh);
+  if (!keepFrames_) {
+    canvas_->setLayout(layout_.scale, layout_.rect);
+    return;
+  }
+  int tw = 0, th = 0;
+  if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
+  if (!target_ || tw != layout_.rect.w || th != layout_.rect.h) {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, layout_.rect.w,
+                                layout_.rect.h);
+  }
+  canvas_->setLayout(layout_.scale, SDL_Rect{0, 0, layout_.rect.w, layout_.rect.h});
+}
+
+void Desktop::windowPoint(double x, double y, int& wx, int& wy) const {
+  wx = (int)std::lround((layout_.rect.x + x * layout_.scale) / pointScale_);
+  wy = (int)std::lround((layout_.rect.y + y * layout_.scale) / pointScale_);
+}
+
+bool Desktop::hasInternet() {
+  if (forced_) return *forced_;
+  if (connection_ == "on") return true;
+  if (connection_ == "off") return false;
+  uint64_t now = SDL_GetTicks64();
+  if (!onlineChecked_ || now - onlineCheckedAt_ >= 1000) {
+    online_ = networkUp();
+    onlineChecked_ = true;
+    onlineCheckedAt_ = now;
+  }
+  return online_;
+}
+
+void Desktop::openUrl(std::string_view url) {
+  if (url.substr(0, 8) != "https://") return;
+  SDL_OpenURL(std::string(url).c_str());
+}
+
+void Desktop::share(std::string_view text) {
+  // No share sheet on a desktop: the text goes to the clipboard.
+  SDL_SetClipboardText(std::string(text).c_str());
+  if (rt_) rt_->showMessage("Teks disalin. Tempel untuk membagikan.", false);
+}
+
+// ------------------------------------------------------------------ input
+
+void Desktop::pointer(bool down, double px, double py) {
+  double x = layout_.logicalX(px), y = layout_.logicalY(py);
+  if (ads_->pointer(down, x, y)) return;
+  in_.push_back({down ? pf::Input::Press : pf::Input::Release, x, y, 0});
+}
+
+// As a finger would: down on the middle of the element now, up in the next frame.
+void Desktop::tapElement(const eng::Element* e) {
+  eng::Box b;
+  if (!e || !e->box(b)) return;
+  double x = (b.l + b.r) / 2, y = (b.t + b.b) / 2;
+  in_.push_back({pf::Input::Press, x, y, 0});
+  releaseNext_.push_back({pf::Input::Release, x, y, 0});
+}
+
+void Desktop::key(const SDL_Keysym& k) {
+  const bool back = k.sym == SDLK_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK;
+  const bool enter = k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER;
+  if (ads_->cardShown()) {
+    if (back) ads_->back();
+    return;
+  }
+  if (rt_ && rt_->modalOpen()) {
+    if (back || enter) in_.push_back({pf::Input::Dismiss, 0, 0, 0});
+    return;
+  }
+  if (back) {
+    in_.push_back({pf::Input::Back, 0, 0, 0});
+    return;
+  }
+  // The keyboard plays a level: letters, Backspace to clear, Enter to answer.
+  if (!rt_ || lineKind_ < 0 || !rt_->find(lineKind_)) return;
+  if (k.sym >= SDLK_a && k.sym <= SDLK_z) {
+    const std::vector<eng::KindId>& kinds = letterKinds_[k.sym - SDLK_a];
+    const eng::Element* hit = nullptr;
+    rt_->forEachActive([&](const eng::Element& e) {
+      if (!hit && (int)e.frame == 0 && std::find(kinds.begin(), kinds.end(), e.kind()) != kinds.end()) hit = &e;
+    });
+    tapElement(hit);
+  } else if (k.sym == SDLK_BACKSPACE) {
+    tapElement(rt_->find(clearKind_));
+  } else if (enter) {
+    tapElement(rt_->find(enterKind_));
+  }
+}
+
+void Desktop::pollEvents(bool user) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        in_.push_back({pf::Input::Quit, 0, 0, 0});
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) relayout();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Touches come as finger events; SDL's mouse copies of them are skipped.
+        if (user && ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
+          pointer(ev.type == SDL_MOUSEBUTTONDOWN, ev.button.x * pointScale_, ev.button.y * pointScale_);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP: {
+        if (!user) break;
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        pointer(ev.type == SDL_FINGERDOWN, ev.tfinger.x * ow, ev.tfinger.y * oh);
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (user && !ev.key.repeat) key(ev.key.keysym);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// ------------------------------------------------------------------ frames
+
+void Desktop::frame(const std::vector<pf::Input>* scripted) {
+  in_.clear();
+  // What the ads service said since the last frame comes first.
+  ads_->takeEvents(in_);
+  in_.insert(in_.end(), releaseNext_.begin(), releaseNext_.end());
+  releaseNext_.clear();
+  pollEvents(scripted == nullptr);
+  if (scripted) in_.insert(in_.end(), scripted->begin(), scripted->end());
+  drew_ = false;
+  if (rt_ && !rt_->ended()) rt_->frame(in_);
+  present();
+  if (paced_) pace();
+}
+
+void Desktop::beginFrame(int background) {
+  if (target_) SDL_SetRenderTarget(renderer_, target_);
+  canvas_->beginFrame(background);
+}
+
+void Desktop::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) {
+  canvas_->drawSprite(sprite, frame, x, y, scale, tint, alpha);
+}
+
+void Desktop::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
+                       double wrap) {
+  canvas_->drawText(font, s, x, y, rgb, align, wrap);
+}
+
+void Desktop::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
+  canvas_->fillRect(x, y, w, h, rgb, alpha);
+}
+
+void Desktop::endFrame() {
+  ads_->draw(*canvas_);
+  canvas_->endFrame();
+  drew_ = true;
+}
+
+void Desktop::present() {
+  if (!drew_) return;
+  if (target_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, target_, nullptr, &layout_.rect);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+// Sleeps to the next frame's deadline. Deadlines are a fixed step apart, so
+// the rate holds at 30 even though a sleep may end a little early or late;
+// after a long stall the clock starts afresh instead of racing to catch up.
+void Desktop::pace() {
+  const double freq = (double)SDL_GetPerformanceFrequency(), step = freq / kFps;
+  double now = (double)SDL_GetPerformanceCounter();
+  if (deadline_ == 0) deadline_ = now;
+  deadline_ += step;
+  if (deadline_ < now - step) deadline_ = now;
+  double wait = deadline_ - now;
+  if (wait > 0) SDL_Delay((Uint32)(wait * 1000 / freq));
+}
+
+bool Desktop::shot(const std::string& file, std::string& err) {
+  if (!target_) {
+    err = "the window keeps no frames (no script)";
+    return false;
+  }
+  const SDL_Rect& r = layout_.rect;
+  SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool ok = full && out;
+  if (ok) {
+    SDL_SetRenderTarget(renderer_, target_);
+    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, full->pixels, full->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  if (ok) {
+    // The window shows the screen at its own scale; the picture is the screen's size.
+    SDL_SetSurfaceBlendMode(full, SDL_BLENDMODE_NONE);
+    if (r.w == kScreenW && r.h == kScreenH) ok = SDL_BlitSurface(full, nullptr, out, nullptr) == 0;
+    else ok = SDL_SoftStretchLinear(full, nullptr, out, nullptr) == 0;
+  }
+  if (ok) {
+    // Opaque, whatever the target's alpha says.
+    SDL_LockSurface(out);
+    for (int y = 0; y < out->h; ++y) {
+      uint32_t* row = (uint32_t*)((uint8_t*)out->pixels + y * out->pitch);
+      for (int x = 0; x < out->w; ++x) row[x] |= 0xFF000000u;
+    }
+    SDL_UnlockSurface(out);
+    ok = IMG_SavePNG(out, file.c_str()) == 0;
+    if (!ok) err = "cannot write " + file + ": " + IMG_GetError();
+  } else {
+    err = std::string("cannot read the window back: ") + SDL_GetError();
+  }
+  if (full) SDL_FreeSurface(full);
+  if (out) SDL_FreeSurface(out);
+  return ok;
+}
+
+}  // namespace vk::sdl

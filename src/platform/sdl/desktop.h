@@ -1,0 +1,121 @@
+// The game in a desktop window: the 360 x 640 screen scaled to fit and
+// letterboxed, 30 frames a second, mouse, touch and keyboard, sound, the
+// player's files, and house ads in place of an ad network.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "game/settings.h"
+#include "platform/common/dir_storage.h"
+#include "platform/platform.h"
+#include "platform/sdl/canvas.h"
+#include "platform/sdl/house_ads.h"
+#include "platform/sdl/sound.h"
+
+namespace vk::sdl {
+
+class Desktop : public pf::Platform {
+ public:
+  static constexpr int kFps = 30;
+
+  Desktop(std::string root, std::string dataDir);
+  ~Desktop() override;
+
+  // Opens the window, its renderer, the sound and the ads. With `keepFrames`
+  // each frame is drawn into a texture first, so that `shot` can read it back
+  // after it was shown (scripts). Returns "" or what went wrong.
+  std::string open(const eng::Assets& assets, const Settings& settings, bool keepFrames);
+  // The running game, once vk::startGame made it: the keyboard looks up its
+  // tiles and buttons, the share sheet shows its notice through it.
+  void attach(eng::Runtime* rt);
+
+  // One game frame: window events and input (the user's, or `scripted` when
+  // given: then the user's touches and keys are left out), ads events, the
+  // game's frame, the ads over it, then shown, and a wait for the next frame.
+  void frame(const std::vector<pf::Input>* scripted = nullptr);
+  void setPaced(bool on) { paced_ = on; }
+  // The last shown frame as a 360 x 640 PNG (needs keepFrames).
+  bool shot(const std::string& file, std::string& err);
+  void forceOnline(bool on) { forced_ = on; }
+
+  SDL_Window* window() const { return window_; }
+  Canvas& canvas() { return *canvas_; }
+  HouseAds& ads() { return *ads_; }
+  const Layout& layout() const { return layout_; }
+  bool soundEnabled() const { return sound_.enabled(); }
+  // Window coordinates (points, as mouse events give them) of a logical point.
+  void windowPoint(double x, double y, int& wx, int& wy) const;
+
+  // pf::Platform
+  void beginFrame(int background) override;
+  void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
+  void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
+                double wrap) override;
+  void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
+  void endFrame() override;
+
+  void playSound(int id, bool loop) override { sound_.play(id, loop); }
+  void stopSound(int id) override { sound_.stop(id); }
+  void stopAllSounds() override { sound_.stopAll(); }
+  void resumeAllSounds() override { sound_.resumeAll(); }
+
+  bool fileExists(std::string_view name) override { return storage_.exists(name); }
+  std::optional<std::string> readFile(std::string_view name) override { return storage_.read(name); }
+  bool writeFile(std::string_view name, std::string_view data) override { return storage_.write(name, data); }
+
+  void openUrl(std::string_view url) override;
+  void share(std::string_view text) override;
+
+  void adsInitBanner(std::string_view, int) override { ads_->initBanner(); }
+  void adsInitInterstitial(std::string_view) override { ads_->initInterstitial(); }
+  void adsShowBannerTop() override { ads_->showBanner(true); }
+  void adsShowBannerBottom() override { ads_->showBanner(false); }
+  void adsRemoveBanner() override { ads_->removeBanner(); }
+  void adsShowInterstitial() override { ads_->showInterstitial(); }
+  bool hasInternet() override;
+
+ private:
+  void relayout();
+  void pollEvents(bool user);
+  void pointer(bool down, double px, double py);  // output pixels
+  void key(const SDL_Keysym& k);
+  void tapElement(const eng::Element* e);
+  void present();
+  void pace();
+
+  std::string root_;
+  pf::DirStorage storage_;
+  Sound sound_;
+  std::unique_ptr<HouseAds> ads_;
+  std::string connection_ = "auto";
+  std::optional<bool> forced_;
+  bool online_ = false;
+  uint64_t onlineCheckedAt_ = 0;
+  bool onlineChecked_ = false;
+
+  bool video_ = false, ttf_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* target_ = nullptr;  // the kept frame (keepFrames)
+  bool keepFrames_ = false;
+  std::unique_ptr<Canvas> canvas_;
+  Layout layout_;
+  double pointScale_ = 1;  // output pixels per window point
+
+  eng::Runtime* rt_ = nullptr;
+  std::vector<eng::KindId> letterKinds_[26];
+  eng::KindId clearKind_ = -1, enterKind_ = -1, lineKind_ = -1;
+
+  std::vector<pf::Input> in_, releaseNext_;
+  bool drew_ = false;
+  bool paced_ = true;
+  double deadline_ = 0;  // performance counter ticks
+};
+
+}  // namespace vk::sdl

@@ -1,0 +1,86 @@
+// The desktop game: the window, and scripts played in it.
+#include "platform/sdl/sdl_main.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "game/game.h"
+#include "platform/headless/script.h"
+#include "platform/sdl/desktop.h"
+
+namespace vk {
+
+namespace {
+
+std::string prefDir() {
+  char* p = SDL_GetPrefPath("Velkaro", "Velkaro");
+  if (!p) return "";
+  std::string dir = p;
+  SDL_free(p);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+}  // namespace
+
+int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,
+               const std::string& scriptFile) {
+  std::vector<pf::Command> cmds;
+  if (!scriptFile.empty()) {
+    std::ifstream in(scriptFile, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "velkaro: cannot read script %s\n", scriptFile.c_str());
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string err;
+    if (!pf::parseScript(ss.str(), cmds, err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 2;
+    }
+  }
+  std::string dir = dataDir.empty() ? prefDir() : dataDir;
+  if (dir.empty() || !pf::makeDirs(dir)) {
+    std::fprintf(stderr, "velkaro: cannot use data folder %s\n", dir.c_str());
+    return 1;
+  }
+
+  sdl::Desktop desk(root, dir);
+  std::unique_ptr<eng::Runtime> rt;
+  if (std::string e = startGame(desk, root, settings, rt); !e.empty()) {
+    std::fprintf(stderr, "velkaro: %s\n", e.c_str());
+    return 1;
+  }
+  const bool scripted = !scriptFile.empty();
+  if (std::string e = desk.open(game().assets, game().settings, scripted); !e.empty()) {
+    std::fprintf(stderr, "velkaro: %s\n", e.c_str());
+    return 1;
+  }
+  desk.attach(rt.get());
+
+  if (!scripted) {
+    while (!rt->ended()) desk.frame();
+    return 0;
+  }
+  // The script's trace (its dumps) goes to standard output, as headless.
+  pf::Trace trace(stdout);
+  pf::RunnerHooks hooks;
+  hooks.runFrame = [&](const std::vector<pf::Input>& in) { desk.frame(&in); };
+  hooks.shot = [&](const std::string& file, std::string& why) { return desk.shot(file, why); };
+  hooks.setOnline = [&](bool on) { desk.forceOnline(on); };
+  hooks.openLevel = [&](int L) {
+    g.skor = L;
+    rt->gotoScreen(levelScreenName(L));
+  };
+  std::string err;
+  int rc = pf::runScript(*rt, &trace, cmds, hooks, err);
+  if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
+  std::fflush(stdout);
+  return rc;
+}
+
+}  // namespace vk

@@ -1,0 +1,69 @@
+// What a desktop frame costs: the real game's level screen drawn and shown,
+// texts from the cache and made afresh, and the start up to the first frame.
+// Run: build/tests/velkaro_sdl_bench (SDL's dummy display, software renderer).
+#include <benchmark/benchmark.h>
+
+#include "sdl_test_support.h"
+
+namespace {
+
+void BM_LevelFrame(benchmark::State& state) {
+  t::DesktopGame game;
+  if (!game.error.empty()) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  game.level(1);
+  game.frames(3);
+  uint64_t made = game.desk->canvas().textTexturesMade();
+  for (auto _ : state) game.desk->frame();
+  state.counters["texts_made"] = (double)(game.desk->canvas().textTexturesMade() - made);
+  state.counters["scale"] = game.desk->layout().scale;
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Text(benchmark::State& state) {
+  const bool cached = state.range(0) != 0;
+  t::DesktopGame game;
+  if (!game.error.empty()) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  vk::sdl::Canvas& c = game.desk->canvas();
+  const int font = vk::game().fonts.riddle;
+  const char* riddle = "Aku bulat dan sering ditendang,#tapi semua orang bersorak#kalau aku masuk gawang.#Apakah aku?";
+  c.beginFrame(-1);
+  uint32_t colour = 0;
+  for (auto _ : state) {
+    // A colour never drawn before is a text never made before.
+    c.drawText(font, riddle, 180, 75, cached ? 0x404040 : (++colour & 0xFFFFFF), pf::Align::Center, 0);
+    if (!cached && colour % 256 == 0) {
+      state.PauseTiming();
+      c.setLayout(c.scale() + 1e-9, SDL_Rect{0, 0, 405, 720});  // drop what piled up
+      state.ResumeTiming();
+    }
+  }
+  c.endFrame();
+}
+BENCHMARK(BM_Text)->Arg(1)->Arg(0)->ArgNames({"cached"})->Unit(benchmark::kMicrosecond);
+
+// The game made, the window opened, the first frame shown (with its pictures
+// rasterised for the first time).
+void BM_FirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    auto game = std::make_unique<t::DesktopGame>();
+    if (!game->error.empty()) {
+      state.SkipWithError(game->error.c_str());
+      return;
+    }
+    game->frames(1);
+    state.PauseTiming();  // closing the window and the sound device is not the start
+    game.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

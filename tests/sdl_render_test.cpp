@@ -1,0 +1,380 @@
+// The desktop renderer: where pictures and texts land, their colours, the
+// text cache, and the shots of the real game.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "platform/common/dir_storage.h"
+#include "platform/sdl/offscreen.h"
+#include "sdl_test_support.h"
+
+namespace {
+
+using vk::sdl::Layout;
+using vk::sdl::OffscreenPainter;
+
+// ------------------------------------------------------------------ layout
+
+TEST(SdlLayout, FitsTheScreenAndLetterboxes) {
+  struct Case {
+    int w, h;
+    double scale;
+    SDL_Rect rect;
+  } cases[] = {
+      {360, 640, 1, {0, 0, 360, 640}},       // exactly the screen
+      {720, 1280, 2, {0, 0, 720, 1280}},     // twice
+      {1000, 640, 1, {320, 0, 360, 640}},    // too wide: bars left and right
+      {360, 1000, 1, {0, 180, 360, 640}},    // too tall: bars above and below
+      {540, 1280, 1.5, {0, 160, 540, 960}},  // width decides
+      {405, 720, 1.125, {0, 0, 405, 720}},   // a fractional scale
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Layout l = Layout::fit(c.w, c.h);
+    EXPECT_DOUBLE_EQ(l.scale, c.scale);
+    EXPECT_EQ(l.rect.x, c.rect.x);
+    EXPECT_EQ(l.rect.y, c.rect.y);
+    EXPECT_EQ(l.rect.w, c.rect.w);
+    EXPECT_EQ(l.rect.h, c.rect.h);
+    // Output pixels map back onto the logical screen: its corners and middle.
+    EXPECT_NEAR(l.logicalX(c.rect.x), 0, 1e-9);
+    EXPECT_NEAR(l.logicalY(c.rect.y), 0, 1e-9);
+    EXPECT_NEAR(l.logicalX(c.rect.x + 180 * c.scale), 180, 1e-9);
+    EXPECT_NEAR(l.logicalY(c.rect.y + 640 * c.scale), 640, 1e-9);
+  }
+}
+
+// ------------------------------------------------------------------ a small scene
+
+// A game folder of its own: a white bar, a two-frame picture (red, blue),
+// two pictures whose files are missing, and a font.
+struct Scene {
+  t::DataDir root;
+  eng::Assets assets;
+  std::unique_ptr<OffscreenPainter> painter;
+  uint64_t now = 0;
+
+  static std::string svg(int w, int h, const char* fill) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+           std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) +
+           "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" + fill +
+           "\"/></svg>";
+  }
+  Scene() {
+    pf::makeDirs(root.path + "/assets/sprites/white");
+    pf::makeDirs(root.path + "/assets/sprites/pair");
+    root.write("assets/sprites/white/0.svg", svg(20, 10, "#FFFFFF"));
+    root.write("assets/sprites/pair/0.svg", svg(10, 10, "#FF0000"));
+    root.write("assets/sprites/pair/1.svg", svg(10, 10, "#0000FF"));
+    std::string err = assets.load(
+        "[sprites.white]\nsize = [20, 10]\norigin = [10, 5]\n"
+        "[sprites.pair]\nsize = [10, 10]\nframes = 2\n"
+        "[sprites.missing_one]\nsize = [30, 30]\n"
+        "[sprites.missing_two]\nsize = [30, 30]\n"
+        "[fonts.f]\nface = \"DejaVuSans-Bold.ttf\"\nsize = 20\n");
+    EXPECT_EQ(err, "");
+    painter = std::make_unique<OffscreenPainter>(assets, root.path);
+    // The first frame makes the canvas; from then on its clock is ours.
+    frame([](OffscreenPainter&) {});
+    painter->canvas()->setClock([this] { return now; });
+  }
+  void frame(const std::function<void(OffscreenPainter&)>& draw) {
+    painter->beginFrame(-1);
+    draw(*painter);
+    painter->endFrame();
+  }
+  uint32_t at(int x, int y) const { return painter->pixel(x, y); }
+  int sprite(const char* name) const { return assets.sprite(name); }
+  // The box of every pixel brighter than the black background.
+  SDL_Rect ink() const {
+    int l = 360, t = 640, r = -1, b = -1;
+    for (int y = 0; y < 640; ++y)
+      for (int x = 0; x < 360; ++x) {
+        uint32_t p = at(x, y);
+        if (t::channel(p, 0) > 80 || t::channel(p, 8) > 80 || t::channel(p, 16) > 80) {
+          l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+        }
+      }
+    return r < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{l, t, r - l + 1, b - t + 1};
+  }
+};
+
+TEST(SdlCanvas, SpritesStandAtTheirOriginAndScale) {
+  Scene sc;
+  struct Case {
+    const char* what;
+    double x, y, scale;
+    SDL_Rect expect;  // on screen
+  } cases[] = {
+      {"at its origin", 100, 100, 1, {90, 95, 20, 10}},
+      {"twice the size, around the origin", 100, 100, 2, {80, 90, 40, 20}},
+      {"pressed look, 1.1 times", 200, 300, 1.1, {189, 295, 22, 11}},
+      {"cut by the screen's corner", 0, 0, 1, {0, 0, 10, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sc.frame([&](OffscreenPainter& p) { p.drawSprite(sc.sprite("white"), 0, c.x, c.y, c.scale, pf::kNoTint, 1); });
+    SDL_Rect got = sc.ink();
+    EXPECT_EQ(got.x, c.expect.x);
+    EXPECT_EQ(got.y, c.expect.y);
+    EXPECT_EQ(got.w, c.expect.w);
+    EXPECT_EQ(got.h, c.expect.h);
+  }
+}
+
+TEST(SdlCanvas, TintAlphaAndFrames) {
+  Scene sc;
+  struct Case {
+    const char* what;
+    const char* sprite;
+    int frame;
+    uint32_t tint;
+    double alpha;
+    uint32_t expect;
+  } cases[] = {
+      {"as it is", "white", 0, pf::kNoTint, 1, 0xFFFFFF},
+      {"tinted red (the press look)", "white", 0, 0xFF0000, 1, 0xFF0000},
+      {"tinted and half seen", "white", 0, 0x00FF00, 0.5, 0x008000},
+      {"half seen", "white", 0, pf::kNoTint, 0.5, 0x808080},
+      {"frame 0", "pair", 0, pf::kNoTint, 1, 0xFF0000},
+      {"frame 1", "pair", 1, pf::kNoTint, 1, 0x0000FF},
+      {"past the last frame: the last", "pair", 7, pf::kNoTint, 1, 0x0000FF},
+      {"before the first: the first", "pair", -1, pf::kNoTint, 1, 0xFF0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Both pictures have their origin at the top-left (pair) or the middle (white) of 150,150.
+    sc.frame([&](OffscreenPainter& p) { p.drawSprite(sc.sprite(c.sprite), c.frame, 150, 150, 1, c.tint, c.alpha); });
+    EXPECT_LE(t::colourDistance(sc.at(152, 151), c.expect), 2) << std::hex << sc.at(152, 151);
+  }
+  // Nothing is left behind: a fresh frame starts black.
+  sc.frame([](OffscreenPainter&) {});
+  EXPECT_EQ(sc.at(152, 151), 0u);
+}
+
+TEST(SdlCanvas, MissingPicturesAreCardsOfTheirOwnColour) {
+  Scene sc;
+  auto colourOf = [&](const char* name) {
+    sc.frame([&](OffscreenPainter& p) { p.drawSprite(sc.sprite(name), 0, 100, 100, 1, pf::kNoTint, 1); });
+    SDL_Rect got = sc.ink();
+    EXPECT_EQ(got.x, 100);
+    EXPECT_EQ(got.y, 100);
+    EXPECT_EQ(got.w, 30);
+    EXPECT_EQ(got.h, 30);
+    return sc.at(115, 115);
+  };
+  uint32_t one = colourOf("missing_one"), two = colourOf("missing_two");
+  EXPECT_NE(one, 0u);
+  EXPECT_NE(one, two);
+  EXPECT_EQ(colourOf("missing_one"), one);
+  // The corners are rounded off.
+  EXPECT_EQ(sc.at(100, 100), 0u);
+  // The art arrives while the game runs: a while later the file is drawn.
+  pf::makeDirs(sc.root.path + "/assets/sprites/missing_one");
+  sc.root.write("assets/sprites/missing_one/0.svg", Scene::svg(30, 30, "#00FF00"));
+  sc.now += 1000;
+  EXPECT_EQ(colourOf("missing_one"), one);
+  sc.now += 1500;
+  EXPECT_EQ(colourOf("missing_one"), 0x00FF00u);
+}
+
+TEST(SdlCanvas, FillRectBlends) {
+  Scene sc;
+  sc.frame([&](OffscreenPainter& p) {
+    p.drawSprite(sc.sprite("white"), 0, 100, 100, 1, pf::kNoTint, 1);
+    p.fillRect(0, 0, 360, 640, 0x000000, 0.5);
+    p.fillRect(10, 20, 30, 40, 0xFF0000, 1);
+  });
+  EXPECT_LE(t::colourDistance(sc.at(100, 100), 0x808080), 2);  // the bar under the dark veil
+  EXPECT_EQ(sc.at(10, 20), 0xFF0000u);
+  EXPECT_EQ(sc.at(39, 59), 0xFF0000u);
+  EXPECT_EQ(sc.at(40, 60), 0u);
+}
+
+// ------------------------------------------------------------------ text
+
+TEST(SdlText, AlignedBrokenAndWrapped) {
+  Scene sc;
+  int f = sc.assets.font("f");
+  auto inkOf = [&](const char* s, pf::Align a, double wrap) {
+    sc.frame([&](OffscreenPainter& p) { p.drawText(f, s, 180, 100, 0xFFFFFF, a, wrap); });
+    return sc.ink();
+  };
+  SDL_Rect one = inkOf("Velkaro", pf::Align::Left, 0);
+  ASSERT_GT(one.w, 40);
+  struct Case {
+    const char* what;
+    pf::Align align;
+    double wrap;
+    std::function<int(const SDL_Rect&)> edge;  // the point that stands at x 180
+  } cases[] = {
+      {"left: starts at x", pf::Align::Left, 0, [](const SDL_Rect& r) { return r.x; }},
+      {"centre: around x", pf::Align::Center, 0, [](const SDL_Rect& r) { return r.x + r.w / 2; }},
+      {"right: ends at x", pf::Align::Right, 0, [](const SDL_Rect& r) { return r.x + r.w; }},
+      {"centre, wrapped", pf::Align::Center, 150, [](const SDL_Rect& r) { return r.x + r.w / 2; }},
+      {"right, wrapped", pf::Align::Right, 150, [](const SDL_Rect& r) { return r.x + r.w; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_Rect r = inkOf("Velkaro", c.align, c.wrap);
+    EXPECT_NEAR(c.edge(r), 180, 3);
+    EXPECT_EQ(r.w, one.w);
+    // The first line's top at y: its capitals start a little below.
+    EXPECT_GE(r.y, 100);
+    EXPECT_LE(r.y, 108);
+  }
+  // '#' breaks the line: two lines, each centred on x.
+  SDL_Rect two = inkOf("Velkaro#Velkaro", pf::Align::Center, 0);
+  EXPECT_EQ(two.w, one.w);
+  EXPECT_GT(two.h, one.h * 2);
+  EXPECT_NEAR(two.x + two.w / 2, 180, 3);
+  // A wrap width breaks at blanks: no line is wider than it, and there are several.
+  SDL_Rect wrapped = inkOf("satu dua tiga empat lima enam tujuh", pf::Align::Left, 120);
+  SDL_Rect unwrapped = inkOf("satu dua tiga empat lima enam tujuh", pf::Align::Left, 0);
+  EXPECT_LE(wrapped.w, 120);
+  EXPECT_GT(unwrapped.w, 120);
+  EXPECT_GT(wrapped.h, one.h * 3);
+  // The colour is the one asked for.
+  sc.frame([&](OffscreenPainter& p) { p.fillRect(0, 0, 360, 640, 0xFFFFFF, 1); p.drawText(f, "I", 180, 100, 0x0000FF, pf::Align::Left, 0); });
+  bool blue = false;
+  for (int y = 100; y < 130 && !blue; ++y)
+    for (int x = 180; x < 190 && !blue; ++x) blue = sc.at(x, y) == 0x0000FF;
+  EXPECT_TRUE(blue);
+}
+
+TEST(SdlText, RasterisedOnceWhileUnchanged) {
+  Scene sc;
+  vk::sdl::Canvas& c = *sc.painter->canvas();
+  int f = sc.assets.font("f");
+  auto draw = [&](std::initializer_list<std::function<void(OffscreenPainter&)>> items) {
+    uint64_t before = c.textTexturesMade();
+    sc.frame([&](OffscreenPainter& p) {
+      for (auto& item : items) item(p);
+    });
+    return c.textTexturesMade() - before;
+  };
+  auto text = [&](const char* s, uint32_t rgb = 0xFFFFFF, pf::Align a = pf::Align::Left, double wrap = 0) {
+    return [=](OffscreenPainter& p) { p.drawText(f, s, 10, 10, rgb, a, wrap); };
+  };
+  EXPECT_EQ(draw({text("Halo"), text("Apakah aku?")}), 2u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(draw({text("Halo"), text("Apakah aku?")}), 0u);
+  // Anything that changes the picture makes it again; the old one stays cached.
+  EXPECT_EQ(draw({text("Halo", 0xFF0000)}), 1u);
+  EXPECT_EQ(draw({text("Halo", 0xFFFFFF, pf::Align::Left, 100)}), 1u);
+  EXPECT_EQ(draw({text("Halo", 0xFFFFFF, pf::Align::Center)}), 1u);
+  EXPECT_EQ(draw({text("Hal0")}), 1u);
+  EXPECT_EQ(draw({text("Halo"), text("Hal0")}), 0u);
+  // Nothing to draw, nothing made.
+  EXPECT_EQ(draw({text("")}), 0u);
+
+  // A text not drawn for a few seconds goes; those drawn stay.
+  size_t cached = c.textCacheSize();
+  for (int i = 0; i < 5; ++i) {
+    sc.now += 1000;
+    EXPECT_EQ(draw({text("Halo")}), 0u);
+  }
+  EXPECT_EQ(c.textCacheSize(), 1u);
+  EXPECT_LT(c.textCacheSize(), cached);
+  EXPECT_EQ(draw({text("Apakah aku?")}), 1u);
+
+  // A new output scale draws every text afresh, at that scale.
+  c.setLayout(2, SDL_Rect{0, 0, 360, 640});
+  EXPECT_EQ(draw({text("Halo")}), 1u);
+  EXPECT_EQ(draw({text("Halo")}), 0u);
+}
+
+// ------------------------------------------------------------------ the real game
+
+// Distinct colours and dark pixels over a grid of samples.
+struct Look {
+  size_t colours = 0;
+  double dark = 0;
+};
+Look look(const t::Picture& p) {
+  std::set<uint32_t> seen;
+  int n = 0, dark = 0;
+  for (int y = 2; y < p.h(); y += 8)
+    for (int x = 2; x < p.w(); x += 8) {
+      uint32_t c = p.at(x, y);
+      seen.insert(c);
+      ++n;
+      if (t::channel(c, 0) < 16 && t::channel(c, 8) < 16 && t::channel(c, 16) < 16) ++dark;
+    }
+  return {seen.size(), n ? dark / (double)n : 1};
+}
+
+TEST(SdlShots, HeadlessShotsShowTheScreens) {
+  t::DataDir out;
+  std::string menu = out.file("menu.png"), level = out.file("level.png");
+  t::Run r = t::play(std::string(t::kToMenu) + "shot " + menu + "\nlevel 1\nframes 2\nshot " + level + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  t::Picture a(menu), b(level);
+  ASSERT_TRUE(a.ok() && b.ok());
+  for (const t::Picture* p : {&a, &b}) {
+    EXPECT_EQ(p->w(), 360);
+    EXPECT_EQ(p->h(), 640);
+    Look l = look(*p);
+    EXPECT_GT(l.colours, 100u);
+    EXPECT_LT(l.dark, 0.2);
+  }
+  // Two screens, two pictures.
+  int differ = 0;
+  for (int y = 0; y < 640; y += 4)
+    for (int x = 0; x < 360; x += 4) differ += t::colourDistance(a.at(x, y), b.at(x, y)) > 24;
+  EXPECT_GT(differ, 2000);
+}
+
+TEST(SdlShots, WindowShotIsTheScreenAsShown) {
+  // The same frame through the window (read back, at the window's scale)
+  // and off screen: one picture, up to the smoothing of the scaling.
+  t::DataDir out;
+  std::string script = std::string("online 0\n") + t::kToMenu + "level 1\nframes 2\nshot " + out.file("SHOT") + "\n";
+  std::string win = out.file("window.png"), off = out.file("offscreen.png");
+  {
+    std::string s = script;
+    s.replace(s.find("SHOT"), 4, "window.png");
+    out.write("window.script", s);
+    std::string cmd = std::string(VELKARO_BIN) + " --script '" + out.file("window.script") + "' --data-dir '" +
+                      out.path + "' >/dev/null 2>'" + out.file("err") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << out.read("err");
+  }
+  {
+    std::string s = script;
+    s.replace(s.find("SHOT"), 4, "offscreen.png");
+    t::Run r = t::play(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  t::Picture a(win), b(off);
+  ASSERT_TRUE(a.ok() && b.ok());
+  ASSERT_EQ(a.w(), 360);
+  ASSERT_EQ(a.h(), 640);
+  Look l = look(a);
+  EXPECT_GT(l.colours, 100u);
+  EXPECT_LT(l.dark, 0.2);
+  double sum = 0;
+  int n = 0;
+  for (int y = 0; y < 640; ++y)
+    for (int x = 0; x < 360; ++x, ++n) sum += t::colourDistance(a.at(x, y), b.at(x, y));
+  EXPECT_LT(sum / n, 12);
+}
+
+TEST(SdlShots, SteadyFramesMakeNoTextAgain) {
+  t::DesktopGame game;
+  ASSERT_EQ(game.error, "");
+  game.level(1);
+  game.frames(5);
+  vk::sdl::Canvas& c = game.desk->canvas();
+  uint64_t steady = c.textTexturesMade();
+  EXPECT_GT(steady, 0u);  // the riddle, the level number
+  game.frames(60);
+  EXPECT_EQ(c.textTexturesMade(), steady);
+  // The answer line changes: that text, and only it, is made again.
+  game.key(SDLK_k);
+  EXPECT_EQ(vk::g.text, "K");
+  EXPECT_EQ(c.textTexturesMade(), steady + 1);
+  game.frames(30);
+  EXPECT_EQ(c.textTexturesMade(), steady + 1);
+}
+
+}  // namespace
