@@ -2,8 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+WEB_OUT ?= build-web
+WEB_PORT ?= 8360
 
-.PHONY: deps build test test-sanitize fuzz-smoke play bench clean
+.PHONY: deps build test test-sanitize fuzz-smoke play bench web web-build clean
 
 deps:
 	@tools/deps.sh all
@@ -20,6 +22,8 @@ build: deps
 test: build
 	@$(MAKE) --no-print-directory test-sanitize fuzz-smoke
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory web-build
+	tests/web/run.sh $(WEB_OUT) $(BUILD)/velkaro
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
@@ -42,5 +46,14 @@ bench: build
 play: build
 	tools/play.sh $(BUILD)
 
+# The game in a phone's browser: $(WEB_OUT)/ holds everything a phone downloads.
+web-build:
+	@tools/deps.sh web
+	@$(MAKE) --no-print-directory -f src/platform/web/web.mk -j $(JOBS) WEB_OUT=$(WEB_OUT) web-build
+
+web: web-build
+	@echo "Velkaro in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C stops the server)"
+	cd $(WEB_OUT) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(WEB_OUT)

@@ -1,0 +1,570 @@
+// The browser side of Velkaro's web backend: Canvas 2D drawing, WebAudio,
+// the IndexedDB folder, the share sheet, the back gesture and the small
+// read-only window.velkaro hook the browser tests look through.
+// The C++ side (web_platform.cpp, web_main.cpp) calls the vk_* functions.
+
+mergeInto(LibraryManager.library, {
+  $VK__deps: ['$FS', '$IDBFS'],
+  $VK: {
+    canvas: null,
+    ctx: null,
+    scale: 1,            // device pixels per logical unit, across
+    scaleY: 1,           // and down
+    sprites: [],         // {w, h, ox, oy, frames, imgs}
+    fonts: [],           // {css, lineHeight}
+    sounds: [],          // {url, buffer, playing: [sources]}
+    raster: null,        // Map: sprite frames drawn at device size, and tinted copies
+    rasterPixels: 0,
+    layouts: null,       // Map: wrapped lines of a text, by font, wrap and text
+    colors: null,
+    audio: null,
+    unlocked: false,
+    hidden: false,
+    wantLoops: null,     // Set: looping sounds asked for before they could play
+    syncing: false,
+    syncAgain: false,
+    guarded: false,      // a history entry stands ready to catch the back gesture
+    ended: false,
+    failed: '',
+    firstFrameMs: -1,
+    mainMs: -1,
+    readyMs: -1,
+    picturesMs: -1,
+    frames: 0,
+    kLogicalW: 360,
+    kLogicalH: 640,
+    kRasterBudget: 24e6, // device pixels kept in the sprite cache
+
+    // The 360 x 640 screen, as large as the window allows, centred.
+    layout: function() {
+      var c = VK.canvas;
+      if (!c) return;
+      var vw = window.innerWidth, vh = window.innerHeight;
+      var dpr = window.devicePixelRatio || 1;
+      var css = Math.min(vw / VK.kLogicalW, vh / VK.kLogicalH);
+      if (!(css > 0)) css = 1;
+      // Whole device pixels that fit; the two scales differ by less than a pixel.
+      var pw = Math.max(1, Math.floor(VK.kLogicalW * css * dpr + 0.01));
+      var ph = Math.max(1, Math.floor(VK.kLogicalH * css * dpr + 0.01));
+      var s = pw / VK.kLogicalW;
+      VK.scaleY = ph / VK.kLogicalH;
+      var cw = pw / dpr, ch = ph / dpr;
+      c.style.width = cw + 'px';
+      c.style.height = ch + 'px';
+      c.style.left = Math.floor((vw - cw) / 2) + 'px';
+      c.style.top = Math.floor((vh - ch) / 2) + 'px';
+      if (c.width !== pw || c.height !== ph) {
+        c.width = pw;
+        c.height = ph;
+        if (s !== VK.scale) {
+          VK.raster.clear();
+          VK.rasterPixels = 0;
+        }
+      }
+      VK.scale = s;
+      if (VK.ended) VK.drawThanks();
+      else if (VK.failed) VK.drawFailure();
+    },
+
+    color: function(rgb) {
+      var c = VK.colors.get(rgb);
+      if (!c) {
+        c = '#' + (0x1000000 + (rgb & 0xFFFFFF)).toString(16).slice(1);
+        VK.colors.set(rgb, c);
+      }
+      return c;
+    },
+
+    keep: function(key, canvas) {
+      VK.raster.set(key, canvas);
+      VK.rasterPixels += canvas.width * canvas.height;
+      // Oldest first: drop what has not been drawn for the longest.
+      var it = VK.raster.keys();
+      while (VK.rasterPixels > VK.kRasterBudget && VK.raster.size > 1) {
+        var k = it.next().value;
+        var old = VK.raster.get(k);
+        VK.raster.delete(k);
+        VK.rasterPixels -= old.width * old.height;
+      }
+    },
+
+    // A sprite frame as a bitmap at device size; tinted copies multiply the
+    // colour in and keep the picture's own transparency.
+    bitmap: function(id, frame, tint) {
+      var key = id * 256 + frame + (tint === 0xFFFFFFFF ? '' : ':' + tint);
+      var hit = VK.raster.get(key);
+      if (hit) {
+        VK.raster.delete(key);
+        VK.raster.set(key, hit);
+        return hit;
+      }
+      var sp = VK.sprites[id];
+      var img = sp && sp.imgs[frame];
+      if (!img || !img.complete || !img.naturalWidth) return null;
+      var c = document.createElement('canvas');
+      c.width = Math.max(1, Math.ceil(sp.w * VK.scale));
+      c.height = Math.max(1, Math.ceil(sp.h * VK.scaleY));
+      var x = c.getContext('2d');
+      if (tint === 0xFFFFFFFF) {
+        x.drawImage(img, 0, 0, c.width, c.height);
+      } else {
+        var plain = VK.bitmap(id, frame, 0xFFFFFFFF);
+        if (!plain) return null;
+        x.drawImage(plain, 0, 0);
+        x.globalCompositeOperation = 'multiply';
+        x.fillStyle = VK.color(tint);
+        x.fillRect(0, 0, c.width, c.height);
+        x.globalCompositeOperation = 'destination-in';
+        x.drawImage(plain, 0, 0);
+      }
+      VK.keep(key, c);
+      return c;
+    },
+
+    drawSprite: function(id, frame, x, y, scale, tint, alpha) {
+      var sp = VK.sprites[id];
+      if (!sp || !(scale > 0) || !(alpha > 0)) return;
+      if (frame < 0) frame = 0;
+      if (frame >= sp.frames) frame = sp.frames - 1;
+      var bmp = VK.bitmap(id, frame, tint);
+      if (!bmp) return;
+      var ctx = VK.ctx;
+      ctx.globalAlpha = alpha > 1 ? 1 : alpha;
+      ctx.drawImage(bmp, x - sp.ox * scale, y - sp.oy * scale, sp.w * scale, sp.h * scale);
+      ctx.globalAlpha = 1;
+    },
+
+    // '#' breaks a line; with wrap > 0 lines also break at blanks past that width.
+    lines: function(font, s, wrap) {
+      var key = font + '|' + wrap + '|' + s;
+      var got = VK.layouts.get(key);
+      if (got) return got;
+      var ctx = VK.ctx, out = [];
+      var parts = s.split('#');
+      for (var i = 0; i < parts.length; ++i) {
+        var p = parts[i];
+        if (!(wrap > 0) || ctx.measureText(p).width <= wrap) {
+          out.push(p);
+          continue;
+        }
+        var words = p.split(' '), line = '';
+        for (var j = 0; j < words.length; ++j) {
+          var next = line === '' ? words[j] : line + ' ' + words[j];
+          if (line !== '' && ctx.measureText(next).width > wrap) {
+            out.push(line);
+            line = words[j];
+          } else {
+            line = next;
+          }
+        }
+        out.push(line);
+      }
+      if (VK.layouts.size > 1024) VK.layouts.clear();
+      VK.layouts.set(key, out);
+      return out;
+    },
+
+    drawText: function(font, s, x, y, rgb, align, wrap) {
+      var f = VK.fonts[font];
+      if (!f || s === '') return;
+      var ctx = VK.ctx;
+      ctx.font = f.css;
+      ctx.textBaseline = 'top';
+      ctx.textAlign = align === 1 ? 'center' : align === 2 ? 'right' : 'left';
+      ctx.fillStyle = VK.color(rgb);
+      var ls = VK.lines(font, s, wrap);
+      for (var i = 0; i < ls.length; ++i) ctx.fillText(ls[i], x, y + i * f.lineHeight);
+    },
+
+    begin: function(bg) {
+      var ctx = VK.ctx;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'source-over';
+      ctx.fillStyle = '#000000';
+      ctx.fillRect(0, 0, VK.canvas.width, VK.canvas.height);
+      ctx.setTransform(VK.scale, 0, 0, VK.scaleY, 0, 0);
+      if (bg >= 0) VK.drawSprite(bg, 0, 0, 0, 1, 0xFFFFFFFF, 1);
+    },
+
+    plainScreen: function(text, size) {
+      var ctx = VK.ctx;
+      if (!ctx) return;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.fillStyle = '#1a1d4e';
+      ctx.fillRect(0, 0, VK.canvas.width, VK.canvas.height);
+      ctx.setTransform(VK.scale, 0, 0, VK.scaleY, 0, 0);
+      var bold = VK.fonts.length ? VK.fonts[0].family : 'sans-serif';
+      ctx.font = size + 'px ' + bold + ', sans-serif';
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      ctx.fillStyle = '#ffffff';
+      var ls = text.split('\n');
+      for (var i = 0; i < ls.length; ++i)
+        ctx.fillText(ls[i], VK.kLogicalW / 2, VK.kLogicalH / 2 + (i - (ls.length - 1) / 2) * size * 1.4);
+    },
+    drawThanks: function() { VK.plainScreen('Terima kasih!', 28); },
+    drawFailure: function() { VK.plainScreen(VK.failed, 14); },
+
+    // ---- audio
+    unlock: function() {
+      // Phones let a page start its sound only from a finished tap or click.
+      if (VK.audio && VK.audio.state !== 'running' && !VK.hidden) {
+        VK.audio.resume().then(VK.startWantedLoops, function() {});
+      }
+      VK.unlocked = true;
+      VK.armBack();
+    },
+    audible: function() {
+      return VK.audio && VK.audio.state === 'running' && !VK.hidden;
+    },
+    startSource: function(id, loop) {
+      var snd = VK.sounds[id];
+      var src = VK.audio.createBufferSource();
+      src.buffer = snd.buffer;
+      src.loop = loop;
+      src.connect(VK.audio.destination);
+      src.onended = function() {
+        var i = snd.playing.indexOf(src);
+        if (i >= 0) snd.playing.splice(i, 1);
+      };
+      snd.playing.push(src);
+      src.start();
+    },
+    startWantedLoops: function() {
+      if (!VK.audible()) return;
+      VK.wantLoops.forEach(function(id) {
+        var snd = VK.sounds[id];
+        if (snd && snd.buffer) {
+          VK.wantLoops.delete(id);
+          VK.startSource(id, true);
+        }
+      });
+    },
+    play: function(id, loop) {
+      var snd = VK.sounds[id];
+      if (!snd) return;
+      if (!snd.buffer || !VK.audible()) {
+        // A short sound that cannot play now is dropped; a loop (the menu
+        // tune) starts as soon as it can.
+        if (loop) VK.wantLoops.add(id);
+        return;
+      }
+      VK.startSource(id, loop);
+    },
+    stop: function(id) {
+      VK.wantLoops.delete(id);
+      var snd = VK.sounds[id];
+      if (!snd) return;
+      var list = snd.playing.splice(0);
+      for (var i = 0; i < list.length; ++i) {
+        try { list[i].stop(); } catch (e) {}
+      }
+    },
+    stopAll: function() {
+      for (var i = 0; i < VK.sounds.length; ++i) VK.stop(i);
+    },
+
+    // ---- storage: /data lives in IndexedDB
+    sync: function() {
+      if (VK.syncing) {
+        VK.syncAgain = true;
+        return;
+      }
+      VK.syncing = true;
+      FS.syncfs(false, function(err) {
+        if (err) console.warn('velkaro: saving to IndexedDB failed', err);
+        VK.syncing = false;
+        if (VK.syncAgain) {
+          VK.syncAgain = false;
+          VK.sync();
+        }
+      });
+    },
+
+    // ---- the back gesture: one history entry of our own, put back after
+    // every tap once the gesture has used it (entries made without a tap
+    // are skipped by the browser's back button).
+    armBack: function() {
+      if (VK.guarded || VK.ended) return;
+      try {
+        history.pushState({velkaro: 1}, '');
+        VK.guarded = true;
+      } catch (e) {}
+    },
+
+    // ---- sharing
+    copyText: function(text) {
+      var done = function() { _vk_notice(0); };
+      var failed = function() { _vk_notice(1); };
+      var legacy = function() {
+        try {
+          var t = document.createElement('textarea');
+          t.value = text;
+          t.setAttribute('readonly', '');
+          t.style.position = 'fixed';
+          t.style.opacity = '0';
+          document.body.appendChild(t);
+          t.select();
+          var ok = document.execCommand('copy');
+          document.body.removeChild(t);
+          if (ok) done(); else failed();
+        } catch (e) {
+          failed();
+        }
+      };
+      if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(text).then(done, legacy);
+      else
+        legacy();
+    },
+
+    hook: function() {
+      var arg = function(s) {
+        var p = _vk_dbg_arg();
+        stringToUTF8(String(s), p, 256);
+        return p;
+      };
+      var json = function(p) { return JSON.parse(UTF8ToString(p)); };
+      window.velkaro = Object.freeze({
+        screen: function() { return UTF8ToString(_vk_dbg_screen()); },
+        state: function() { return json(_vk_dbg_state()); },
+        // The logical box {l, t, r, b} of the i-th active element of a kind, or null.
+        box: function(kind, i) { return json(_vk_dbg_box(arg(kind), i || 0)); },
+        timing: function() {
+          return {main: VK.mainMs, prepare: VK.prepareMs, ready: VK.readyMs, firstFrame: VK.firstFrameMs,
+                  pictures: VK.picturesMs, frames: VK.frames};
+        },
+        // The audio context's state and the sounds playing now, by name.
+        audio: function() {
+          var playing = [];
+          VK.sounds.forEach(function(snd) {
+            snd.playing.forEach(function(src) {
+              playing.push({name: snd.url.replace(/^.*\//, '').replace(/\.[^.]*$/, ''), loop: src.loop});
+            });
+          });
+          return {state: VK.audio ? VK.audio.state : 'none', playing: playing};
+        },
+        saving: function() { return VK.syncing || VK.syncAgain; },
+        ended: function() { return VK.ended; },
+      });
+    },
+  },
+
+  vk_init__deps: ['$VK'],
+  vk_init: function() {
+    // (Made here: the library's own object literal keeps plain values only.)
+    VK.raster = new Map();
+    VK.layouts = new Map();
+    VK.colors = new Map();
+    VK.wantLoops = new Set();
+    VK.mainMs = performance.now();
+    VK.canvas = document.getElementById('canvas');
+    VK.ctx = VK.canvas.getContext('2d', {alpha: false});
+    VK.layout();
+    window.addEventListener('resize', VK.layout);
+    window.addEventListener('orientationchange', VK.layout);
+    var AC = window.AudioContext || window.webkitAudioContext;
+    if (AC) {
+      try { VK.audio = new AC(); } catch (e) { VK.audio = null; }
+    }
+    var opts = {capture: true, passive: true};
+    document.addEventListener('touchend', VK.unlock, opts);
+    document.addEventListener('click', VK.unlock, opts);
+    document.addEventListener('keydown', VK.unlock, opts);
+    window.addEventListener('popstate', function() {
+      if (VK.ended || !VK.guarded) return;
+      VK.guarded = false;
+      _vk_back();
+    });
+    document.addEventListener('visibilitychange', function() {
+      VK.hidden = document.visibilityState === 'hidden';
+      if (!VK.audio) return;
+      if (VK.hidden) VK.audio.suspend().catch(function() {});
+      else if (VK.unlocked) VK.audio.resume().then(VK.startWantedLoops, function() {});
+    });
+    FS.mkdir('/data');
+    FS.mount(IDBFS, {}, '/data');
+    VK.hook();
+  },
+
+  vk_define_sprite__deps: ['$VK'],
+  vk_define_sprite: function(id, name, frames, w, h, ox, oy) {
+    VK.sprites[id] = {name: UTF8ToString(name), frames: frames, w: w, h: h, ox: ox, oy: oy, imgs: []};
+  },
+
+  vk_define_font__deps: ['$VK'],
+  vk_define_font: function(id, face, size) {
+    var file = UTF8ToString(face);
+    var family = '"vk-' + file.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9-]/g, '') + '"';
+    VK.fonts[id] = {file: file, family: family, size: size, css: size + 'px ' + family,
+                    lineHeight: size * 1.164};
+  },
+
+  vk_define_sound__deps: ['$VK'],
+  vk_define_sound: function(id, file) {
+    VK.sounds[id] = {url: 'assets/' + UTF8ToString(file), buffer: null, playing: []};
+  },
+
+  // Reads the saved progress back from IndexedDB, loads the fonts and the
+  // pictures, then calls vk_ready. Sounds come in their own time.
+  vk_prepare__deps: ['$VK'],
+  vk_prepare: function(root, first) {
+    VK.prepareMs = performance.now();
+    var base = UTF8ToString(root) + '/assets/sprites/';
+    var waits = [];
+    waits.push(new Promise(function(resolve) {
+      FS.syncfs(true, function(err) {
+        if (err) console.warn('velkaro: IndexedDB not readable; progress stays in this tab', err);
+        resolve();
+      });
+    }));
+    var faces = {};
+    VK.fonts.forEach(function(f) {
+      if (faces[f.file] || typeof FontFace === 'undefined') return;
+      var ff = new FontFace(f.family.replace(/"/g, ''), 'url(fonts/' + f.file + ')');
+      faces[f.file] = ff.load().then(function(loaded) {
+        document.fonts.add(loaded);
+        // Measure the face's own line height, as the desktop build's text does.
+        VK.ctx.font = f.css;
+        var m = VK.ctx.measureText('Hg');
+        if (m.fontBoundingBoxAscent > 0)
+          VK.fonts.forEach(function(o) {
+            if (o.file === f.file) o.lineHeight = o.size * (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) / f.size;
+          });
+      }, function(e) { console.error('velkaro: font ' + f.file + ' did not load', e); });
+      waits.push(faces[f.file]);
+    });
+    // The pictures: the first screen's background before the first frame,
+    // the others one after another while the game runs (each decode holds
+    // the page for a moment; a picture not yet in is left out of a frame).
+    var order = [];
+    VK.sprites.forEach(function(sp, id) {
+      if (!sp) return;
+      for (var k = 0; k < sp.frames; ++k) {
+        var path = base + sp.name + '/' + k + '.svg';
+        var bytes;
+        try {
+          bytes = FS.readFile(path);
+          FS.unlink(path);
+        } catch (e) {
+          console.error('velkaro: missing picture ' + path);
+          continue;
+        }
+        (id === first ? waits : order).push({sp: sp, k: k, bytes: bytes, path: path});
+      }
+    });
+    var load = function(job) {
+      // (A blob address costs the browser a round trip: made one at a time here.)
+      var url = URL.createObjectURL(new Blob([job.bytes], {type: 'image/svg+xml'}));
+      var img = new Image();
+      img.src = url;
+      job.sp.imgs[job.k] = img;
+      job.bytes = null;
+      return img.decode().catch(function() {
+        console.error('velkaro: a picture did not decode: ' + job.path);
+      }).then(function() { URL.revokeObjectURL(url); });
+    };
+    waits = waits.map(function(w) { return w.sp ? load(w) : w; });
+    var rest = Promise.resolve();
+    order.forEach(function(job) { rest = rest.then(function() { return load(job); }); });
+    rest.then(function() { VK.picturesMs = performance.now(); });
+    if (VK.audio) {
+      VK.sounds.forEach(function(snd, id) {
+        fetch(snd.url).then(function(r) {
+          if (!r.ok) throw new Error(r.status);
+          return r.arrayBuffer();
+        }).then(function(data) {
+          return new Promise(function(resolve, reject) { VK.audio.decodeAudioData(data, resolve, reject); });
+        }).then(function(buf) {
+          snd.buffer = buf;
+          VK.startWantedLoops();
+        }).catch(function(e) {
+          console.warn('velkaro: sound ' + snd.url + ' unavailable', e);
+        });
+      });
+    }
+    Promise.all(waits).then(function() {
+      VK.readyMs = performance.now();
+      _vk_ready();
+    });
+  },
+
+  vk_begin_frame__deps: ['$VK'],
+  vk_begin_frame: function(bg) { VK.begin(bg); },
+
+  vk_draw_sprite__deps: ['$VK'],
+  vk_draw_sprite: function(id, frame, x, y, scale, tint, alpha) {
+    VK.drawSprite(id, frame, x, y, scale, tint >>> 0, alpha);
+  },
+
+  vk_draw_text__deps: ['$VK'],
+  vk_draw_text: function(font, s, len, x, y, rgb, align, wrap) {
+    VK.drawText(font, UTF8ToString(s, len), x, y, rgb >>> 0, align, wrap);
+  },
+
+  vk_fill_rect__deps: ['$VK'],
+  vk_fill_rect: function(x, y, w, h, rgb, alpha) {
+    var ctx = VK.ctx;
+    ctx.globalAlpha = alpha < 0 ? 0 : alpha > 1 ? 1 : alpha;
+    ctx.fillStyle = VK.color(rgb >>> 0);
+    ctx.fillRect(x, y, w, h);
+    ctx.globalAlpha = 1;
+  },
+
+  vk_end_frame__deps: ['$VK'],
+  vk_end_frame: function() {
+    if (VK.frames++ === 0) VK.firstFrameMs = performance.now();
+  },
+
+  vk_play__deps: ['$VK'],
+  vk_play: function(id, loop) { VK.play(id, !!loop); },
+  vk_stop__deps: ['$VK'],
+  vk_stop: function(id) { VK.stop(id); },
+  vk_stop_all__deps: ['$VK'],
+  vk_stop_all: function() { VK.stopAll(); },
+  vk_resume_all__deps: ['$VK'],
+  vk_resume_all: function() {
+    if (VK.unlocked && VK.audio && VK.audio.state === 'suspended' && !VK.hidden)
+      VK.audio.resume().then(VK.startWantedLoops, function() {});
+  },
+
+  vk_sync__deps: ['$VK'],
+  vk_sync: function() { VK.sync(); },
+
+  vk_online: function() { return navigator.onLine ? 1 : 0; },
+
+  vk_open_url: function(url) {
+    window.open(UTF8ToString(url), '_blank', 'noopener');
+  },
+
+  // Returns 1 when the share sheet took the text; otherwise the text goes
+  // to the clipboard and vk_notice reports how that went.
+  vk_share__deps: ['$VK'],
+  vk_share: function(s, len) {
+    var text = UTF8ToString(s, len);
+    if (navigator.share) {
+      navigator.share({text: text}).catch(function(e) {
+        // The player closing the sheet is no failure; anything else is.
+        if (!e || e.name !== 'AbortError') VK.copyText(text);
+      });
+      return 1;
+    }
+    VK.copyText(text);
+    return 0;
+  },
+
+  vk_end_game__deps: ['$VK'],
+  vk_end_game: function() {
+    VK.ended = true;
+    VK.stopAll();
+    VK.drawThanks();
+  },
+
+  vk_fail__deps: ['$VK'],
+  vk_fail: function(what) {
+    VK.failed = UTF8ToString(what);
+    console.error('velkaro: ' + VK.failed);
+    VK.drawFailure();
+  },
+});

@@ -1,0 +1,60 @@
+# The web build: the engine and the game as they are, with the browser
+# backend, compiled by emscripten into $(WEB_OUT). Run by `make web-build`.
+WEB_OUT ?= build-web
+EMXX ?= em++
+# Debian's emscripten finds its JS modules (acorn and others) only here.
+WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+WEB_SRCS := $(filter-out src/game/tools.cpp,$(wildcard src/engine/*.cpp src/game/*.cpp src/game/*/*.cpp)) \
+            src/platform/common/dir_storage.cpp $(wildcard src/platform/web/*.cpp)
+WEB_OBJS := $(WEB_SRCS:%.cpp=$(WEB_OUT)/obj/%.o)
+WEB_JSLIB := src/platform/web/library_velkaro.js
+# The packed files: what the game reads at start-up and its pictures.
+WEB_PACKED := assets/manifest.toml assets/settings.toml content/levels.toml $(shell find assets/sprites -type f -name '*.svg' 2>/dev/null)
+WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.toml assets/icon-192.png assets/icon-512.png \
+              $(wildcard assets/sounds/*.wav) src/platform/web/stage.sh
+
+# toml++ as the desktop build has it: compiled once in toml_impl.cpp when that is there.
+WEB_TOML := $(if $(wildcard src/engine/toml_impl.cpp),-DTOML_HEADER_ONLY=0 -DTOML_ENABLE_FORMATTERS=0,-DTOML_HEADER_ONLY=1)
+# toml++ and SimpleIni are header libraries for emscripten; ICU's headers
+# only declare what SimpleIni's wide-character half would use (never built here).
+WEB_CXXFLAGS := -std=c++17 -O2 -fwasm-exceptions -Wall -Wextra -Isrc -isystem $(WEB_OUT)/include \
+                $(WEB_TOML) -DSI_IMPLEMENTATION -DVELKARO_SOURCE_DIR='"/velkaro"' -MMD -MP
+WEB_LDFLAGS := -O2 -fwasm-exceptions -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 \
+               -sEXIT_RUNTIME=0 --js-library $(WEB_JSLIB) \
+               --preload-file $(WEB_OUT)/pkg/velkaro@/velkaro
+
+.PHONY: web-build web-clean
+
+web-build: $(WEB_OUT)/sw.js
+
+$(WEB_OUT)/include/.stamp:
+	@mkdir -p $(WEB_OUT)/include
+	@for h in SimpleIni.h toml++ unicode; do \
+	  test -e /usr/include/$$h || { echo "web: /usr/include/$$h missing (tools/deps.sh core)" >&2; exit 1; }; \
+	  ln -sfn /usr/include/$$h $(WEB_OUT)/include/$$h; done
+	@touch $@
+
+$(WEB_OUT)/obj/%.o: %.cpp $(WEB_OUT)/include/.stamp
+	@mkdir -p $(dir $@)
+	@echo "em++ $<"
+	@$(WEB_ENV) $(EMXX) $(WEB_CXXFLAGS) -c $< -o $@
+
+$(WEB_OUT)/pkg/.stamp: $(WEB_PACKED)
+	@rm -rf $(WEB_OUT)/pkg && mkdir -p $(WEB_OUT)/pkg/velkaro/assets $(WEB_OUT)/pkg/velkaro/content
+	@cp assets/manifest.toml assets/settings.toml $(WEB_OUT)/pkg/velkaro/assets/
+	@cp -r assets/sprites $(WEB_OUT)/pkg/velkaro/assets/
+	@cp content/levels.toml $(WEB_OUT)/pkg/velkaro/content/
+	@touch $@
+
+$(WEB_OUT)/velkaro.js: $(WEB_OBJS) $(WEB_JSLIB) $(WEB_OUT)/pkg/.stamp
+	@echo "em++ -o $@"
+	@$(WEB_ENV) $(EMXX) $(WEB_OBJS) $(WEB_LDFLAGS) -o $@
+
+$(WEB_OUT)/sw.js: $(WEB_OUT)/velkaro.js $(WEB_STATIC)
+	@src/platform/web/stage.sh $(WEB_OUT)
+
+web-clean:
+	rm -rf $(WEB_OUT)
+
+-include $(WEB_OBJS:.o=.d)

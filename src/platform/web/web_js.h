@@ -1,0 +1,33 @@
+// The browser functions of library_velkaro.js, as the C++ side sees them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+void vk_init();
+void vk_define_sprite(int id, const char* name, int frames, double w, double h, double ox, double oy);
+void vk_define_font(int id, const char* face, double size);
+void vk_define_sound(int id, const char* file);
+// Calls vk_ready() when the first frame can be drawn: the saved progress, the
+// fonts and the pictures of sprite `first` (the first screen's background) are in.
+void vk_prepare(const char* root, int first);
+
+void vk_begin_frame(int background);
+void vk_draw_sprite(int id, int frame, double x, double y, double scale, uint32_t tint, double alpha);
+void vk_draw_text(int font, const char* s, size_t len, double x, double y, uint32_t rgb, int align,
+                  double wrap);
+void vk_fill_rect(double x, double y, double w, double h, uint32_t rgb, double alpha);
+void vk_end_frame();
+
+void vk_play(int id, int loop);
+void vk_stop(int id);
+void vk_stop_all();
+void vk_resume_all();
+
+void vk_sync();
+int vk_online();
+void vk_open_url(const char* url);
+int vk_share(const char* s, size_t len);
+void vk_end_game();
+void vk_fail(const char* what);
+}

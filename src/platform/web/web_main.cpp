@@ -1,0 +1,196 @@
+// Velkaro in the browser: the page's canvas, touches and keys, and a frame
+// loop at the game's 30 frames a second on the display's refresh.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "game/game.h"
+#include "platform/headless/json.h"
+#include "platform/web/web_js.h"
+#include "platform/web/web_platform.h"
+
+namespace {
+
+constexpr const char* kRoot = "/velkaro";   // the game's files, packed with the build
+constexpr const char* kDataDir = "/data";   // the progress files, kept in IndexedDB
+constexpr const char* kCanvas = "#canvas";
+constexpr double kFrameMs = 1000.0 / 30.0;
+
+struct App {
+  pf::WebPlatform platform{kDataDir};
+  std::unique_ptr<eng::Runtime> rt;
+  std::vector<pf::Input> pending;  // arrived since the last game frame
+  std::vector<pf::Input> batch;
+  double nextFrameAt = 0;
+  bool running = false;
+};
+App* app = nullptr;
+
+// Canvas coordinates in CSS pixels to the 360 x 640 logical screen.
+void toLogical(double cx, double cy, double& x, double& y) {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size(kCanvas, &w, &h);
+  x = w > 0 ? cx * 360.0 / w : cx;
+  y = h > 0 ? cy * 640.0 / h : cy;
+}
+
+void push(pf::Input::Type type, double x, double y) {
+  if (!app || !app->running) return;
+  pf::Input in;
+  in.type = type;
+  in.x = x;
+  in.y = y;
+  app->pending.push_back(in);
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    double x, y;
+    toLogical((double)t.targetX, (double)t.targetY, x, y);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) push(pf::Input::Press, x, y);
+    else if (type == EMSCRIPTEN_EVENT_TOUCHEND) push(pf::Input::Release, x, y);
+    // A cancelled touch lets go of what it held but lands on nothing.
+    else push(pf::Input::Release, -1, -1);
+  }
+  return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+  if (e->button != 0) return EM_FALSE;
+  double x, y;
+  toLogical((double)e->targetX, (double)e->targetY, x, y);
+  push(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? pf::Input::Press : pf::Input::Release, x, y);
+  return EM_TRUE;
+}
+
+EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
+  if (e->repeat) return EM_FALSE;
+  if (std::string(e->key) == "Escape") {
+    push(pf::Input::Back, 0, 0);
+    return EM_TRUE;
+  }
+  return EM_FALSE;
+}
+
+// The input of one game frame. A release that follows a press of the same
+// batch waits for the next frame, so a quick tap is a press in one frame and
+// a release in the next, as on a phone held at 30 frames a second.
+void takeBatch() {
+  app->batch.clear();
+  size_t n = 0;
+  bool pressed = false;
+  for (; n < app->pending.size(); ++n) {
+    const pf::Input& in = app->pending[n];
+    if (in.type == pf::Input::Release && pressed) break;
+    if (in.type == pf::Input::Press) pressed = true;
+    app->batch.push_back(in);
+  }
+  app->pending.erase(app->pending.begin(), app->pending.begin() + (long)n);
+}
+
+void tick() {
+  double now = emscripten_get_now();
+  if (app->nextFrameAt == 0) app->nextFrameAt = now;
+  // The display calls 60 (or 90, 120) times a second; the game runs at 30.
+  if (now + 2.0 < app->nextFrameAt) return;
+  app->nextFrameAt += kFrameMs;
+  // Back from a hidden tab: carry on from now rather than catch up.
+  if (app->nextFrameAt < now) app->nextFrameAt = now + kFrameMs;
+  takeBatch();
+  app->rt->frame(app->batch);
+  if (app->rt->ended()) {
+    app->running = false;
+    emscripten_cancel_main_loop();
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The saved progress, the fonts and the pictures are in: the game starts.
+EMSCRIPTEN_KEEPALIVE void vk_ready() {
+  if (!app || app->running) return;
+  app->running = true;
+  emscripten_set_main_loop(tick, 0, 0);
+}
+
+// The browser's back gesture.
+EMSCRIPTEN_KEEPALIVE void vk_back() { push(pf::Input::Back, 0, 0); }
+
+EMSCRIPTEN_KEEPALIVE void vk_notice(int result) {
+  if (app) app->platform.copyNotice(result);
+}
+
+// ---- the read-only hook of the browser tests (window.velkaro)
+
+EMSCRIPTEN_KEEPALIVE char* vk_dbg_arg() {
+  static char buf[256];
+  return buf;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vk_dbg_screen() {
+  static std::string s;
+  s = !app || !app->rt ? "" : app->rt->ended() ? "ended" : app->rt->currentScreenName();
+  return s.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vk_dbg_state() {
+  static std::string s;
+  pf::JsonLine j;
+  j.open('{').key("screen").str(vk_dbg_screen());
+  j.key("skor").num(vk::g.skor).key("high").num(vk::g.high).key("text").str(vk::g.text);
+  j.key("sound").num(vk::g.sound);
+  j.key("frame").num(app && app->rt ? (double)app->rt->frameNumber() : -1);
+  j.key("modal").boolean(app && app->rt && app->rt->modalOpen());
+  j.key("message").str(app ? app->platform.lastMessage() : "");
+  j.close('}');
+  s = j.text();
+  return s.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vk_dbg_box(const char* kind, int i) {
+  static std::string s;
+  s = "null";
+  if (!app || !app->rt) return s.c_str();
+  eng::KindId k = app->rt->kindId(kind);
+  eng::Element* e = k >= 0 ? app->rt->find(k, i) : nullptr;
+  eng::Box b;
+  if (e && e->box(b)) {
+    pf::JsonLine j;
+    j.open('{').key("l").num(b.l).key("t").num(b.t).key("r").num(b.r).key("b").num(b.b).close('}');
+    s = j.text();
+  }
+  return s.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  app = new App;
+  vk_init();
+  std::string err = vk::startGame(app->platform, kRoot, "", app->rt);
+  if (!err.empty()) {
+    vk_fail(err.c_str());
+    return 1;
+  }
+  app->platform.attach(app->rt.get());
+  pf::WebPlatform::defineAssets(vk::game().assets);
+
+  emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+  emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+  emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+  emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, onMouse);
+  emscripten_set_mouseup_callback(kCanvas, nullptr, EM_FALSE, onMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+
+  vk_prepare(kRoot, app->rt->screenCount() > 0 ? app->rt->screen(0).background : -1);
+  return 0;
+}

@@ -1,0 +1,72 @@
+#include "platform/web/web_platform.h"
+
+#include "engine/runtime.h"
+#include "platform/web/web_js.h"
+
+namespace pf {
+
+void WebPlatform::defineAssets(const eng::Assets& assets) {
+  const auto& sprites = assets.sprites();
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    const eng::SpriteInfo& s = sprites[i];
+    vk_define_sprite((int)i, s.name.c_str(), s.frames, s.w, s.h, s.ox, s.oy);
+  }
+  const auto& fonts = assets.fonts();
+  for (size_t i = 0; i < fonts.size(); ++i) vk_define_font((int)i, fonts[i].face.c_str(), fonts[i].size);
+  const auto& sounds = assets.sounds();
+  for (size_t i = 0; i < sounds.size(); ++i) vk_define_sound((int)i, sounds[i].file.c_str());
+}
+
+void WebPlatform::beginFrame(int background) { vk_begin_frame(background); }
+
+void WebPlatform::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
+                             double alpha) {
+  vk_draw_sprite(sprite, frame, x, y, scale, tint, alpha);
+}
+
+void WebPlatform::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align,
+                           double wrap) {
+  vk_draw_text(font, s.data(), s.size(), x, y, rgb, (int)align, wrap);
+}
+
+void WebPlatform::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
+  vk_fill_rect(x, y, w, h, rgb, alpha);
+}
+
+void WebPlatform::endFrame() { vk_end_frame(); }
+
+void WebPlatform::playSound(int id, bool loop) { vk_play(id, loop ? 1 : 0); }
+void WebPlatform::stopSound(int id) { vk_stop(id); }
+void WebPlatform::stopAllSounds() { vk_stop_all(); }
+void WebPlatform::resumeAllSounds() { vk_resume_all(); }
+
+bool WebPlatform::writeFile(std::string_view name, std::string_view data) {
+  bool ok = storage_.write(name, data);
+  // The folder is in memory; IndexedDB gets the change in the background.
+  if (ok) vk_sync();
+  return ok;
+}
+
+void WebPlatform::messageShown(std::string_view text, bool /*modal*/) { lastMessage_.assign(text); }
+
+void WebPlatform::openUrl(std::string_view url) {
+  // Only web addresses leave the game.
+  if (url.substr(0, 8) != "https://") return;
+  std::string u(url);
+  vk_open_url(u.c_str());
+}
+
+void WebPlatform::share(std::string_view text) { vk_share(text.data(), text.size()); }
+
+void WebPlatform::copyNotice(int result) {
+  if (!rt_) return;
+  eng::Runtime* rt = rt_;
+  const char* text = result == 0 ? "Teks disalin. Tempel untuk membagikan." : "Teks tidak bisa disalin.";
+  rt->queueHandler([rt, text] { rt->showMessage(text, false); });
+}
+
+void WebPlatform::endGame() { vk_end_game(); }
+
+bool WebPlatform::hasInternet() { return vk_online() != 0; }
+
+}  // namespace pf

@@ -1,0 +1,58 @@
+// The game in a phone's browser: Canvas 2D, WebAudio, an IndexedDB folder.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "platform/common/dir_storage.h"
+#include "platform/platform.h"
+
+namespace eng {
+class Runtime;
+}
+
+namespace pf {
+
+class WebPlatform : public Platform {
+ public:
+  explicit WebPlatform(std::string dataDir) : storage_(std::move(dataDir)) {}
+  // The runtime shows the notices of the share fallback.
+  void attach(eng::Runtime* rt) { rt_ = rt; }
+  // Hands the manifest's pictures, fonts and sounds to the page.
+  static void defineAssets(const eng::Assets& assets);
+
+  void beginFrame(int background) override;
+  void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
+  void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align, double wrap) override;
+  void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
+  void endFrame() override;
+
+  void playSound(int id, bool loop) override;
+  void stopSound(int id) override;
+  void stopAllSounds() override;
+  void resumeAllSounds() override;
+
+  bool fileExists(std::string_view name) override { return storage_.exists(name); }
+  std::optional<std::string> readFile(std::string_view name) override { return storage_.read(name); }
+  bool writeFile(std::string_view name, std::string_view data) override;
+
+  void messageShown(std::string_view text, bool modal) override;
+  void openUrl(std::string_view url) override;
+  void share(std::string_view text) override;
+  void endGame() override;
+
+  // No ad network serves the web build: the ads calls do nothing and no
+  // ads event ever comes back.
+  bool hasInternet() override;
+
+  // The browser's answer to a clipboard copy (0 copied, else failed).
+  void copyNotice(int result);
+  const std::string& lastMessage() const { return lastMessage_; }
+
+ private:
+  DirStorage storage_;
+  eng::Runtime* rt_ = nullptr;
+  std::string lastMessage_;
+};
+
+}  // namespace pf
