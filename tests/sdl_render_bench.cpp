@@ -7,13 +7,24 @@
 
 namespace {
 
+// The level screen with the most tiles, its clue shown: the busiest screen.
+int busiestLevel() {
+  int best = 1;
+  for (int L = 1; L <= vk::kLevels; ++L)
+    if (vk::game().content.level(L)->tiles.size() > vk::game().content.level(best)->tiles.size()) best = L;
+  return best;
+}
+
 void BM_LevelFrame(benchmark::State& state) {
   t::DesktopGame game;
   if (!game.error.empty()) {
     state.SkipWithError(game.error.c_str());
     return;
   }
-  game.level(1);
+  game.level(busiestLevel());
+  game.frames(3);
+  eng::Box b;
+  if (game.rt->find(game.rt->kindId("op1a"))->box(b)) game.click((b.l + b.r) / 2, (b.t + b.b) / 2);
   game.frames(3);
   uint64_t made = game.desk->canvas().textTexturesMade();
   for (auto _ : state) game.desk->frame();
@@ -46,6 +57,22 @@ void BM_Text(benchmark::State& state) {
   c.endFrame();
 }
 BENCHMARK(BM_Text)->Arg(1)->Arg(0)->ArgNames({"cached"})->Unit(benchmark::kMicrosecond);
+
+// A bare frame of the same renderer: clear and present, nothing drawn.
+void BM_BareFrame(benchmark::State& state) {
+  t::DesktopGame game;
+  if (!game.error.empty()) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  SDL_Renderer* r = SDL_GetRenderer(game.desk->window());
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+  }
+}
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
 
 // The game made, the window opened, the first frame shown (with its pictures
 // rasterised for the first time).

@@ -18,9 +18,9 @@ namespace t {
 
 // Set before any SDL call, here and in the game binaries the tests start.
 inline const bool kSdlHeadless = [] {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ::setenv("SDL_RENDER_DRIVER", "software", 1);
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ::setenv("SDL_RENDER_DRIVER", "software", 0);
   return true;
 }();
 

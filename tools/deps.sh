@@ -6,7 +6,7 @@ want="${1:-all}"
 core=(build-essential cmake pkg-config libsimpleini-dev libicu-dev libtomlplusplus-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 desktop=(libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-         fonts-dejavu-core xvfb xauth)
+         fonts-dejavu-core xvfb xauth time)
 web=(emscripten chromium)
 pkgs=()
 case "$want" in

@@ -127,6 +127,7 @@ void Canvas::dropRaster() {
     if (p.tex) SDL_DestroyTexture(p.tex);
     p = Picture{};
   }
+  pictureBytes_ = 0;
   for (size_t i = 0; i < fonts_.size(); ++i) {
     if (fonts_[i]) TTF_CloseFont(fonts_[i]);
     fonts_[i] = nullptr;
@@ -148,8 +149,26 @@ Canvas::Picture* Canvas::picture(int sprite, int frame) {
   if (!info) return nullptr;
   frame = std::clamp(frame, 0, info->frames - 1);
   Picture& p = pictures_[firstFrame_[sprite] + frame];
-  if (!p.tried || (p.placeholder && now_ >= p.retryAt)) load(p, *info, frame);
+  p.usedAt = frameNo_;
+  if (!p.tried || (p.placeholder && now_ >= p.retryAt)) {
+    if (p.tex) pictureBytes_ -= (size_t)p.w * p.h * 4;
+    load(p, *info, frame);
+    if (p.tex) pictureBytes_ += (size_t)p.w * p.h * 4;
+    keepWithinBudget();
+  }
   return p.tex ? &p : nullptr;
+}
+
+void Canvas::keepWithinBudget() {
+  while (pictureBytes_ > kPictureBytes) {
+    Picture* oldest = nullptr;
+    for (Picture& q : pictures_)
+      if (q.tex && q.usedAt < frameNo_ && (!oldest || q.usedAt < oldest->usedAt)) oldest = &q;
+    if (!oldest) return;  // everything is on the screen now
+    pictureBytes_ -= (size_t)oldest->w * oldest->h * 4;
+    SDL_DestroyTexture(oldest->tex);
+    *oldest = Picture{};
+  }
 }
 
 void Canvas::load(Picture& p, const eng::SpriteInfo& info, int frame) {
@@ -202,6 +221,8 @@ TTF_Font* Canvas::font(int id) {
 
 void Canvas::beginFrame(int background) {
   now_ = clock_();
+  ++frameNo_;
+  drewPlaceholder_ = false;
   SDL_RenderSetViewport(r_, nullptr);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);
@@ -214,6 +235,7 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
   const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
   Picture* p = info ? picture(sprite, frame) : nullptr;
   if (!p) return;
+  drewPlaceholder_ |= p->placeholder;
   double l = (x - info->ox * scale) * scale_, t = (y - info->oy * scale) * scale_;
   SDL_Rect dst;
   dst.x = px(l);

@@ -55,6 +55,8 @@ class Canvas {
 
   // How many text textures were made so far, and how many are kept.
   uint64_t textTexturesMade() const { return textMade_; }
+  // Whether the last frame had a picture whose file is still missing.
+  bool drewPlaceholder() const { return drewPlaceholder_; }
   size_t textCacheSize() const { return text_.size(); }
   SDL_Renderer* renderer() const { return r_; }
 
@@ -65,7 +67,14 @@ class Canvas {
     bool tried = false;
     bool placeholder = false;  // the file was not there; looked for again now and then
     uint64_t retryAt = 0;
+    uint64_t usedAt = 0;  // the frame that last drew it
   };
+  // Pictures are kept up to this many bytes of pixels; beyond, the ones
+  // drawn longest ago go (a screen's art stays while it is shown).
+  static constexpr size_t kPictureBytes = 12u << 20;
+  void keepWithinBudget();
+  size_t pictureBytes_ = 0;
+  uint64_t frameNo_ = 0;
   struct TextKey {
     int font = -1;
     uint32_t color = 0;
@@ -107,6 +116,7 @@ class Canvas {
   std::unordered_map<TextKey, TextTex, TextKeyHash> text_;
   TextKey probe_;  // reused for look-ups, so a cached text costs no allocation
   uint64_t textMade_ = 0;
+  bool drewPlaceholder_ = false;
 };
 
 // Where a font face file is: next to the game, in the system's DejaVu

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -71,6 +72,9 @@ std::string Desktop::open(const eng::Assets& assets, const Settings& settings, b
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
+  SDL_RendererInfo info;
+  // The software renderer keeps the window's pixels from one frame to the next.
+  keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   canvas_ = std::make_unique<Canvas>(renderer_, assets, root_);
   relayout();
   if (keepFrames_ && !target_) return std::string("cannot keep frames for screenshots: ") + SDL_GetError();
@@ -104,10 +108,7 @@ void Desktop::relayout() {
   SDL_GetWindowSize(window_, &ww, &wh);
   pointScale_ = ww > 0 ? ow / (double)ww : 1;
   layout_ = Layout::fit(ow, oh);
-  if (!keepFrames_) {
-    canvas_->setLayout(layout_.scale, layout_.rect);
-    return;
-  }
+  stale_ = barsDirty_ = true;
   int tw = 0, th = 0;
   if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
   if (!target_ || tw != layout_.rect.w || th != layout_.rect.h) {
@@ -244,37 +245,120 @@ void Desktop::frame(const std::vector<pf::Input>* scripted) {
   if (paced_) pace();
 }
 
+// The game's drawing is written down first; the frame is drawn only when it
+// differs from the last one, else the kept frame is shown again.
 void Desktop::beginFrame(int background) {
-  if (target_) SDL_SetRenderTarget(renderer_, target_);
-  canvas_->beginFrame(background);
+  Frame& f = frames_[cur_];
+  f.background = background;
+  f.count = 0;
+}
+
+Desktop::Op& Desktop::record() {
+  Frame& f = frames_[cur_];
+  if (f.count == f.ops.size()) f.ops.emplace_back();
+  return f.ops[f.count++];
 }
 
 void Desktop::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) {
-  canvas_->drawSprite(sprite, frame, x, y, scale, tint, alpha);
+  Op& o = record();
+  o.type = Op::Sprite;
+  o.id = sprite;
+  o.frame = frame;
+  o.x = x;
+  o.y = y;
+  o.a = scale;
+  o.b = 0;
+  o.color = tint;
+  o.alpha = alpha;
+  o.align = pf::Align::Left;
+  o.s.clear();
 }
 
 void Desktop::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
                        double wrap) {
-  canvas_->drawText(font, s, x, y, rgb, align, wrap);
+  Op& o = record();
+  o.type = Op::Text;
+  o.id = font;
+  o.frame = 0;
+  o.x = x;
+  o.y = y;
+  o.a = 0;
+  o.b = wrap;
+  o.color = rgb;
+  o.alpha = 1;
+  o.align = align;
+  o.s.assign(s.data(), s.size());
 }
 
 void Desktop::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
-  canvas_->fillRect(x, y, w, h, rgb, alpha);
+  Op& o = record();
+  o.type = Op::Rect;
+  o.id = o.frame = 0;
+  o.x = x;
+  o.y = y;
+  o.a = w;
+  o.b = h;
+  o.color = rgb;
+  o.alpha = alpha;
+  o.align = pf::Align::Left;
+  o.s.clear();
+}
+
+bool Desktop::Frame::sameAs(const Frame& o) const {
+  if (background != o.background || count != o.count) return false;
+  for (size_t i = 0; i < count; ++i)
+    if (!(ops[i] == o.ops[i])) return false;
+  return true;
+}
+
+void Desktop::render(const Frame& f) {
+  if (target_) SDL_SetRenderTarget(renderer_, target_);
+  canvas_->beginFrame(f.background);
+  for (size_t i = 0; i < f.count; ++i) {
+    const Op& o = f.ops[i];
+    switch (o.type) {
+      case Op::Sprite: canvas_->drawSprite(o.id, o.frame, o.x, o.y, o.a, o.color, o.alpha); break;
+      case Op::Text: canvas_->drawText(o.id, o.s, o.x, o.y, o.color, o.align, o.b); break;
+      case Op::Rect: canvas_->fillRect(o.x, o.y, o.a, o.b, o.color, o.alpha); break;
+    }
+  }
+  canvas_->endFrame();
 }
 
 void Desktop::endFrame() {
-  ads_->draw(*canvas_);
-  canvas_->endFrame();
+  ads_->draw(*this);
+  Frame& now = frames_[cur_];
+  if (stale_ || !target_ || canvas_->drewPlaceholder() || !now.sameAs(frames_[cur_ ^ 1])) {
+    render(now);
+    stale_ = false;
+  }
+  cur_ ^= 1;
   drew_ = true;
 }
 
+// The process's start, for VELKARO_TIMING=1 (the benchmarks): the time to the
+// first frame shown is printed once.
+static const auto kProcessStart = std::chrono::steady_clock::now();
+
 void Desktop::present() {
   if (!drew_) return;
+  if (!presented_) {
+    presented_ = true;
+    if (const char* t = SDL_getenv("VELKARO_TIMING"); t && *t == '1') {
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+      std::fprintf(stderr, "velkaro: first frame shown after %.1f ms\n", ms);
+    }
+  }
   if (target_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The bars around the screen need painting only once, where the window keeps its pixels.
+    if (barsDirty_ || !keepsPixels_) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      barsDirty_ = false;
+    }
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, target_, nullptr, &layout_.rect);
   }
   SDL_RenderPresent(renderer_);

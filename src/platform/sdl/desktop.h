@@ -102,7 +102,7 @@ class Desktop : public pf::Platform {
   bool video_ = false, ttf_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* target_ = nullptr;  // the kept frame (keepFrames)
+  SDL_Texture* target_ = nullptr;  // the frame, kept: shown again as it is while nothing changes
   bool keepFrames_ = false;
   std::unique_ptr<Canvas> canvas_;
   Layout layout_;
@@ -112,8 +112,35 @@ class Desktop : public pf::Platform {
   std::vector<eng::KindId> letterKinds_[26];
   eng::KindId clearKind_ = -1, enterKind_ = -1, lineKind_ = -1;
 
+  // What the game drew this frame and the last, to draw again only on a change.
+  struct Op {
+    enum Type { Sprite, Text, Rect } type;
+    int id, frame;
+    double x, y, a, b, alpha;  // a, b: scale (sprite), wrap (text), size (rect)
+    uint32_t color;
+    pf::Align align;
+    std::string s;
+    bool operator==(const Op& o) const {
+      return type == o.type && id == o.id && frame == o.frame && x == o.x && y == o.y && a == o.a && b == o.b &&
+             alpha == o.alpha && color == o.color && align == o.align && s == o.s;
+    }
+  };
+  struct Frame {
+    int background = -1;
+    std::vector<Op> ops;
+    size_t count = 0;
+    bool sameAs(const Frame& o) const;
+  };
+  Op& record();
+  void render(const Frame& f);
+  Frame frames_[2];
+  int cur_ = 0;
+  bool stale_ = true;  // the kept frame must be drawn afresh (new size, first frame, placeholders)
+
   std::vector<pf::Input> in_, releaseNext_;
   bool drew_ = false;
+  bool presented_ = false;
+  bool keepsPixels_ = false, barsDirty_ = true;
   bool paced_ = true;
   double deadline_ = 0;  // performance counter ticks
 };

@@ -138,7 +138,7 @@ void HouseAds::takeEvents(std::vector<pf::Input>& out) {
   pending_.clear();
 }
 
-void HouseAds::draw(Canvas& c) const {
+void HouseAds::draw(pf::Platform& c) const {
   if (banner_ != None) c.drawSprite(bannerSprite_, bannerFrame_, 180, bannerY(), 1, pf::kNoTint, 1);
   if (card_) {
     c.fillRect(0, 0, 360, 640, 0x000000, 0.6);

@@ -57,7 +57,7 @@ class HouseAds {
   bool eventsWaiting() const { return !pending_.empty(); }
 
   // Drawn over the game's frame.
-  void draw(Canvas& c) const;
+  void draw(pf::Platform& c) const;
 
   // Where things stand on the screen.
   eng::Box cardBox() const;
