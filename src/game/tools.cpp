@@ -43,21 +43,32 @@ void writeState(pf::JsonLine& j) {
 
 }  // namespace
 
-int runHeadless(const std::string& root, const std::string& settings, const std::string& dataDir,
-                const std::string& scriptFile, const std::string& traceFile, const PainterFactory& makePainter) {
-  std::ifstream in(scriptFile, std::ios::binary);
+bool readScript(const std::string& file, std::vector<pf::Command>& cmds) {
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "velkaro: cannot read script %s\n", scriptFile.c_str());
-    return 2;
+    std::fprintf(stderr, "velkaro: cannot read script %s\n", file.c_str());
+    return false;
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  std::vector<pf::Command> cmds;
   std::string err;
   if (!pf::parseScript(ss.str(), cmds, err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
-    return 2;
+    return false;
   }
+  return true;
+}
+
+void openLevel(int L) {
+  g.skor = L;
+  game().rt->gotoScreen(levelScreenName(L));
+}
+
+int runHeadless(const std::string& root, const std::string& settings, const std::string& dataDir,
+                const std::string& scriptFile, const std::string& traceFile, const PainterFactory& makePainter) {
+  std::vector<pf::Command> cmds;
+  std::string err;
+  if (!readScript(scriptFile, cmds)) return 2;
   std::FILE* out = stdout;
   if (!traceFile.empty()) {
     out = std::fopen(traceFile.c_str(), "w");
@@ -94,10 +105,7 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
     return changed;
   };
   hooks.writeState = writeState;
-  hooks.openLevel = [&](int L) {
-    g.skor = L;
-    game().rt->gotoScreen(levelScreenName(L));
-  };
+  hooks.openLevel = openLevel;
   hooks.setOnline = [&](bool on) { platform.setOnline(on); };
   if (painter) hooks.shot = [&](const std::string& file, std::string& why) { return platform.shot(file, why); };
   int rc = pf::runScript(*rt, &trace, cmds, hooks, err);

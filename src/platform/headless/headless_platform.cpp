@@ -75,55 +75,22 @@ void HeadlessPlatform::ads(const char* op) {
   trace_.end();
 }
 
-HeadlessPlatform::Op& HeadlessPlatform::op() {
-  if (opCount_ == ops_.size()) ops_.emplace_back();
-  return ops_[opCount_++];
-}
-
 void HeadlessPlatform::beginFrame(int background) {
-  if (!painter_) return;
-  background_ = background;
-  opCount_ = 0;
+  if (painter_) last_.begin(background);
 }
 
 void HeadlessPlatform::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
                                   double alpha) {
-  if (!painter_) return;
-  Op& o = op();
-  o.type = Op::Sprite;
-  o.id = sprite;
-  o.frame = frame;
-  o.x = x;
-  o.y = y;
-  o.a = scale;
-  o.color = tint;
-  o.alpha = alpha;
+  if (painter_) last_.sprite(sprite, frame, x, y, scale, tint, alpha);
 }
 
 void HeadlessPlatform::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align,
                                 double wrap) {
-  if (!painter_) return;
-  Op& o = op();
-  o.type = Op::Text;
-  o.id = font;
-  o.s.assign(s.data(), s.size());
-  o.x = x;
-  o.y = y;
-  o.color = rgb;
-  o.align = align;
-  o.b = wrap;
+  if (painter_) last_.text(font, s, x, y, rgb, align, wrap);
 }
 
 void HeadlessPlatform::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
-  if (!painter_) return;
-  Op& o = op();
-  o.type = Op::Rect;
-  o.x = x;
-  o.y = y;
-  o.a = w;
-  o.b = h;
-  o.color = rgb;
-  o.alpha = alpha;
+  if (painter_) last_.rect(x, y, w, h, rgb, alpha);
 }
 
 bool HeadlessPlatform::shot(const std::string& file, std::string& err) {
@@ -131,15 +98,8 @@ bool HeadlessPlatform::shot(const std::string& file, std::string& err) {
     err = "this build has no renderer";
     return false;
   }
-  painter_->beginFrame(background_);
-  for (size_t i = 0; i < opCount_; ++i) {
-    const Op& o = ops_[i];
-    switch (o.type) {
-      case Op::Sprite: painter_->drawSprite(o.id, o.frame, o.x, o.y, o.a, o.color, o.alpha); break;
-      case Op::Text: painter_->drawText(o.id, o.s, o.x, o.y, o.color, o.align, o.b); break;
-      case Op::Rect: painter_->fillRect(o.x, o.y, o.a, o.b, o.color, o.alpha); break;
-    }
-  }
+  painter_->beginFrame(last_.background());
+  last_.replay(*painter_);
   painter_->endFrame();
   return painter_->savePng(file, err);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/assets.h"
 #include "platform/common/dir_storage.h"
+#include "platform/common/display_list.h"
 #include "platform/headless/json.h"
 #include "platform/platform.h"
 
@@ -72,18 +73,7 @@ class HeadlessPlatform : public Platform {
   const eng::Assets* assets_ = nullptr;
   bool online_ = true;
   Painter* painter_ = nullptr;
-  struct Op {
-    enum { Sprite, Text, Rect } type;
-    int id, frame;
-    double x, y, a, b, alpha;  // a, b: scale (sprite), wrap (text), size (rect)
-    uint32_t color;
-    Align align;
-    std::string s;
-  };
-  int background_ = -1;
-  std::vector<Op> ops_;
-  size_t opCount_ = 0;
-  Op& op();
+  DisplayList last_;
 };
 
 }  // namespace pf

@@ -247,87 +247,31 @@ void Desktop::frame(const std::vector<pf::Input>* scripted) {
 
 // The game's drawing is written down first; the frame is drawn only when it
 // differs from the last one, else the kept frame is shown again.
-void Desktop::beginFrame(int background) {
-  Frame& f = frames_[cur_];
-  f.background = background;
-  f.count = 0;
-}
-
-Desktop::Op& Desktop::record() {
-  Frame& f = frames_[cur_];
-  if (f.count == f.ops.size()) f.ops.emplace_back();
-  return f.ops[f.count++];
-}
+void Desktop::beginFrame(int background) { frames_[cur_].begin(background); }
 
 void Desktop::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) {
-  Op& o = record();
-  o.type = Op::Sprite;
-  o.id = sprite;
-  o.frame = frame;
-  o.x = x;
-  o.y = y;
-  o.a = scale;
-  o.b = 0;
-  o.color = tint;
-  o.alpha = alpha;
-  o.align = pf::Align::Left;
-  o.s.clear();
+  frames_[cur_].sprite(sprite, frame, x, y, scale, tint, alpha);
 }
 
 void Desktop::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
                        double wrap) {
-  Op& o = record();
-  o.type = Op::Text;
-  o.id = font;
-  o.frame = 0;
-  o.x = x;
-  o.y = y;
-  o.a = 0;
-  o.b = wrap;
-  o.color = rgb;
-  o.alpha = 1;
-  o.align = align;
-  o.s.assign(s.data(), s.size());
+  frames_[cur_].text(font, s, x, y, rgb, align, wrap);
 }
 
 void Desktop::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
-  Op& o = record();
-  o.type = Op::Rect;
-  o.id = o.frame = 0;
-  o.x = x;
-  o.y = y;
-  o.a = w;
-  o.b = h;
-  o.color = rgb;
-  o.alpha = alpha;
-  o.align = pf::Align::Left;
-  o.s.clear();
+  frames_[cur_].rect(x, y, w, h, rgb, alpha);
 }
 
-bool Desktop::Frame::sameAs(const Frame& o) const {
-  if (background != o.background || count != o.count) return false;
-  for (size_t i = 0; i < count; ++i)
-    if (!(ops[i] == o.ops[i])) return false;
-  return true;
-}
-
-void Desktop::render(const Frame& f) {
+void Desktop::render(const pf::DisplayList& f) {
   if (target_) SDL_SetRenderTarget(renderer_, target_);
-  canvas_->beginFrame(f.background);
-  for (size_t i = 0; i < f.count; ++i) {
-    const Op& o = f.ops[i];
-    switch (o.type) {
-      case Op::Sprite: canvas_->drawSprite(o.id, o.frame, o.x, o.y, o.a, o.color, o.alpha); break;
-      case Op::Text: canvas_->drawText(o.id, o.s, o.x, o.y, o.color, o.align, o.b); break;
-      case Op::Rect: canvas_->fillRect(o.x, o.y, o.a, o.b, o.color, o.alpha); break;
-    }
-  }
+  canvas_->beginFrame(f.background());
+  f.replay(*canvas_);
   canvas_->endFrame();
 }
 
 void Desktop::endFrame() {
   ads_->draw(*this);
-  Frame& now = frames_[cur_];
+  pf::DisplayList& now = frames_[cur_];
   if (stale_ || !target_ || canvas_->drewPlaceholder() || !now.sameAs(frames_[cur_ ^ 1])) {
     render(now);
     stale_ = false;

@@ -13,6 +13,7 @@
 #include "engine/runtime.h"
 #include "game/settings.h"
 #include "platform/common/dir_storage.h"
+#include "platform/common/display_list.h"
 #include "platform/platform.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/house_ads.h"
@@ -113,27 +114,8 @@ class Desktop : public pf::Platform {
   eng::KindId clearKind_ = -1, enterKind_ = -1, lineKind_ = -1;
 
   // What the game drew this frame and the last, to draw again only on a change.
-  struct Op {
-    enum Type { Sprite, Text, Rect } type;
-    int id, frame;
-    double x, y, a, b, alpha;  // a, b: scale (sprite), wrap (text), size (rect)
-    uint32_t color;
-    pf::Align align;
-    std::string s;
-    bool operator==(const Op& o) const {
-      return type == o.type && id == o.id && frame == o.frame && x == o.x && y == o.y && a == o.a && b == o.b &&
-             alpha == o.alpha && color == o.color && align == o.align && s == o.s;
-    }
-  };
-  struct Frame {
-    int background = -1;
-    std::vector<Op> ops;
-    size_t count = 0;
-    bool sameAs(const Frame& o) const;
-  };
-  Op& record();
-  void render(const Frame& f);
-  Frame frames_[2];
+  void render(const pf::DisplayList& f);
+  pf::DisplayList frames_[2];
   int cur_ = 0;
   bool stale_ = true;  // the kept frame must be drawn afresh (new size, first frame, placeholders)
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game/game.h"
+#include "game/tools.h"
 #include "platform/headless/script.h"
 #include "platform/sdl/desktop.h"
 
@@ -29,20 +30,7 @@ std::string prefDir() {
 int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,
                const std::string& scriptFile) {
   std::vector<pf::Command> cmds;
-  if (!scriptFile.empty()) {
-    std::ifstream in(scriptFile, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "velkaro: cannot read script %s\n", scriptFile.c_str());
-      return 2;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string err;
-    if (!pf::parseScript(ss.str(), cmds, err)) {
-      std::fprintf(stderr, "%s\n", err.c_str());
-      return 2;
-    }
-  }
+  if (!scriptFile.empty() && !readScript(scriptFile, cmds)) return 2;
   std::string dir = dataDir.empty() ? prefDir() : dataDir;
   if (dir.empty() || !pf::makeDirs(dir)) {
     std::fprintf(stderr, "velkaro: cannot use data folder %s\n", dir.c_str());
@@ -72,10 +60,7 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
   hooks.runFrame = [&](const std::vector<pf::Input>& in) { desk.frame(&in); };
   hooks.shot = [&](const std::string& file, std::string& why) { return desk.shot(file, why); };
   hooks.setOnline = [&](bool on) { desk.forceOnline(on); };
-  hooks.openLevel = [&](int L) {
-    g.skor = L;
-    rt->gotoScreen(levelScreenName(L));
-  };
+  hooks.openLevel = openLevel;
   std::string err;
   int rc = pf::runScript(*rt, &trace, cmds, hooks, err);
   if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
