@@ -4,8 +4,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "game/game.h"
 #include "game/tools.h"
