@@ -161,16 +161,7 @@ void BM_Playthrough(benchmark::State& st) {
     const vk::Content& c = vk::game().content;
     for (int L = 1; L <= vk::kLevels; ++L) {
       const vk::Level* lv = c.level(L);
-      // The answer the tiles spell.
-      std::string word;
-      for (const std::string& a : lv->answers) {
-        bool blocked = false;
-        for (const std::string& d : lv->decoys) blocked |= a.find(d[1]) != std::string::npos;
-        if (!blocked) {
-          word = a;
-          break;
-        }
-      }
+      const std::string& word = lv->tileAnswer;
       std::map<char, int> used;
       for (char ch : word) {
         char kind[3] = {'O', ch, 0};

@@ -200,7 +200,7 @@ TEST_F(Shipped, SpecialTilesAppearSomewhere) {
 TEST(Playthrough, EveryLevelIsSolvedThroughItsOwnTiles) {
   std::string s = std::string(t::kToMenu) + "tap olinkmap\ntap OLV1\ntap orm1\n";
   for (int L = 1; L <= 230; ++L) {
-    s += t::typeWord(L, t::tileAnswer(L)) + "tap oEnter1\nframes 80\n";
+    s += t::typeWord(t::tileAnswer(L)) + "tap oEnter1\nframes 80\n";
     if (L < 200) s += "tap oNext0\n";
     else if (L < 230) s += "level " + std::to_string(L + 1) + "\n";
   }

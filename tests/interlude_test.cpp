@@ -167,7 +167,7 @@ TEST(Next, FourQuickTapsLeaveBeforeTheMove) {
 
 TEST(Next, PlaysLevelAfterLevelThroughTheInterlude) {
   std::string s = std::string(t::kToMenu) + "level 1\n";
-  for (int L = 1; L <= 12; ++L) s += t::typeWord(L, t::tileAnswer(L)) + "tap oEnter1\nframes 80\ntap oNext0\n";
+  for (int L = 1; L <= 12; ++L) s += t::typeWord(t::tileAnswer(L)) + "tap oEnter1\nframes 80\ntap oNext0\n";
   t::Run r = t::play(s);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ((*r.last("state"))["skor"].n, 13);

@@ -198,13 +198,13 @@ TEST(Menu, LeavingTheMenuStopsItsTune) {
 
 TEST(Menu, AReturningPlayerReachesAndReplaysAnyReachedLevel) {
   t::DataDir d;
-  t::Run first = t::play(std::string(t::kToMenu) + "tap oplay\ntap OLV1\ntap orm1\n" + t::typeWord(1, t::tileAnswer(1)) +
-                             "tap oEnter1\nframes 80\ntap oNext0\n" + t::typeWord(2, t::tileAnswer(2)) +
+  t::Run first = t::play(std::string(t::kToMenu) + "tap oplay\ntap OLV1\ntap orm1\n" + t::typeWord(t::tileAnswer(1)) +
+                             "tap oEnter1\nframes 80\ntap oNext0\n" + t::typeWord(t::tileAnswer(2)) +
                              "tap oEnter1\nframes 80\n",
                          d.path);
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ((*first.last("state"))["high"].n, 3);
-  t::Run second = t::play(std::string(t::kToMenu) + "tap olinkmap\ntap OLV1\ntap orm2\n" + t::typeWord(2, t::tileAnswer(2)) +
+  t::Run second = t::play(std::string(t::kToMenu) + "tap olinkmap\ntap OLV1\ntap orm2\n" + t::typeWord(t::tileAnswer(2)) +
                               "tap oEnter1\nframes 80\n",
                           d.path);
   ASSERT_EQ(second.status, 0) << second.err;

@@ -209,19 +209,9 @@ const std::vector<Json>& levels() {
   return all;
 }
 
-std::string tileAnswer(int level) {
-  const Json& lv = levels()[level];
-  for (const Json& a : lv["answers"].a) {
-    bool ok = true;
-    for (const Json& d : lv["decoys"].a)
-      if (a.s.find(d.s[1]) != std::string::npos) ok = false;
-    if (ok) return a.s;
-  }
-  return "";
-}
+std::string tileAnswer(int level) { return levels()[level]["tile_answer"].s; }
 
-std::string typeWord(int level, const std::string& word) {
-  (void)level;
+std::string typeWord(const std::string& word) {
   std::map<char, int> used;
   std::string out;
   for (char c : word) out += "tap O" + std::string(1, c) + " " + std::to_string(used[c]++) + "\n";
@@ -229,7 +219,7 @@ std::string typeWord(int level, const std::string& word) {
 }
 
 std::string solve(int level) {
-  return "level " + std::to_string(level) + "\n" + typeWord(level, tileAnswer(level)) + "tap oEnter1\n";
+  return "level " + std::to_string(level) + "\n" + typeWord(tileAnswer(level)) + "tap oEnter1\n";
 }
 
 }  // namespace t

@@ -65,7 +65,7 @@ const std::vector<Json>& levels();
 // The accepted answer that the level's own tiles spell (the first the hint leaves whole).
 std::string tileAnswer(int level);
 // Script lines that tap the tiles of a word on the level's screen.
-std::string typeWord(int level, const std::string& word);
+std::string typeWord(const std::string& word);
 // Opens level L and solves it through its tiles and Enter.
 std::string solve(int level);
 

@@ -28,7 +28,7 @@ import json, sys
 levels = json.load(sys.stdin)
 out = ["frames 91", "tap olinkmap", "frames 20", "tap OLV1", "frames 20", "tap orm1", "frames 10"]
 for lv in levels[:5]:
-    word = next(a for a in lv["answers"] if not any(d[1] in a for d in lv["decoys"]))
+    word = lv["tile_answer"]
     used = {}
     for c in word:
         out.append("tap O%s %d" % (c, used.get(c, 0)))

@@ -27,7 +27,7 @@ shot="$(cd "$build" && pwd)/demo.png"
 
 # Level 1's answer, tapped on its tiles: the n-th tile of a letter for its n-th time.
 "$bin" --levels-json > "$work/levels.json"
-answer="$(grep '"level":1,' "$work/levels.json" | sed 's/.*"answers":\["\([A-Z]*\)".*/\1/')"
+answer="$(grep '"level":1,' "$work/levels.json" | sed 's/.*"tile_answer":"\([A-Z]*\)".*/\1/')"
 if ! [[ "$answer" =~ ^[A-Z]+$ ]]; then
   echo "play.sh: cannot read level 1's answer from $bin --levels-json" >&2
   exit 1

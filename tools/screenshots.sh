@@ -9,7 +9,7 @@ mkdir -p "$out"
 answer=$("$build/velkaro" --levels-json | python3 -c '
 import json, sys
 lv = json.load(sys.stdin)[0]
-print(lv["answers"][0])')
+print(lv["tile_answer"])')
 taps=""
 declare -A used=()
 for ((i = 0; i < ${#answer}; i++)); do

@@ -64,7 +64,6 @@ class Element {
   KindId kind_ = -1;
   uint64_t steppedAt_ = ~0ull;
   uint64_t createdAt_ = 0;
-  uint64_t serial_ = 0;
 };
 
 }  // namespace eng

@@ -87,7 +87,6 @@ Element* Runtime::create(KindId kind, double x, double y) {
   e->sprite = kinds_[kind].sprite;
   e->x = x;
   e->y = y;
-  e->serial_ = serial_++;
   e->createdAt_ = frameNo_;
   Element* raw = e.get();
   elems_.push_back(std::move(e));

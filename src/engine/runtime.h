@@ -156,7 +156,6 @@ class Runtime {
   bool ended_ = false;
   bool endRequested_ = false;
   uint64_t frameNo_ = 0;
-  uint64_t serial_ = 0;
   struct Message {
     std::string text;
     std::function<void()> then;

@@ -147,7 +147,7 @@ int printLevelsJson(const std::string& root, const std::string& settings) {
     else j.null();
     j.key("tiles").open('[');
     for (auto& t : lv->tiles) j.str(t);
-    j.close(']').key("first_letter_tile").boolean(lv->firstLetterTile).close('}');
+    j.close(']').key("tile_answer").str(lv->tileAnswer).key("first_letter_tile").boolean(lv->firstLetterTile).close('}');
     out += firstLevel ? "\n" : ",\n";
     out += j.text();
     firstLevel = false;

@@ -22,6 +22,7 @@ struct Level {
   bool s2 = false;                  // a second S tile that starts used
   bool firstLetterTile = false;
   std::optional<std::string> quote, share;
+  std::string tileAnswer;          // the accepted answer the level's own tiles spell
   std::vector<std::string> tiles;  // every letter tile on the level's screen, in layout order
 };
 

@@ -194,6 +194,7 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
 
   // The tiles: the letters of the first answer the hint leaves whole, one
   // tile per distinct decoy kind, the level's own distractors, and S2.
+  lv.tileAnswer = *base;
   for (char c : *base) lv.tiles.push_back(std::string("O") + c);
   std::vector<std::string> seen;
   for (const std::string& d : lv.decoys)
