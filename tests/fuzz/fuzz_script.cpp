@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/script.h"
+#include "app/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<pf::Command> cmds;

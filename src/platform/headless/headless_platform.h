@@ -9,7 +9,7 @@
 #include "engine/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
-#include "platform/headless/json.h"
+#include "platform/common/json.h"
 #include "platform/platform.h"
 
 namespace pf {

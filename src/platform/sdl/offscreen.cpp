@@ -3,8 +3,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "platform/sdl/sdl_main.h"
-
 namespace vk::sdl {
 
 OffscreenPainter::OffscreenPainter(const eng::Assets& assets, std::string root)
@@ -77,11 +75,3 @@ bool OffscreenPainter::savePng(const std::string& file, std::string& err) {
 }
 
 }  // namespace vk::sdl
-
-namespace vk {
-
-std::unique_ptr<pf::Painter> makeOffscreenPainter(const eng::Assets& assets, const std::string& root) {
-  return std::make_unique<sdl::OffscreenPainter>(assets, root);
-}
-
-}  // namespace vk

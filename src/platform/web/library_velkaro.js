@@ -1,7 +1,7 @@
 // The browser side of Velkaro's web backend: Canvas 2D drawing, WebAudio,
 // the IndexedDB folder, the share sheet, the back gesture and the small
 // read-only window.velkaro hook the browser tests look through.
-// The C++ side (web_platform.cpp, web_main.cpp) calls the vk_* functions.
+// The C++ side (web_platform.cpp, src/app/web_loop.cpp) calls the vk_* functions.
 
 mergeInto(LibraryManager.library, {
   $VK__deps: ['$FS', '$IDBFS'],

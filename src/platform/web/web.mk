@@ -5,8 +5,10 @@ EMXX ?= em++
 # Debian's emscripten finds its JS modules (acorn and others) only here.
 WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-WEB_SRCS := $(filter-out src/game/tools.cpp,$(wildcard src/engine/*.cpp src/game/*.cpp src/game/*/*.cpp)) \
-            src/platform/common/dir_storage.cpp $(wildcard src/platform/web/*.cpp)
+# The layers and their sources, as the desktop build has them (src/layers.mk).
+include src/layers.mk
+WEB_LAYERS := platform assets engine game web app_web
+WEB_SRCS := $(foreach l,$(WEB_LAYERS),$($(l)_SOURCES))
 WEB_OBJS := $(WEB_SRCS:%.cpp=$(WEB_OUT)/obj/%.o)
 WEB_JSLIB := src/platform/web/library_velkaro.js
 # The packed files: what the game reads at start-up and its pictures.
@@ -18,7 +20,7 @@ WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.
 WEB_TOML := $(if $(wildcard src/engine/toml_impl.cpp),-DTOML_HEADER_ONLY=0 -DTOML_ENABLE_FORMATTERS=0,-DTOML_HEADER_ONLY=1)
 # toml++ and SimpleIni are header libraries for emscripten; ICU's headers
 # only declare what SimpleIni's wide-character half would use (never built here).
-WEB_CXXFLAGS := -std=c++17 -O2 -fwasm-exceptions -Wall -Wextra -Isrc -isystem $(WEB_OUT)/include \
+WEB_CXXFLAGS := -std=c++17 -O2 -fwasm-exceptions -Wall -Wextra -isystem $(WEB_OUT)/include \
                 $(WEB_TOML) -DSI_IMPLEMENTATION -DVELKARO_SOURCE_DIR='"/velkaro"' -MMD -MP
 WEB_LDFLAGS := -O2 -fwasm-exceptions -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 \
                -sEXIT_RUNTIME=0 --js-library $(WEB_JSLIB) \
@@ -35,10 +37,23 @@ $(WEB_OUT)/include/.stamp:
 	  ln -sfn /usr/include/$$h $(WEB_OUT)/include/$$h; done
 	@touch $@
 
-$(WEB_OUT)/obj/%.o: %.cpp $(WEB_OUT)/include/.stamp
+# Each layer's files see only what it and the layers it uses show: a folder
+# of links a layer, as the desktop build makes them.
+WEB_VIEWS := $(WEB_OUT)/layers/.stamp
+$(WEB_VIEWS): src/layers.mk
+	@rm -rf $(WEB_OUT)/layers && mkdir -p $(WEB_OUT)/layers
+	@$(foreach l,$(WEB_LAYERS),$(foreach p,$($(l)_SHOWS),\
+	  mkdir -p $(dir $(WEB_OUT)/layers/$(l)/$(p)) && ln -sfn $(CURDIR)/src/$(p) $(WEB_OUT)/layers/$(l)/$(p);))
+	@touch $@
+define web_layer_flags
+$(patsubst %.cpp,$(WEB_OUT)/obj/%.o,$($(1)_SOURCES)): WEB_LAYER_INC := $(foreach u,$(1) $($(1)_USES),-I$(WEB_OUT)/layers/$(u))
+endef
+$(foreach l,$(WEB_LAYERS),$(eval $(call web_layer_flags,$(l))))
+
+$(WEB_OUT)/obj/%.o: %.cpp $(WEB_OUT)/include/.stamp $(WEB_VIEWS)
 	@mkdir -p $(dir $@)
 	@echo "em++ $<"
-	@$(WEB_ENV) $(EMXX) $(WEB_CXXFLAGS) -c $< -o $@
+	@$(WEB_ENV) $(EMXX) $(WEB_CXXFLAGS) $(WEB_LAYER_INC) -c $< -o $@
 
 $(WEB_OUT)/pkg/.stamp: $(WEB_PACKED)
 	@rm -rf $(WEB_OUT)/pkg && mkdir -p $(WEB_OUT)/pkg/velkaro/assets $(WEB_OUT)/pkg/velkaro/content

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/assets.h"
-#include "platform/headless/script.h"
+#include "app/script.h"
 #include "platform/platform.h"
 
 namespace vk {

@@ -10,7 +10,7 @@
 
 #include "engine/runtime.h"
 #include "game/game.h"
-#include "platform/headless/json.h"
+#include "platform/common/json.h"
 #include "platform/web/web_js.h"
 #include "platform/web/web_platform.h"
 

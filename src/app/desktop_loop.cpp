@@ -1,14 +1,15 @@
 // The desktop game: the window, and scripts played in it.
-#include "platform/sdl/sdl_main.h"
+#include "app/desktop_loop.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "game/game.h"
-#include "game/tools.h"
-#include "platform/headless/script.h"
+#include "app/runner.h"
+#include "app/script.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/offscreen.h"
 
 namespace vk {
 
@@ -64,6 +65,10 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
   if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
   std::fflush(stdout);
   return rc;
+}
+
+std::unique_ptr<pf::Painter> makeOffscreenPainter(const eng::Assets& assets, const std::string& root) {
+  return std::make_unique<sdl::OffscreenPainter>(assets, root);
 }
 
 }  // namespace vk

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/tools.h"
+#include "app/runner.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/headless/script.h"
+#include "app/script.h"
 
 #ifdef VELKARO_HAVE_SDL
-#include "platform/sdl/sdl_main.h"
+#include "app/desktop_loop.h"
 #endif
 
 namespace {

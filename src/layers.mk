@@ -1,0 +1,55 @@
+# Velkaro's layers, from the bottom up. For each: its sources, what it shows
+# to the layers above it (paths under src/), and the layers below it that it
+# uses. A layer's files are compiled seeing only what it and the layers it
+# uses show, so an include that points up or sideways does not build.
+# Read by CMakeLists.txt and by the web build (src/platform/web/web.mk).
+
+# The words the game and a machine share: platform.h, and helpers any backend may use.
+platform_SOURCES := src/platform/common/dir_storage.cpp
+platform_SHOWS := platform/platform.h platform/common
+platform_USES :=
+
+# The manifest of pictures, fonts and sounds: the one part of the engine a backend reads.
+assets_SOURCES := src/engine/assets.cpp src/engine/toml_impl.cpp
+assets_SHOWS := engine/assets.h engine/toml_guard.h
+assets_USES := platform
+
+# Screens, elements, events, timers and the frame; knows nothing of Velkaro.
+engine_SOURCES := src/engine/runtime.cpp
+engine_SHOWS := engine
+engine_USES := assets platform
+
+# Velkaro itself.
+game_SOURCES := src/game/game.cpp src/game/settings.cpp src/game/content/loader.cpp \
+  src/game/state/progress.cpp src/game/state/screens.cpp src/game/state/state_kinds.cpp \
+  src/game/riddle/riddle_kinds.cpp src/game/riddle/hint_kinds.cpp \
+  src/game/interlude/interlude_kinds.cpp src/game/menus/menus_kinds.cpp \
+  src/game/social/social_kinds.cpp src/game/ads/ads_kinds.cpp
+game_SHOWS := game
+game_USES := engine assets platform
+
+# The backends: each implements platform.h and knows nothing of the game.
+headless_SOURCES := src/platform/headless/headless_platform.cpp
+headless_SHOWS := platform/headless
+headless_USES := assets platform
+
+sdl_SOURCES := src/platform/sdl/canvas.cpp src/platform/sdl/desktop.cpp src/platform/sdl/house_ads.cpp \
+  src/platform/sdl/net.cpp src/platform/sdl/offscreen.cpp src/platform/sdl/sound.cpp
+sdl_SHOWS := platform/sdl
+sdl_USES := game engine assets platform
+
+web_SOURCES := src/platform/web/web_platform.cpp
+web_SHOWS := platform/web
+web_USES := engine assets platform
+
+# The glue that sees the game and the backends: the command line, the
+# headless runner and its scripts, the level listing, the desktop loop.
+app_SOURCES := src/app/headless_run.cpp src/app/level_dump.cpp src/app/script.cpp
+app_desktop_SOURCES := src/app/desktop_loop.cpp
+app_SHOWS := app
+app_USES := game engine assets headless platform
+
+# The browser's loop.
+app_web_SOURCES := src/app/web_loop.cpp
+app_web_SHOWS := app
+app_web_USES := game engine assets web platform
