@@ -64,16 +64,24 @@ TEST(Map, AGroupOpensWhenItsFirstLevelIsReached) {
   }
 }
 
-TEST(Map, ThePlayButtonLeadsToTheMapUpToLevel16) {
-  for (int high : {1, 16, 17, 120}) {
+TEST(Map, ThePlayButtonLeadsToTheMapUntilEveryLevelIsSolved) {
+  // 231 is the best level once level 230 is solved: nothing is left to open.
+  for (int high : {1, 16, 17, 120, 201, 230, 231}) {
     t::DataDir d;
-    t::Run r = t::play(std::string(t::kToMenu) + "tap oplay\n", withBest(d, high));
+    // The message stays until the player dismisses it, and the menu after it.
+    const bool done = high > 230;
+    t::Run r = t::play(std::string(t::kToMenu) + "tap oplay\n" + (done ? "dismiss\n" : "") + "frames 5\n",
+                       withBest(d, high));
     ASSERT_EQ(r.status, 0) << r.err;
-    if (high <= 16) {
+    if (!done) {
       EXPECT_EQ(lastScreen(r), "rmain") << high;
+      EXPECT_TRUE(r.ev("message").empty()) << high;
     } else {
       EXPECT_EQ(lastScreen(r), "rmmain") << high;
-      EXPECT_EQ((*r.last("message"))["text"].s, "Nantikan Level Berikutnya 15 Februari 2018");
+      auto msgs = r.ev("message");
+      ASSERT_EQ(msgs.size(), 1u);
+      EXPECT_EQ((*msgs[0])["text"].s, "Nantikan Level Berikutnya");
+      EXPECT_TRUE((*msgs[0])["modal"].b);
     }
     // Whatever the play button says, the map entry beside it always leads on.
     t::Run m = t::play(std::string(t::kToMenu) + "tap olinkmap\n", d.path);

@@ -17,9 +17,11 @@ class OPlay : public Kind {
     layer = 1;
   }
   void onStep() override { pulseStep(a_, scale, 0.004); }
+  // The map at any progress; once every level is solved there is nothing
+  // left to open, and the button says that more levels are coming.
   void onRelease() override {
-    if (g.high <= 16) rt().gotoScreen("rmain");
-    else rt().showMessage("Nantikan Level Berikutnya 15 Februari 2018", true);
+    if (g.high <= kLevels) rt().gotoScreen("rmain");
+    else rt().showMessage("Nantikan Level Berikutnya", true);
   }
   void onStart() override { play(snawal, true); }
 
