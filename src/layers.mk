@@ -36,11 +36,11 @@ headless_USES := assets platform
 sdl_SOURCES := src/platform/sdl/canvas.cpp src/platform/sdl/desktop.cpp src/platform/sdl/house_ads.cpp \
   src/platform/sdl/net.cpp src/platform/sdl/offscreen.cpp src/platform/sdl/sound.cpp
 sdl_SHOWS := platform/sdl
-sdl_USES := game engine assets platform
+sdl_USES := assets platform
 
 web_SOURCES := src/platform/web/web_platform.cpp
 web_SHOWS := platform/web
-web_USES := engine assets platform
+web_USES := assets platform
 
 # The glue that sees the game and the backends: the command line, the
 # headless runner and its scripts, the level listing, the desktop loop.

@@ -26,10 +26,8 @@ struct Log {
 Log* gLog;
 double gValue = 0;
 
-struct NullPlatform : pf::Platform {
-  bool fileExists(std::string_view) override { return false; }
-  std::optional<std::string> readFile(std::string_view) override { return std::nullopt; }
-  bool writeFile(std::string_view, std::string_view) override { return true; }
+// Logs the screens and the end of the game.
+struct LogPlatform : pf::NullPlatform {
   void screenStarted(std::string_view n) override { gLog->add("screen " + std::string(n)); }
   void endGame() override { gLog->add("end"); }
 };
@@ -84,17 +82,26 @@ struct Spawner : Probe {
   }
 };
 
+// On press: opens a modal box (as a locked button does); logs when it is answered.
+struct Locker : Probe {
+  Locker() : Probe("locker") {}
+  void onPress() override {
+    gLog->add("locker press");
+    rt().showMessage("Terkunci", true, [] { gLog->add("answered"); });
+  }
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   Log log;
-  NullPlatform platform;
+  LogPlatform platform;
   eng::Assets assets;
   std::unique_ptr<eng::Runtime> rt;
 
   void SetUp() override {
     gLog = &log;
     gValue = 0;
-    ASSERT_EQ(assets.load("[sprites.box]\nsize = [10, 10]\n"), "");
+    ASSERT_EQ(assets.load("[sprites.box]\nsize = [10, 10]\n[sprites.ok]\nsize = [120, 44]\norigin = [60, 22]\n"), "");
     rt = std::make_unique<eng::Runtime>(platform, assets);
     int box = assets.sprite("box");
     rt->registerKind("probe", box, [] { return std::make_unique<Probe>("probe"); });
@@ -102,6 +109,10 @@ class EngineTest : public ::testing::Test {
     rt->registerKind("seer", box, [] { return std::make_unique<Seer>(); });
     rt->registerKind("timed", box, [] { return std::make_unique<Timed>(); });
     rt->registerKind("spawner", box, [] { return std::make_unique<Spawner>(); });
+    rt->registerKind("locker", box, [] { return std::make_unique<Locker>(); });
+    eng::MessageStyle style;
+    style.ok = assets.sprite("ok");
+    rt->setMessageStyle(style);
   }
   void screen(const std::string& name, std::vector<std::pair<std::string, double>> items) {
     eng::ScreenDef d;
@@ -111,6 +122,7 @@ class EngineTest : public ::testing::Test {
   }
   void frame(std::vector<pf::Input> in = {}) { rt->frame(in); }
   static pf::Input press(double x, double y) { return {pf::Input::Press, x, y, 0}; }
+  static pf::Input release(double x, double y) { return {pf::Input::Release, x, y, 0}; }
 };
 
 TEST_F(EngineTest, GotoIsDeferredAndTheNewScreenSeesValuesSetAfterTheRequest) {
@@ -205,6 +217,66 @@ TEST_F(EngineTest, ModalMessageFreezesTheGameUntilDismissedThenItsActionRuns) {
   EXPECT_TRUE(acted);
   EXPECT_FALSE(rt->modalOpen());
   EXPECT_TRUE(log.has("timed step"));
+}
+
+// The box's OK button (120 x 44 around 180, 390) lies over the locker (10 x 10 at 180, 390).
+TEST_F(EngineTest, OkAnswersOnlyATouchThatWentDownOnItAfterTheBoxAppeared) {
+  const pf::Input onOk = press(185, 395), offOk = press(10, 10);
+  const auto up = [](pf::Input in) { return release(in.x, in.y); };
+  const struct {
+    const char* what;
+    std::vector<std::vector<pf::Input>> frames;  // after the press that opened the box
+    bool answered;
+  } cases[] = {
+      {"the release of the touch that opened the box", {{up(onOk)}}, false},
+      {"that release, then a whole tap on OK", {{up(onOk)}, {onOk}, {up(onOk)}}, true},
+      {"a tap on OK with the press and release in one frame's input", {{up(onOk)}, {onOk, up(onOk)}, {}}, true},
+      {"down on OK, released beside it", {{up(onOk)}, {onOk}, {up(offOk)}}, false},
+      {"down beside OK, released on it", {{up(onOk)}, {offOk}, {up(onOk)}}, false},
+      {"a later touch down beside OK, then a release on it", {{up(onOk)}, {onOk}, {offOk}, {up(onOk)}}, false},
+      {"the back key", {{{pf::Input::Back, 0, 0, 0}}}, true},
+      {"Return", {{pf::Input::key(pf::Key::Return)}}, true},
+      {"Escape", {{pf::Input::key(pf::Key::Escape)}}, true},
+      {"a letter", {{pf::Input::key(pf::Key::A)}}, false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    screen("A", {});
+    frame();
+    rt->runAsHandler([&] { rt->create(rt->kindId("locker"), 180, 390); });
+    frame({onOk});  // the press lands on the locker under OK and opens the box
+    ASSERT_TRUE(rt->modalOpen()) << c.what;
+    log.lines.clear();
+    for (const auto& in : c.frames) frame(in);
+    EXPECT_EQ(log.has("answered"), c.answered) << c.what;
+    EXPECT_EQ(rt->modalOpen(), !c.answered) << c.what;
+    // While the box is up, nothing under it hears a touch.
+    EXPECT_FALSE(log.has("locker press")) << c.what;
+  }
+}
+
+TEST_F(EngineTest, APressAndItsReleaseAreHandledInTwoFrames) {
+  screen("A", {{"probe", 0}});
+  frame();
+  log.lines.clear();
+  frame({press(5, 5), release(5, 5), press(5, 5)});
+  EXPECT_TRUE(log.has("probe press"));
+  EXPECT_FALSE(log.has("probe release"));
+  log.lines.clear();
+  frame();  // the release, and the press behind it, come in the next frame
+  EXPECT_TRUE(log.has("probe release"));
+  EXPECT_TRUE(log.has("probe press"));
+  EXPECT_LT(log.index("probe release"), log.index("probe press"));
+  // An element's tap is the same: down now, up in the next frame.
+  log.lines.clear();
+  rt->tap(*rt->find(rt->kindId("probe")));
+  frame();
+  EXPECT_TRUE(log.has("probe press"));
+  EXPECT_FALSE(log.has("probe release"));
+  log.lines.clear();
+  frame();
+  EXPECT_TRUE(log.has("probe release"));
+  EXPECT_FALSE(log.has("probe press"));
 }
 
 TEST_F(EngineTest, ScreenOrderStopsAtBothEnds) {

@@ -64,6 +64,27 @@ TEST(Map, AGroupOpensWhenItsFirstLevelIsReached) {
   }
 }
 
+// Group 17's button lies under the box's OK: the release of the tap that
+// opened "Terkunci" lands on OK and must leave it open.
+TEST(Map, ATapOnALockedGroupUnderOkLeavesTerkunciOpenUntilOkIsPressed) {
+  t::DataDir d;
+  t::Run r = t::play(std::string(t::kToMenu) + "tap olinkmap\ndump\ntap olv17b\ndump\npress 180 390\ndump\n"
+                     "release 180 390\ndump\n", d.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json* g17 = t::element(r, "olv17b", 0, 0);
+  ASSERT_NE(g17, nullptr);
+  const Json& b = (*g17)["box"];
+  ASSERT_TRUE(b[0].n <= 180 && 180 < b[2].n && b[1].n <= 390 && 390 < b[3].n) << "group 17 lies under OK";
+  auto msgs = r.ev("message");
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ((*msgs[0])["text"].s, "Terkunci");
+  EXPECT_NE(t::text(r, "Terkunci", 1), nullptr);  // after the tap, press and release
+  EXPECT_NE(t::text(r, "Terkunci", 2), nullptr);  // OK is down, not yet released
+  EXPECT_EQ(t::text(r, "Terkunci", 3), nullptr);  // released on OK: gone
+  ASSERT_EQ(r.ev("dismiss").size(), 1u);
+  EXPECT_EQ(lastScreen(r), "rmain");
+}
+
 TEST(Map, ThePlayButtonLeadsToTheMapUntilEveryLevelIsSolved) {
   // 231 is the best level once level 230 is solved: nothing is left to open.
   for (int high : {1, 16, 17, 120, 201, 230, 231}) {

@@ -174,8 +174,8 @@ struct Probe : eng::Element {
     inCall = false;
     calledIn = rt().frameNumber();
   }
-  void onAds(int type) override {
-    heard.push_back({rt().frameNumber(), type});
+  void onAds(pf::AdsEvent e) override {
+    heard.push_back({rt().frameNumber(), (int)e});
     heardInCall |= inCall;
   }
   void onPress() override { ++presses; }
@@ -193,12 +193,14 @@ struct ProbeGame {
     error = assets.load(t::manifestText());
     desk = std::make_unique<vk::sdl::Desktop>(VELKARO_SOURCE_DIR, dir.path);
     vk::Settings s;
-    s.connection = connection;
-    if (error.empty()) error = desk->open(assets, s, false);
+    vk::sdl::Desktop::Options o;
+    o.connection = connection;
+    o.pages.card = {s.sundalop1, s.pirokesta, s.tokanesh, s.dravuleno};
+    o.pages.banner = {s.sundalop4, s.pirokesta, s.tokanesh, s.dravuleno};
+    if (error.empty()) error = desk->open(assets, std::move(o));
     rt = std::make_unique<eng::Runtime>(*desk, assets);
     eng::KindId k = rt->registerKind("probe", assets.sprite("bg_level"), [] { return std::make_unique<Probe>(); });
     rt->addScreen({"probe", -1, {{k, 0, 0}}});
-    desk->attach(rt.get());
     desk->setPaced(false);
     frames(1);
   }
@@ -208,7 +210,7 @@ struct ProbeGame {
   }
   Probe& probe() { return *Probe::last; }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) desk->frame();
+    for (int i = 0; i < n; ++i) vk::desktopFrame(*desk, *rt);
   }
   void push(SDL_Event e) {
     e.button.windowID = SDL_GetWindowID(desk->window());

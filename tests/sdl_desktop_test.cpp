@@ -266,6 +266,8 @@ TEST(SdlDesktop, SharingCopiesTheTextAndSaysSo) {
   char* clip = SDL_GetClipboardText();
   EXPECT_STREQ(clip, "Ayo main Velkaro! https://velkaro.id/main");
   SDL_free(clip);
+  // The clipboard's answer reaches the game with the next frame's input.
+  game.frames(1);
   bool notice = false;
   for (size_t i = 0; i < game.rt->drawnTextCount(); ++i)
     notice |= game.rt->drawnTexts()[i].s == "Teks disalin. Tempel untuk membagikan.";

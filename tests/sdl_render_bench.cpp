@@ -27,7 +27,7 @@ void BM_LevelFrame(benchmark::State& state) {
   if (game.rt->find(game.rt->kindId("op1a"))->box(b)) game.click((b.l + b.r) / 2, (b.t + b.b) / 2);
   game.frames(3);
   uint64_t made = game.desk->canvas().textTexturesMade();
-  for (auto _ : state) game.desk->frame();
+  for (auto _ : state) vk::desktopFrame(*game.desk, *game.rt);
   state.counters["texts_made"] = (double)(game.desk->canvas().textTexturesMade() - made);
   state.counters["scale"] = game.desk->layout().scale;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_loop.h"
 #include "game/game.h"
 #include "platform/sdl/desktop.h"
 #include "support.h"
@@ -40,8 +41,7 @@ struct DesktopGame {
     if (!error.empty()) return;
     vk::Settings s = vk::game().settings;
     s.connection = connection;
-    error = desk->open(vk::game().assets, s, keepFrames);
-    desk->attach(rt.get());
+    error = vk::openDesktop(*desk, s, keepFrames);
     desk->setPaced(false);
   }
   ~DesktopGame() {
@@ -49,7 +49,7 @@ struct DesktopGame {
     desk.reset();
   }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) desk->frame();
+    for (int i = 0; i < n; ++i) vk::desktopFrame(*desk, *rt);
   }
   void level(int L) {
     rt->queueHandler([this, L] {

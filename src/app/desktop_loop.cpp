@@ -26,6 +26,21 @@ std::string prefDir() {
 
 }  // namespace
 
+std::string openDesktop(sdl::Desktop& desk, const Settings& s, bool keepFrames) {
+  sdl::Desktop::Options o;
+  o.connection = s.connection;
+  o.pages.card = {s.sundalop1, s.pirokesta, s.tokanesh, s.dravuleno};
+  o.pages.banner = {s.sundalop4, s.pirokesta, s.tokanesh, s.dravuleno};
+  o.keepFrames = keepFrames;
+  return desk.open(game().assets, std::move(o));
+}
+
+void desktopFrame(sdl::Desktop& desk, eng::Runtime& rt, const std::vector<pf::Input>* scripted) {
+  const std::vector<pf::Input>& in = desk.takeInput(scripted);
+  if (!rt.ended()) rt.frame(in);
+  desk.show();
+}
+
 int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,
                const std::string& scriptFile) {
   std::vector<pf::Command> cmds;
@@ -43,20 +58,19 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
     return 1;
   }
   const bool scripted = !scriptFile.empty();
-  if (std::string e = desk.open(game().assets, game().settings, scripted); !e.empty()) {
+  if (std::string e = openDesktop(desk, game().settings, scripted); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     return 1;
   }
-  desk.attach(rt.get());
 
   if (!scripted) {
-    while (!rt->ended()) desk.frame();
+    while (!rt->ended()) desktopFrame(desk, *rt);
     return 0;
   }
   // The script's trace (its dumps) goes to standard output, as headless.
   pf::Trace trace(stdout);
   pf::RunnerHooks hooks;
-  hooks.runFrame = [&](const std::vector<pf::Input>& in) { desk.frame(&in); };
+  hooks.runFrame = [&](const std::vector<pf::Input>& in) { desktopFrame(desk, *rt, &in); };
   hooks.shot = [&](const std::string& file, std::string& why) { return desk.shot(file, why); };
   hooks.setOnline = [&](bool on) { desk.forceOnline(on); };
   hooks.openLevel = openLevel;

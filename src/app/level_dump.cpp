@@ -11,11 +11,7 @@ namespace vk {
 
 int printLevelsJson(const std::string& root, const std::string& settings) {
   // The records as the game loads them, with the same checks.
-  struct Quiet : pf::Platform {
-    bool fileExists(std::string_view) override { return false; }
-    std::optional<std::string> readFile(std::string_view) override { return std::nullopt; }
-    bool writeFile(std::string_view, std::string_view) override { return false; }
-  } quiet;
+  pf::NullPlatform quiet;
   std::unique_ptr<eng::Runtime> rt;
   if (std::string e = startGame(quiet, root, settings, rt); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());

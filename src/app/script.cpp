@@ -193,8 +193,8 @@ int runScript(eng::Runtime& rt, Trace* trace, const std::vector<Command>& cmds, 
     if (rt.ended()) break;
     bool modal = rt.modalOpen();
     if (modal && c.op != Command::Dismiss && c.op != Command::Dump && c.op != Command::Shot &&
-        c.op != Command::Online)
-      return fail(c, "a message box is open: only dismiss, dump, shot and online may come now");
+        c.op != Command::Online && c.op != Command::Press && c.op != Command::Release)
+      return fail(c, "a message box is open: only dismiss, press, release, dump, shot and online may come now");
     switch (c.op) {
       case Command::Frames:
         for (long long i = 0; i < c.n && !rt.ended(); ++i) p.frame();
@@ -205,12 +205,12 @@ int runScript(eng::Runtime& rt, Trace* trace, const std::vector<Command>& cmds, 
         eng::Box b;
         if (!e) return fail(c, "no such element: " + c.word + " " + std::to_string(c.n));
         if (!e->box(b)) return fail(c, "element " + c.word + " has no picture to tap");
+        // As a finger: the runtime takes the press in this frame, the release in the next.
         double x = (b.l + b.r) / 2, y = (b.t + b.b) / 2;
         p.in.push_back({Input::Press, x, y, 0});
-        p.frame();
-        if (rt.modalOpen() || rt.ended()) break;
         p.in.push_back({Input::Release, x, y, 0});
         p.frame();
+        if (!rt.ended()) p.frame();
         break;
       }
       case Command::Press:

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -25,7 +26,6 @@ struct App {
   pf::WebPlatform platform{kDataDir};
   std::unique_ptr<eng::Runtime> rt;
   std::vector<pf::Input> pending;  // arrived since the last game frame
-  std::vector<pf::Input> batch;
   double nextFrameAt = 0;
   bool running = false;
 };
@@ -39,14 +39,12 @@ void toLogical(double cx, double cy, double& x, double& y) {
   y = h > 0 ? cy * 640.0 / h : cy;
 }
 
-void push(pf::Input::Type type, double x, double y) {
+void push(const pf::Input& in) {
   if (!app || !app->running) return;
-  pf::Input in;
-  in.type = type;
-  in.x = x;
-  in.y = y;
   app->pending.push_back(in);
 }
+
+void push(pf::Input::Type type, double x, double y) { push(pf::Input{type, x, y, 0}); }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
   for (int i = 0; i < e->numTouches; ++i) {
@@ -70,29 +68,16 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
   return EM_TRUE;
 }
 
+// Keyboard play: letters, Backspace and Enter; Escape is the back key.
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
-  if (e->repeat) return EM_FALSE;
-  if (std::string(e->key) == "Escape") {
-    push(pf::Input::Back, 0, 0);
-    return EM_TRUE;
-  }
-  return EM_FALSE;
-}
-
-// The input of one game frame. A release that follows a press of the same
-// batch waits for the next frame, so a quick tap is a press in one frame and
-// a release in the next, as on a phone held at 30 frames a second.
-void takeBatch() {
-  app->batch.clear();
-  size_t n = 0;
-  bool pressed = false;
-  for (; n < app->pending.size(); ++n) {
-    const pf::Input& in = app->pending[n];
-    if (in.type == pf::Input::Release && pressed) break;
-    if (in.type == pf::Input::Press) pressed = true;
-    app->batch.push_back(in);
-  }
-  app->pending.erase(app->pending.begin(), app->pending.begin() + (long)n);
+  if (e->repeat || e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
+  const std::string key = e->key;
+  if (key == "Escape") push(pf::Input::key(pf::Key::Escape));
+  else if (key == "Backspace") push(pf::Input::key(pf::Key::Backspace));
+  else if (key == "Enter") push(pf::Input::key(pf::Key::Return));
+  else if (key.size() == 1 && std::isalpha((unsigned char)key[0])) push(pf::Input::key(pf::letterKey(key[0])));
+  else return EM_FALSE;
+  return EM_TRUE;
 }
 
 void tick() {
@@ -103,8 +88,9 @@ void tick() {
   app->nextFrameAt += kFrameMs;
   // Back from a hidden tab: carry on from now rather than catch up.
   if (app->nextFrameAt < now) app->nextFrameAt = now + kFrameMs;
-  takeBatch();
-  app->rt->frame(app->batch);
+  // The runtime takes a press and its release in two frames, as on a phone.
+  app->rt->frame(app->pending);
+  app->pending.clear();
   if (app->rt->ended()) {
     app->running = false;
     emscripten_cancel_main_loop();
@@ -125,8 +111,9 @@ EMSCRIPTEN_KEEPALIVE void vk_ready() {
 // The browser's back gesture.
 EMSCRIPTEN_KEEPALIVE void vk_back() { push(pf::Input::Back, 0, 0); }
 
+// The browser's answer to a clipboard copy (0 copied, else failed).
 EMSCRIPTEN_KEEPALIVE void vk_notice(int result) {
-  if (app) app->platform.copyNotice(result);
+  push(pf::Input::shared(result == 0 ? pf::ShareOutcome::Copied : pf::ShareOutcome::NotCopied));
 }
 
 // ---- the read-only hook of the browser tests (window.velkaro)
@@ -181,7 +168,6 @@ int main() {
     vk_fail(err.c_str());
     return 1;
   }
-  app->platform.attach(app->rt.get());
   pf::WebPlatform::defineAssets(vk::game().assets);
 
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, onTouch);

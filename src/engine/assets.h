@@ -8,6 +8,12 @@
 
 namespace eng {
 
+// A hit box in logical units: left, top, right, bottom.
+struct Box {
+  double l = 0, t = 0, r = 0, b = 0;
+  bool holds(double x, double y) const { return x >= l && x < r && y >= t && y < b; }
+};
+
 struct SpriteInfo {
   std::string name;
   double w = 0, h = 0;    // logical size of one frame

@@ -3,17 +3,13 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/assets.h"
 #include "platform/platform.h"
 
 namespace eng {
 
 class Runtime;
 using KindId = int;
-
-struct Box {
-  double l = 0, t = 0, r = 0, b = 0;
-  bool holds(double x, double y) const { return x >= l && x < r && y >= t && y < b; }
-};
 
 class Element {
  public:
@@ -31,8 +27,10 @@ class Element {
   virtual void onRelease() {}          // a touch is released over the element
   virtual void onReleaseAnywhere() {}  // a touch is released anywhere on the screen
   virtual void onBack() {}             // the device back key
+  virtual void onKey(pf::Key /*key*/) {}  // a key typed (Escape comes as the back key)
+  virtual void onShared(pf::ShareOutcome /*outcome*/) {}  // what became of a share
   virtual void onTimer(int /*which*/) {}
-  virtual void onAds(int /*type*/) {}
+  virtual void onAds(pf::AdsEvent /*event*/) {}  // the ads service reports
 
   // Draws the current frame at the element's place, scale and tint.
   void drawSelf();

@@ -5,8 +5,6 @@
 
 namespace eng {
 
-static bool x_in(double v, double lo, double hi) { return v >= lo && v < hi; }
-
 // ---------------------------------------------------------------- Element
 
 void Element::drawSelf() {
@@ -114,6 +112,7 @@ Element* Runtime::find(KindId kind, int i) const {
 void Runtime::showMessage(std::string_view text, bool modal, std::function<void()> then) {
   pf_.messageShown(text, modal);
   if (modal) {
+    if (modals_.empty()) okPressed_ = false;
     modals_.push_back({std::string(text), std::move(then)});
   } else {
     toast_.assign(text);
@@ -125,6 +124,7 @@ void Runtime::dismissMessage() {
   if (modals_.empty()) return;
   Message m = std::move(modals_.front());
   modals_.erase(modals_.begin());
+  okPressed_ = false;
   pf_.messageDismissed();
   if (m.then) runAsHandler(m.then);
 }
@@ -203,8 +203,83 @@ void Runtime::dispatchRelease(double x, double y) {
   }
 }
 
+template <class F> void Runtime::dispatchAll(F&& handler) {
+  size_t m = elems_.size();
+  for (size_t i = 0; i < m && !interrupted(); ++i) {
+    Element* e = elems_[i].get();
+    if (e->active) call(e, [&] { handler(*e); });
+  }
+}
+
+void Runtime::tap(const Element& e) {
+  Box b;
+  if (!e.box(b)) return;
+  double x = (b.l + b.r) / 2, y = (b.t + b.b) / 2;
+  const pf::Input both[] = {{pf::Input::Press, x, y, 0}, {pf::Input::Release, x, y, 0}};
+  input_.insert(input_.begin() + (long)taken_, std::begin(both), std::end(both));
+}
+
+// A finger's press and its release are never handled in one frame: a
+// release that follows a press taken in this frame waits for the next one,
+// and so does everything behind it.
+bool Runtime::takeInput(pf::Input& out) {
+  if (taken_ >= input_.size()) return false;
+  const pf::Input& in = input_[taken_];
+  if (in.type == pf::Input::Release && pressTaken_) return false;
+  if (in.type == pf::Input::Press) pressTaken_ = true;
+  out = in;
+  ++taken_;
+  return true;
+}
+
+void Runtime::dropFrameInput() {
+  pf::Input in;
+  while (takeInput(in)) {
+  }
+}
+
+bool Runtime::overOk(double x, double y) const {
+  const SpriteInfo* s = assets_.spriteInfo(style_.ok);
+  if (!s) return false;
+  Box b{kOkX - s->ox, kOkY - s->oy, kOkX - s->ox + s->w, kOkY - s->oy + s->h};
+  return b.holds(x, y);
+}
+
+bool Runtime::answerMessage() {
+  pf::Input in;
+  while (takeInput(in)) {
+    switch (in.type) {
+      case pf::Input::Dismiss:
+      case pf::Input::Back:
+        return true;
+      case pf::Input::KeyDown:
+        if (in.code == (int)pf::Key::Escape || in.code == (int)pf::Key::Return) return true;
+        break;
+      // OK answers a touch that went down on it after the box appeared and
+      // is released over it; the touch that opened the box does nothing here.
+      case pf::Input::Press:
+        okPressed_ = overOk(in.x, in.y);
+        break;
+      case pf::Input::Release:
+        if (okPressed_ && overOk(in.x, in.y)) return true;
+        okPressed_ = false;
+        break;
+      case pf::Input::Quit:
+        endGame();
+        afterHandler();
+        return false;
+      case pf::Input::Ads:
+      case pf::Input::Shared:
+        break;
+    }
+  }
+  return false;
+}
+
 void Runtime::frame(const std::vector<pf::Input>& input) {
   if (ended_) return;
+  input_.insert(input_.end(), input.begin(), input.end());
+  pressTaken_ = false;
   if (!started_) {
     started_ = true;
     switchScreen(0);
@@ -212,32 +287,41 @@ void Runtime::frame(const std::vector<pf::Input>& input) {
   }
   if (!modals_.empty()) {
     // Frozen: only the box can be answered. Its dismissal runs a whole frame.
-    bool dismissed = false;
-    for (const pf::Input& in : input) {
-      if (in.type == pf::Input::Dismiss || in.type == pf::Input::Back) {
-        dismissed = true;
-      } else if (in.type == pf::Input::Release && style_.ok >= 0) {
-        const SpriteInfo* s = assets_.spriteInfo(style_.ok);
-        double l = 180 - s->ox, t = 390 - s->oy;
-        if (x_in(in.x, l, l + s->w) && x_in(in.y, t, t + s->h)) dismissed = true;
-      }
-      if (dismissed) break;
-    }
-    if (!dismissed) {
-      drawFrame();
+    bool dismissed = answerMessage();
+    if (!dismissed || ended_) {
+      endInput();
+      if (!ended_) drawFrame();
       return;
     }
     dismissMessage();
     if (ended_) return;
     if (!modals_.empty()) {
+      endInput();
       drawFrame();
       ++frameNo_;
       return;
     }
   }
+  fireTimers();
+  handleInput();
+  if (ended_) return;
+  stepAll();
+  if (ended_) return;
+  moveAndAnimate();
+  drawFrame();
+  if (toastLeft_ > 0) --toastLeft_;
+  ++frameNo_;
+}
 
-  // 1. Timers that reach zero fire. A timer armed in frame k first counts
-  // down in frame k+1, so a timer of N frames fires in frame k+N.
+void Runtime::endInput() {
+  dropFrameInput();
+  input_.erase(input_.begin(), input_.begin() + (long)taken_);
+  taken_ = 0;
+}
+
+// Timers that reach zero fire. A timer armed in frame k first counts down in
+// frame k+1, so a timer of N frames fires in frame k+N.
+void Runtime::fireTimers() {
   switchedThisPhase_ = false;
   size_t n = elems_.size();
   for (size_t i = 0; i < n && !interrupted() && !ended_; ++i) {
@@ -250,8 +334,11 @@ void Runtime::frame(const std::vector<pf::Input>& input) {
       }
     }
   }
+}
 
-  // 2. Touches, the back key and ads events, in the order they came.
+// Touches, keys, the back key and ads events, in the order they came. After a
+// screen change or a box, the rest of this frame's input is dropped.
+void Runtime::handleInput() {
   switchedThisPhase_ = false;
   if (!queued_.empty()) {
     std::vector<std::function<void()>> q;
@@ -260,30 +347,29 @@ void Runtime::frame(const std::vector<pf::Input>& input) {
       if (!ended_) runAsHandler(fn);
     switchedThisPhase_ = false;
   }
-  for (const pf::Input& in : input) {
-    if (interrupted() || ended_) break;
+  pf::Input in;
+  while (!interrupted() && !ended_ && takeInput(in)) {
     switch (in.type) {
       case pf::Input::Press: dispatchPress(in.x, in.y); break;
       case pf::Input::Release: dispatchRelease(in.x, in.y); break;
-      case pf::Input::Back:
-      case pf::Input::Ads: {
-        size_t m = elems_.size();
-        for (size_t i = 0; i < m && !interrupted(); ++i) {
-          Element* e = elems_[i].get();
-          if (!e->active) continue;
-          if (in.type == pf::Input::Back) call(e, [&] { e->onBack(); });
-          else call(e, [&] { e->onAds(in.code); });
-        }
+      case pf::Input::Back: dispatchAll([](Element& e) { e.onBack(); }); break;
+      case pf::Input::KeyDown:
+        // Escape is the back key.
+        if (in.code == (int)pf::Key::Escape) dispatchAll([](Element& e) { e.onBack(); });
+        else dispatchAll([&](Element& e) { e.onKey((pf::Key)in.code); });
         break;
-      }
+      case pf::Input::Ads: dispatchAll([&](Element& e) { e.onAds((pf::AdsEvent)in.code); }); break;
+      case pf::Input::Shared: dispatchAll([&](Element& e) { e.onShared((pf::ShareOutcome)in.code); }); break;
       case pf::Input::Quit: endGame(); afterHandler(); break;
       case pf::Input::Dismiss: break;
     }
   }
-  if (ended_) return;
+  endInput();
+}
 
-  // 3. Every element's every-frame handler; elements that join this frame
-  // (created, or brought by a new screen) take part too.
+// Every element's every-frame handler; elements that join this frame
+// (created, or brought by a new screen) take part too.
+void Runtime::stepAll() {
   switchedThisPhase_ = false;
   for (bool again = true; again && !ended_;) {
     again = false;
@@ -299,9 +385,9 @@ void Runtime::frame(const std::vector<pf::Input>& input) {
       }
     }
   }
-  if (ended_) return;
+}
 
-  // 4. Motion and frame animation.
+void Runtime::moveAndAnimate() {
   for (auto& e : elems_) {
     if (!e->active) continue;
     e->y += e->vspeed;
@@ -311,11 +397,6 @@ void Runtime::frame(const std::vector<pf::Input>& input) {
       if (s && e->frame >= s->frames) e->frame = std::fmod(e->frame, (double)s->frames);
     }
   }
-
-  // 5. Drawing.
-  drawFrame();
-  if (toastLeft_ > 0) --toastLeft_;
-  ++frameNo_;
 }
 
 void Runtime::drawFrame() {
@@ -348,7 +429,7 @@ void Runtime::drawMessages() {
     pf_.fillRect(0, 0, 360, 640, 0x000000, 0.55);
     if (style_.panel >= 0) drawSprite(style_.panel, 0, 180, 320, 1, pf::kNoTint);
     drawText(style_.font, modals_.front().text, 180, 276, style_.textColor, pf::Align::Center, 260);
-    if (style_.ok >= 0) drawSprite(style_.ok, 0, 180, 390, 1, pf::kNoTint);
+    if (style_.ok >= 0) drawSprite(style_.ok, 0, kOkX, kOkY, 1, pf::kNoTint);
   }
 }
 

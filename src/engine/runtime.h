@@ -93,6 +93,9 @@ class Runtime {
     for (const auto& e : elems_)
       if (e->active) f(*e);
   }
+  // A finger's tap on the element: a press on its centre now (in the input
+  // phase: right after the input being handled) and the release in the next frame.
+  void tap(const Element& e);
   // Modal boxes freeze the game until dismissed; then `then` runs.
   void showMessage(std::string_view text, bool modal, std::function<void()> then = {});
   void dismissMessage();
@@ -132,6 +135,19 @@ class Runtime {
   void drawMessages();
   void dispatchPress(double x, double y);
   void dispatchRelease(double x, double y);
+  template <class F> void dispatchAll(F&& handler);
+  // The frame's phases.
+  bool answerMessage();  // true when the open box was dismissed
+  void fireTimers();
+  void handleInput();
+  void stepAll();
+  void moveAndAnimate();
+  // The input of this frame, one at a time; false when the frame has no more.
+  bool takeInput(pf::Input& out);
+  void dropFrameInput();
+  void endInput();
+  bool overOk(double x, double y) const;
+  static constexpr double kOkX = 180, kOkY = 390;  // the message box's OK button
   bool interrupted() const { return switchedThisPhase_ || !modals_.empty(); }
 
   pf::Platform& pf_;
@@ -161,6 +177,10 @@ class Runtime {
     std::function<void()> then;
   };
   std::vector<Message> modals_;
+  bool okPressed_ = false;  // a touch went down on OK after the box appeared
+  std::vector<pf::Input> input_;  // arrived and not yet handled
+  size_t taken_ = 0;              // of input_, handled this frame
+  bool pressTaken_ = false;
   std::string toast_;
   int toastLeft_ = 0;
   MessageStyle style_;

@@ -1,5 +1,6 @@
-// The few things the game asks of the machine it runs on. Each backend
-// (headless, sdl, web) fills this in; the engine and the game see nothing else.
+// The few things the game asks of the machine it runs on, and the words both
+// sides share. Each backend (headless, sdl, web) fills this in; the engine and
+// the game see nothing else.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -13,27 +14,64 @@ enum class Align { Left, Center, Right };
 // Colours are 0xRRGGBB. kNoTint draws a picture as it is.
 constexpr uint32_t kNoTint = 0xFFFFFFFFu;
 
-struct Input {
-  enum Type { Press, Release, Back, Ads, Dismiss, Quit };
-  Type type = Press;
-  double x = 0, y = 0;
-  int code = 0;  // ads event type
+// Anything that draws a frame of the 360 x 640 screen, in logical units: a
+// platform, an off-screen painter, a canvas, a display list.
+class Drawing {
+ public:
+  virtual ~Drawing() = default;
+  virtual void beginFrame(int background) = 0;  // sprite drawn first at (0, 0), or -1
+  virtual void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
+                          double alpha) = 0;
+  // '#' in s is a line break; wrap > 0 also breaks lines at blanks.
+  virtual void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align,
+                        double wrap) = 0;
+  virtual void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) = 0;
+  virtual void endFrame() = 0;
 };
 
-class Platform {
+// What the advertising service reports, as its numbers.
+enum class AdsEvent : int {
+  InterstitialShown = 501,
+  InterstitialCached = 502,
+  InterstitialFailed = 503,
+  InterstitialDismissed = 504,
+  InterstitialClosed = 505,
+  InterstitialClicked = 506,
+  BannerFailed = 507,
+  BannerCached = 508,
+  BannerShown = 509,
+  BannerClicked = 510,
+  BannerDismissed = 511,
+  BannerRemoved = 512,
+  VideoShown = 513,
+  VideoCached = 514,
+  VideoFailed = 515,
+  VideoEnded = 516,
+  VideoClicked = 517,
+  RewardedVideoCompleted = 519,
+};
+
+// A key the player typed: a letter 'A' to 'Z', or one of these.
+enum class Key : int { Backspace = 8, Return = 13, Escape = 27, A = 'A', Z = 'Z' };
+inline Key letterKey(char c) { return (Key)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+inline bool isLetter(Key k) { return k >= Key::A && k <= Key::Z; }
+
+// What became of a text handed to share(), where the machine can tell.
+enum class ShareOutcome : int { Copied, NotCopied };
+
+struct Input {
+  enum Type { Press, Release, Back, Ads, Dismiss, Quit, KeyDown, Shared };
+  Type type = Press;
+  double x = 0, y = 0;  // Press, Release
+  int code = 0;         // Ads: an AdsEvent; KeyDown: a Key; Shared: a ShareOutcome
+
+  static Input ads(AdsEvent e) { return {Ads, 0, 0, (int)e}; }
+  static Input key(Key k) { return {KeyDown, 0, 0, (int)k}; }
+  static Input shared(ShareOutcome o) { return {Shared, 0, 0, (int)o}; }
+};
+
+class Platform : public Drawing {
  public:
-  virtual ~Platform() = default;
-
-  // Drawing, in logical units of the 360 x 640 screen.
-  virtual void beginFrame(int /*background sprite or -1*/) {}
-  virtual void drawSprite(int /*sprite*/, int /*frame*/, double /*x*/, double /*y*/,
-                          double /*scale*/, uint32_t /*tint*/, double /*alpha*/) {}
-  // '#' in s is a line break; wrap > 0 also breaks lines at blanks.
-  virtual void drawText(int /*font*/, std::string_view /*s*/, double /*x*/, double /*y*/,
-                        uint32_t /*rgb*/, Align /*align*/, double /*wrap*/) {}
-  virtual void fillRect(double, double, double, double, uint32_t /*rgb*/, double /*alpha*/) {}
-  virtual void endFrame() {}
-
   // Audio, by index in the game's sound list.
   virtual void playSound(int /*id*/, bool /*loop*/) {}
   virtual void stopSound(int /*id*/) {}
@@ -49,7 +87,8 @@ class Platform {
   // A screen starts (after the old one ended, before its elements are made).
   virtual void screenStarted(std::string_view /*name*/) {}
 
-  // The outside world. None of these reports back.
+  // The outside world. Where a share is copied rather than handed to a share
+  // sheet, its outcome comes back as Input::Shared.
   virtual void messageShown(std::string_view /*text*/, bool /*modal*/) {}
   virtual void messageDismissed() {}
   virtual void openUrl(std::string_view /*url*/) {}
@@ -66,18 +105,24 @@ class Platform {
   virtual bool hasInternet() { return false; }
 };
 
-// Something that can draw frames off screen and save the last one as a
-// picture (the headless runner's `shot`).
-class Painter {
+// A machine with nothing: draws nothing, stores nothing, stays offline. For
+// tools and tests that need the game but no outside world.
+class NullPlatform : public Platform {
  public:
-  virtual ~Painter() = default;
-  virtual void beginFrame(int background) = 0;
-  virtual void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
-                          double alpha) = 0;
-  virtual void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align,
-                        double wrap) = 0;
-  virtual void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) = 0;
-  virtual void endFrame() = 0;
+  void beginFrame(int) override {}
+  void drawSprite(int, int, double, double, double, uint32_t, double) override {}
+  void drawText(int, std::string_view, double, double, uint32_t, Align, double) override {}
+  void fillRect(double, double, double, double, uint32_t, double) override {}
+  void endFrame() override {}
+  bool fileExists(std::string_view) override { return false; }
+  std::optional<std::string> readFile(std::string_view) override { return std::nullopt; }
+  bool writeFile(std::string_view, std::string_view) override { return false; }
+};
+
+// Something that draws frames off screen and saves the last one as a
+// picture (the headless runner's `shot`).
+class Painter : public Drawing {
+ public:
   // Writes the last finished frame as a 360 x 640 PNG.
   virtual bool savePng(const std::string& file, std::string& err) = 0;
 };

@@ -6,7 +6,7 @@
 #include "game/state/progress.h"
 
 namespace {
-struct Store : pf::Platform {
+struct Store : pf::NullPlatform {
   std::string data;
   bool fileExists(std::string_view) override { return true; }
   std::optional<std::string> readFile(std::string_view n) override {

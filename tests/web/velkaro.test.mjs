@@ -122,14 +122,19 @@ async function start(page, url = site.url) {
   await waitScreen(page, 'rmmain');
 }
 
-// From the menu through the map and group 1 to level 1, solved by its tiles.
-async function playLevel1(page) {
+// From the menu through the map and group 1 to level 1.
+async function openLevel1(page) {
   await tap(page, 'olinkmap');
   await waitScreen(page, 'rmain');
   await tap(page, 'OLV1');
   await waitScreen(page, 'rmLevel1');
   await tap(page, 'orm1');
   await waitScreen(page, 'rm1');
+}
+
+// Level 1 from the menu, solved by its tiles.
+async function playLevel1(page) {
+  await openLevel1(page);
   const word = tileAnswer(1);
   const used = {};
   let typed = '';
@@ -225,12 +230,7 @@ test('Escape and the browser\'s back gesture are the back key; leaving the menu 
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
   await start(page);
-  await tap(page, 'olinkmap');
-  await waitScreen(page, 'rmain');
-  await tap(page, 'OLV1');
-  await waitScreen(page, 'rmLevel1');
-  await tap(page, 'orm1');
-  await waitScreen(page, 'rm1');
+  await openLevel1(page);
   await page.keyboard.press('Escape');
   await waitScreen(page, 'rmmain');  // level 1 goes back to the menu
 
@@ -254,6 +254,33 @@ test('Escape and the browser\'s back gesture are the back key; leaving the menu 
   const frames = (await vk(page, 'timing')).frames;
   await page.waitForTimeout(300);
   assert.equal((await vk(page, 'timing')).frames, frames, 'no game frame runs after the end');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('a keyboard plays a level: letters tap their tiles, Backspace clears, Enter answers', async () => {
+  const ctx = await browser.newContext(phone);  // a phone with a keyboard
+  const page = await newPage(ctx);
+  await start(page);
+  await openLevel1(page);
+  const word = tileAnswer(1);
+  const text = (t) => page.waitForFunction((w) => window.velkaro.state().text === w, t, { timeout: 5000 });
+  const letters = new Set(level(1).tiles.map((k) => (k === 'S2' ? 'S' : k.slice(1))));
+  const missing = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].find((c) => !letters.has(c));
+  // A letter with no tile on the screen types nothing; one with a tile types it.
+  if (missing) await page.keyboard.press(missing.toLowerCase());
+  await page.keyboard.press(word[0].toLowerCase());
+  await text(word[0]);
+  await page.keyboard.press('Backspace');
+  await text('');
+  // Each letter takes the next tile of that letter still free; Enter judges the line.
+  for (let i = 0; i < word.length; ++i) {
+    await page.keyboard.press(word[i].toLowerCase());
+    await text(word.slice(0, i + 1));
+  }
+  await page.keyboard.press('Enter');
+  await waitScreen(page, 'r1');
+  assert.equal((await vk(page, 'state')).skor, 2);
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });

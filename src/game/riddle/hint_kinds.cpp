@@ -46,8 +46,8 @@ class OP1a : public Kind {
     pressed_ = true;
     rt().platform().adsShowInterstitial();
   }
-  void onAds(int type) override {
-    if (type == 506 || type == 519) a_ += 1;
+  void onAds(pf::AdsEvent e) override {
+    if (e == pf::AdsEvent::InterstitialClicked || e == pf::AdsEvent::RewardedVideoCompleted) a_ += 1;
   }
   void onStep() override {
     if (a_ >= 3)

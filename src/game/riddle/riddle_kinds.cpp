@@ -23,6 +23,7 @@ class LetterTile : public Kind {
     }
     frame = 1;
   }
+  char letter() const { return letter_; }
 
  private:
   char letter_;
@@ -44,6 +45,22 @@ class OControl : public Kind {
   }
   void onDraw() override {
     rt().drawText(G().fonts.answer, g.text, 180, 439, 0xFFFFFF, pf::Align::Center);
+  }
+  // Keyboard play: a letter taps the first available tile of that letter,
+  // Backspace taps clear and Return taps Enter.
+  void onKey(pf::Key k) override {
+    const eng::Element* hit = nullptr;
+    if (pf::isLetter(k)) {
+      rt().forEachActive([&](const eng::Element& e) {
+        auto* tile = dynamic_cast<const LetterTile*>(&e);
+        if (!hit && tile && tile->letter() == (char)k && (int)e.frame == 0) hit = &e;
+      });
+    } else if (k == pf::Key::Backspace) {
+      hit = rt().find(kindOf("oCl"));
+    } else if (k == pf::Key::Return) {
+      hit = rt().find(kindOf("oEnter1"));
+    }
+    if (hit) rt().tap(*hit);
   }
 
  private:

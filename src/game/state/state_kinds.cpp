@@ -40,6 +40,11 @@ class OSkor : public Kind {
     if (g.sound == 1) stopAll();
     else rt().platform().resumeAllSounds();
   }
+  // A share text that went to the clipboard rather than a share sheet.
+  void onShared(pf::ShareOutcome o) override {
+    rt().showMessage(o == pf::ShareOutcome::Copied ? "Teks disalin. Tempel untuk membagikan." : "Teks tidak bisa disalin.",
+                     false);
+  }
 };
 
 // Keeps xyz1.ini.

@@ -9,13 +9,13 @@
 
 namespace pf {
 
-class DisplayList {
+class DisplayList : public Drawing {
  public:
-  void begin(int background) {
+  void beginFrame(int background) override {
     background_ = background;
     count_ = 0;
   }
-  void sprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) {
+  void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override {
     Op& o = next(Op::Sprite);
     o.id = sprite;
     o.frame = frame;
@@ -25,7 +25,7 @@ class DisplayList {
     o.color = tint;
     o.alpha = alpha;
   }
-  void text(int font, std::string_view s, double x, double y, uint32_t rgb, Align align, double wrap) {
+  void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align, double wrap) override {
     Op& o = next(Op::Text);
     o.id = font;
     o.s.assign(s.data(), s.size());
@@ -35,7 +35,7 @@ class DisplayList {
     o.color = rgb;
     o.align = align;
   }
-  void rect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
+  void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override {
     Op& o = next(Op::Rect);
     o.x = x;
     o.y = y;
@@ -44,15 +44,15 @@ class DisplayList {
     o.color = rgb;
     o.alpha = alpha;
   }
+  void endFrame() override {}
   bool sameAs(const DisplayList& other) const {
     if (background_ != other.background_ || count_ != other.count_) return false;
     for (size_t i = 0; i < count_; ++i)
       if (!(ops_[i] == other.ops_[i])) return false;
     return true;
   }
-  // Draws it all again on anything with the drawing verbs (beginFrame and
-  // endFrame are the caller's).
-  template <class T> void replay(T& to) const {
+  // Draws it all again (beginFrame and endFrame are the caller's).
+  void replay(Drawing& to) const {
     for (size_t i = 0; i < count_; ++i) {
       const Op& o = ops_[i];
       switch (o.type) {

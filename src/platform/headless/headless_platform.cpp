@@ -76,21 +76,21 @@ void HeadlessPlatform::ads(const char* op) {
 }
 
 void HeadlessPlatform::beginFrame(int background) {
-  if (painter_) last_.begin(background);
+  if (painter_) last_.beginFrame(background);
 }
 
 void HeadlessPlatform::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
                                   double alpha) {
-  if (painter_) last_.sprite(sprite, frame, x, y, scale, tint, alpha);
+  if (painter_) last_.drawSprite(sprite, frame, x, y, scale, tint, alpha);
 }
 
 void HeadlessPlatform::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align,
                                 double wrap) {
-  if (painter_) last_.text(font, s, x, y, rgb, align, wrap);
+  if (painter_) last_.drawText(font, s, x, y, rgb, align, wrap);
 }
 
 void HeadlessPlatform::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
-  if (painter_) last_.rect(x, y, w, h, rgb, alpha);
+  if (painter_) last_.fillRect(x, y, w, h, rgb, alpha);
 }
 
 bool HeadlessPlatform::shot(const std::string& file, std::string& err) {

@@ -41,6 +41,7 @@ class HeadlessPlatform : public Platform {
   void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
   void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align, double wrap) override;
   void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
+  void endFrame() override {}
 
   void playSound(int id, bool loop) override;
   void stopSound(int id) override;

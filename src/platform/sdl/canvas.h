@@ -29,7 +29,7 @@ struct Layout {
   double logicalY(double py) const { return (py - rect.y) / scale; }
 };
 
-class Canvas {
+class Canvas : public pf::Drawing {
  public:
   // Milliseconds; the text cache's idea of "now" (tests give their own).
   using Clock = std::function<uint64_t()>;
@@ -47,11 +47,11 @@ class Canvas {
   double scale() const { return scale_; }
   void setClock(Clock c) { clock_ = std::move(c); }
 
-  void beginFrame(int background);
-  void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha);
-  void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align, double wrap);
-  void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha);
-  void endFrame();
+  void beginFrame(int background) override;
+  void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
+  void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align, double wrap) override;
+  void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
+  void endFrame() override;
 
   // How many text textures were made so far, and how many are kept.
   uint64_t textTexturesMade() const { return textMade_; }

@@ -38,9 +38,9 @@ Desktop::~Desktop() {
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::string Desktop::open(const eng::Assets& assets, const Settings& settings, bool keepFrames) {
-  keepFrames_ = keepFrames;
-  connection_ = settings.connection;
+std::string Desktop::open(const eng::Assets& assets, Options options) {
+  keepFrames_ = options.keepFrames;
+  connection_ = options.connection;
   // A window among others: leave the desktop's compositor on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("cannot open a window: ") + SDL_GetError();
@@ -80,26 +80,10 @@ std::string Desktop::open(const eng::Assets& assets, const Settings& settings, b
   if (keepFrames_ && !target_) return std::string("cannot keep frames for screenshots: ") + SDL_GetError();
 
   sound_.open(assets, root_);
-  HouseAds::Pages pages;
-  pages.card = {settings.sundalop1, settings.pirokesta, settings.tokanesh, settings.dravuleno};
-  pages.banner = {settings.sundalop4, settings.pirokesta, settings.tokanesh, settings.dravuleno};
   ads_ = std::make_unique<HouseAds>(
-      assets, std::move(pages), [this] { return hasInternet(); }, [this](const std::string& url) { openUrl(url); });
+      assets, std::move(options.pages), [this] { return hasInternet(); },
+      [this](const std::string& url) { openUrl(url); });
   return "";
-}
-
-void Desktop::attach(eng::Runtime* rt) {
-  rt_ = rt;
-  for (auto& v : letterKinds_) v.clear();
-  if (!rt_) return;
-  for (int i = 0; i < 26; ++i) {
-    char name[3] = {'O', (char)('A' + i), 0};
-    if (eng::KindId k = rt_->kindId(name); k >= 0) letterKinds_[i].push_back(k);
-  }
-  if (eng::KindId k = rt_->kindId("S2"); k >= 0) letterKinds_['S' - 'A'].push_back(k);
-  clearKind_ = rt_->kindId("oCl");
-  enterKind_ = rt_->kindId("oEnter1");
-  lineKind_ = rt_->kindId("oControl");
 }
 
 void Desktop::relayout() {
@@ -143,9 +127,9 @@ void Desktop::openUrl(std::string_view url) {
 }
 
 void Desktop::share(std::string_view text) {
-  // No share sheet on a desktop: the text goes to the clipboard.
-  SDL_SetClipboardText(std::string(text).c_str());
-  if (rt_) rt_->showMessage("Teks disalin. Tempel untuk membagikan.", false);
+  // No share sheet on a desktop: the text goes to the clipboard, and the game hears how that went.
+  bool copied = SDL_SetClipboardText(std::string(text).c_str()) == 0;
+  raised_.push_back(pf::Input::shared(copied ? pf::ShareOutcome::Copied : pf::ShareOutcome::NotCopied));
 }
 
 // ------------------------------------------------------------------ input
@@ -156,44 +140,17 @@ void Desktop::pointer(bool down, double px, double py) {
   in_.push_back({down ? pf::Input::Press : pf::Input::Release, x, y, 0});
 }
 
-// As a finger would: down on the middle of the element now, up in the next frame.
-void Desktop::tapElement(const eng::Element* e) {
-  eng::Box b;
-  if (!e || !e->box(b)) return;
-  double x = (b.l + b.r) / 2, y = (b.t + b.b) / 2;
-  in_.push_back({pf::Input::Press, x, y, 0});
-  releaseNext_.push_back({pf::Input::Release, x, y, 0});
-}
-
 void Desktop::key(const SDL_Keysym& k) {
-  const bool back = k.sym == SDLK_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK;
-  const bool enter = k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER;
+  const bool back = k.scancode == SDL_SCANCODE_AC_BACK;
   if (ads_->cardShown()) {
-    if (back) ads_->back();
+    if (back || k.sym == SDLK_ESCAPE) ads_->back();
     return;
   }
-  if (rt_ && rt_->modalOpen()) {
-    if (back || enter) in_.push_back({pf::Input::Dismiss, 0, 0, 0});
-    return;
-  }
-  if (back) {
-    in_.push_back({pf::Input::Back, 0, 0, 0});
-    return;
-  }
-  // The keyboard plays a level: letters, Backspace to clear, Enter to answer.
-  if (!rt_ || lineKind_ < 0 || !rt_->find(lineKind_)) return;
-  if (k.sym >= SDLK_a && k.sym <= SDLK_z) {
-    const std::vector<eng::KindId>& kinds = letterKinds_[k.sym - SDLK_a];
-    const eng::Element* hit = nullptr;
-    rt_->forEachActive([&](const eng::Element& e) {
-      if (!hit && (int)e.frame == 0 && std::find(kinds.begin(), kinds.end(), e.kind()) != kinds.end()) hit = &e;
-    });
-    tapElement(hit);
-  } else if (k.sym == SDLK_BACKSPACE) {
-    tapElement(rt_->find(clearKind_));
-  } else if (enter) {
-    tapElement(rt_->find(enterKind_));
-  }
+  if (back) in_.push_back({pf::Input::Back, 0, 0, 0});
+  else if (k.sym == SDLK_ESCAPE) in_.push_back(pf::Input::key(pf::Key::Escape));
+  else if (k.sym >= SDLK_a && k.sym <= SDLK_z) in_.push_back(pf::Input::key(pf::letterKey((char)k.sym)));
+  else if (k.sym == SDLK_BACKSPACE) in_.push_back(pf::Input::key(pf::Key::Backspace));
+  else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) in_.push_back(pf::Input::key(pf::Key::Return));
 }
 
 void Desktop::pollEvents(bool user) {
@@ -231,35 +188,38 @@ void Desktop::pollEvents(bool user) {
 
 // ------------------------------------------------------------------ frames
 
-void Desktop::frame(const std::vector<pf::Input>* scripted) {
+const std::vector<pf::Input>& Desktop::takeInput(const std::vector<pf::Input>* scripted) {
   in_.clear();
   // What the ads service said since the last frame comes first.
   ads_->takeEvents(in_);
-  in_.insert(in_.end(), releaseNext_.begin(), releaseNext_.end());
-  releaseNext_.clear();
+  in_.insert(in_.end(), raised_.begin(), raised_.end());
+  raised_.clear();
   pollEvents(scripted == nullptr);
   if (scripted) in_.insert(in_.end(), scripted->begin(), scripted->end());
   drew_ = false;
-  if (rt_ && !rt_->ended()) rt_->frame(in_);
+  return in_;
+}
+
+void Desktop::show() {
   present();
   if (paced_) pace();
 }
 
 // The game's drawing is written down first; the frame is drawn only when it
 // differs from the last one, else the kept frame is shown again.
-void Desktop::beginFrame(int background) { frames_[cur_].begin(background); }
+void Desktop::beginFrame(int background) { frames_[cur_].beginFrame(background); }
 
 void Desktop::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) {
-  frames_[cur_].sprite(sprite, frame, x, y, scale, tint, alpha);
+  frames_[cur_].drawSprite(sprite, frame, x, y, scale, tint, alpha);
 }
 
 void Desktop::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
                        double wrap) {
-  frames_[cur_].text(font, s, x, y, rgb, align, wrap);
+  frames_[cur_].drawText(font, s, x, y, rgb, align, wrap);
 }
 
 void Desktop::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
-  frames_[cur_].rect(x, y, w, h, rgb, alpha);
+  frames_[cur_].fillRect(x, y, w, h, rgb, alpha);
 }
 
 void Desktop::render(const pf::DisplayList& f) {

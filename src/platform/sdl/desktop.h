@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "game/settings.h"
+#include "engine/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
 #include "platform/platform.h"
@@ -28,18 +27,22 @@ class Desktop : public pf::Platform {
   Desktop(std::string root, std::string dataDir);
   ~Desktop() override;
 
-  // Opens the window, its renderer, the sound and the ads. With `keepFrames`
-  // each frame is drawn into a texture first, so that `shot` can read it back
-  // after it was shown (scripts). Returns "" or what went wrong.
-  std::string open(const eng::Assets& assets, const Settings& settings, bool keepFrames);
-  // The running game, once vk::startGame made it: the keyboard looks up its
-  // tiles and buttons, the share sheet shows its notice through it.
-  void attach(eng::Runtime* rt);
+  struct Options {
+    std::string connection = "auto";  // "on", "off", or "auto": ask the network
+    HouseAds::Pages pages;            // the store pages the house ads lead to
+    // Each frame is drawn into a texture first, so that `shot` can read it
+    // back after it was shown (scripts).
+    bool keepFrames = false;
+  };
+  // Opens the window, its renderer, the sound and the ads. Returns "" or what went wrong.
+  std::string open(const eng::Assets& assets, Options options);
 
-  // One game frame: window events and input (the user's, or `scripted` when
-  // given: then the user's touches and keys are left out), ads events, the
-  // game's frame, the ads over it, then shown, and a wait for the next frame.
-  void frame(const std::vector<pf::Input>* scripted = nullptr);
+  // A frame's input: what the ads service and the share said since the last
+  // frame, then the window's events (the user's touches and keys, or, when
+  // `scripted` is given, those in their place).
+  const std::vector<pf::Input>& takeInput(const std::vector<pf::Input>* scripted = nullptr);
+  // Shows the frame drawn since takeInput (the ads over it), then waits for the next one.
+  void show();
   void setPaced(bool on) { paced_ = on; }
   // The last shown frame as a 360 x 640 PNG (needs keepFrames).
   bool shot(const std::string& file, std::string& err);
@@ -86,7 +89,6 @@ class Desktop : public pf::Platform {
   void pollEvents(bool user);
   void pointer(bool down, double px, double py);  // output pixels
   void key(const SDL_Keysym& k);
-  void tapElement(const eng::Element* e);
   void present();
   void pace();
 
@@ -109,17 +111,13 @@ class Desktop : public pf::Platform {
   Layout layout_;
   double pointScale_ = 1;  // output pixels per window point
 
-  eng::Runtime* rt_ = nullptr;
-  std::vector<eng::KindId> letterKinds_[26];
-  eng::KindId clearKind_ = -1, enterKind_ = -1, lineKind_ = -1;
-
   // What the game drew this frame and the last, to draw again only on a change.
   void render(const pf::DisplayList& f);
   pf::DisplayList frames_[2];
   int cur_ = 0;
   bool stale_ = true;  // the kept frame must be drawn afresh (new size, first frame, placeholders)
 
-  std::vector<pf::Input> in_, releaseNext_;
+  std::vector<pf::Input> in_, raised_;  // raised_: between frames (the share's outcome)
   bool drew_ = false;
   bool presented_ = false;
   bool keepsPixels_ = false, barsDirty_ = true;

@@ -49,11 +49,11 @@ int HouseAds::products(int sprite) const {
 }
 
 void HouseAds::initBanner() {
-  if (products(bannerSprite_) > 0 && online_()) pending_.push_back(kBannerReady);
+  if (products(bannerSprite_) > 0 && online_()) pending_.push_back(pf::AdsEvent::BannerCached);
 }
 
 void HouseAds::initInterstitial() {
-  if (products(cardSprite_) > 0 && online_()) pending_.push_back(kCardReady);
+  if (products(cardSprite_) > 0 && online_()) pending_.push_back(pf::AdsEvent::InterstitialCached);
 }
 
 void HouseAds::showBanner(bool top) {
@@ -64,7 +64,7 @@ void HouseAds::showBanner(bool top) {
   }
   banner_ = top ? Top : Bottom;
   bannerFrame_ = (bannerFrame_ + 1) % n;
-  pending_.push_back(kBannerShown);
+  pending_.push_back(pf::AdsEvent::BannerShown);
 }
 
 void HouseAds::removeBanner() {
@@ -77,7 +77,7 @@ void HouseAds::showInterstitial() {
   if (card_ || n == 0 || !online_()) return;
   card_ = true;
   cardFrame_ = (cardFrame_ + 1) % n;
-  pending_.push_back(kCardShown);
+  pending_.push_back(pf::AdsEvent::InterstitialShown);
 }
 
 void HouseAds::openPage(const std::vector<std::string>& pages, int product) {
@@ -87,8 +87,8 @@ void HouseAds::openPage(const std::vector<std::string>& pages, int product) {
 
 void HouseAds::close() {
   card_ = false;
-  pending_.push_back(kCardClosed);
-  pending_.push_back(kCardGone);
+  pending_.push_back(pf::AdsEvent::InterstitialDismissed);
+  pending_.push_back(pf::AdsEvent::InterstitialClosed);
 }
 
 bool HouseAds::back() {
@@ -118,7 +118,7 @@ bool HouseAds::pointer(bool down, double x, double y) {
       close();
     } else if (g == OnCard && cardBox().holds(x, y) && !closeBox().holds(x, y)) {
       openPage(pages_.card, cardFrame_);
-      pending_.push_back(kCardClicked);
+      pending_.push_back(pf::AdsEvent::InterstitialClicked);
       close();  // the store page opens; the card has done its work
     }
     return true;
@@ -126,7 +126,7 @@ bool HouseAds::pointer(bool down, double x, double y) {
   if (g == OnBanner) {
     if (banner_ != None && bannerBox().holds(x, y)) {
       openPage(pages_.banner, bannerFrame_);
-      pending_.push_back(kBannerClicked);
+      pending_.push_back(pf::AdsEvent::BannerClicked);
     }
     return true;
   }
@@ -134,7 +134,7 @@ bool HouseAds::pointer(bool down, double x, double y) {
 }
 
 void HouseAds::takeEvents(std::vector<pf::Input>& out) {
-  for (int code : pending_) out.push_back({pf::Input::Ads, 0, 0, code});
+  for (pf::AdsEvent e : pending_) out.push_back(pf::Input::ads(e));
   pending_.clear();
 }
 

@@ -7,24 +7,11 @@
 #include <vector>
 
 #include "engine/assets.h"
-#include "engine/element.h"
 #include "platform/platform.h"
 
 namespace vk::sdl {
 
 class Canvas;
-
-// The events the game hears from the ads service.
-enum AdsEvent {
-  kCardShown = 501,
-  kCardReady = 502,
-  kCardClosed = 504,
-  kCardGone = 505,  // after the close: the card is off the screen, the next one waits
-  kCardClicked = 506,
-  kBannerReady = 508,
-  kBannerShown = 509,
-  kBannerClicked = 510,
-};
 
 class HouseAds {
  public:
@@ -82,7 +69,7 @@ class HouseAds {
   Place banner_ = None;
   int cardFrame_ = -1, bannerFrame_ = -1;
   Grab grab_ = Nothing;
-  std::vector<int> pending_;
+  std::vector<pf::AdsEvent> pending_;
 };
 
 }  // namespace vk::sdl

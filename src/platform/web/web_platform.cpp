@@ -1,6 +1,5 @@
 #include "platform/web/web_platform.h"
 
-#include "engine/runtime.h"
 #include "platform/web/web_js.h"
 
 namespace pf {
@@ -57,13 +56,6 @@ void WebPlatform::openUrl(std::string_view url) {
 }
 
 void WebPlatform::share(std::string_view text) { vk_share(text.data(), text.size()); }
-
-void WebPlatform::copyNotice(int result) {
-  if (!rt_) return;
-  eng::Runtime* rt = rt_;
-  const char* text = result == 0 ? "Teks disalin. Tempel untuk membagikan." : "Teks tidak bisa disalin.";
-  rt->queueHandler([rt, text] { rt->showMessage(text, false); });
-}
 
 void WebPlatform::endGame() { vk_end_game(); }
 

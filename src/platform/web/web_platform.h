@@ -7,17 +7,11 @@
 #include "platform/common/dir_storage.h"
 #include "platform/platform.h"
 
-namespace eng {
-class Runtime;
-}
-
 namespace pf {
 
 class WebPlatform : public Platform {
  public:
   explicit WebPlatform(std::string dataDir) : storage_(std::move(dataDir)) {}
-  // The runtime shows the notices of the share fallback.
-  void attach(eng::Runtime* rt) { rt_ = rt; }
   // Hands the manifest's pictures, fonts and sounds to the page.
   static void defineAssets(const eng::Assets& assets);
 
@@ -45,13 +39,10 @@ class WebPlatform : public Platform {
   // ads event ever comes back.
   bool hasInternet() override;
 
-  // The browser's answer to a clipboard copy (0 copied, else failed).
-  void copyNotice(int result);
   const std::string& lastMessage() const { return lastMessage_; }
 
  private:
   DirStorage storage_;
-  eng::Runtime* rt_ = nullptr;
   std::string lastMessage_;
 };
 
