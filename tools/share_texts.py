@@ -4,9 +4,9 @@
   tools/share_texts.py                 rewrite content/levels.toml in place
   tools/share_texts.py DRAFT.toml ...  merge drafts (in level order) into content/levels.toml
 
-Fills the repeated cards (quote = "SAME") from the level they repeat, and
-writes every share text (levels 2 to 200) from its card and the store-page
-address in assets/settings.toml, in the forms the game has always used.
+Writes every share text (levels 2 to 200) from its card and the store-page
+address in assets/settings.toml: the card on one line, the invitation to
+download the game, the address. Refuses a card that stands twice.
 """
 import os
 import sys
@@ -15,21 +15,9 @@ import tomllib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVELS = os.path.join(ROOT, "content", "levels.toml")
 
-# Cards that repeat an earlier one: later -> (earlier, with '#' turned into blanks)
-REPEATS = {33: (3, False), 182: (162, False), 183: (163, False), 198: (178, False),
-           139: (74, True), 128: (94, True), 135: (101, True), 127: (108, True), 129: (117, True)}
-
 SUFFIX = " \r\nDownload dan Mainkan game Velkaro. \r\n"
-# Old share texts written by hand, with the blanks and breaks around the suffix a little off.
-SPACING = {
-    "blank": " Download dan Mainkan game Velkaro. \r\n",
-    "tight": "\r\nDownload dan Mainkan game Velkaro. \r\n",
-    "indent": " \r\n Download dan Mainkan game Velkaro. \r\n",
-}
-ODD_SPACING = [25, 43, 53, 54, 58, 68, 72] + list(range(88, 103)) + [121, 122, 123, 126]
+# Level 141 shares a congratulation in place of its card.
 CONGRATS_141 = "SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n"
-# Level 22's share text keeps the older spelling of one word of its card.
-SPELLING_22 = ("antre", "antri")
 
 
 def store_page():
@@ -38,20 +26,9 @@ def store_page():
 
 
 def share_for(level, quote, address):
-    one_line = quote.replace("#", " ")
     if level == 141:
         return CONGRATS_141 + address
-    if level == 31:
-        return one_line + " dan Mainkan game Velkaro. \r\n" + address
-    if level == 22:
-        old, new = SPELLING_22
-        if old not in one_line:
-            sys.exit(f"level 22: its card no longer has the word {old!r}; pick another in SPELLING_22")
-        one_line = one_line.replace(old, new, 1)
-    if level in ODD_SPACING:
-        kind = ["blank", "tight", "indent"][ODD_SPACING.index(level) % 3]
-        return one_line + SPACING[kind] + address
-    return one_line + SUFFIX + address
+    return quote.replace("#", " ") + SUFFIX + address
 
 
 def toml_str(s):
@@ -77,7 +54,7 @@ ORDER = ["level", "answers", "riddle", "hint", "hint_raise", "mask", "mask_raise
 
 
 def write(levels, path):
-    lines = ["# Velkaro's levels. Share texts and repeated cards are kept in step by",
+    lines = ["# Velkaro's levels. Share texts are written from the cards by",
              "# tools/share_texts.py; everything else is written by hand.", ""]
     for lv in levels:
         lines.append("[[level]]")
@@ -108,15 +85,18 @@ def main(args):
         with open(src, "rb") as f:
             levels += tomllib.load(f).get("level", [])
     levels.sort(key=lambda lv: lv["level"])
-    by = {lv["level"]: lv for lv in levels}
-    for later, (earlier, flatten) in REPEATS.items():
-        if later in by and earlier in by and by[earlier].get("quote", "SAME") != "SAME":
-            q = by[earlier]["quote"]
-            by[later]["quote"] = q.replace("#", " ") if flatten else q
+    seen = {}
+    for lv in levels:
+        if "quote" not in lv:
+            continue
+        key = " ".join(lv["quote"].replace("#", " ").split())
+        if key in seen:
+            sys.exit(f"level {lv['level']}: the same card as level {seen[key]}")
+        seen[key] = lv["level"]
     address = store_page()
     for lv in levels:
         L = lv["level"]
-        if 2 <= L <= 200 and "quote" in lv and lv["quote"] != "SAME":
+        if 2 <= L <= 200 and "quote" in lv:
             lv["share"] = share_for(L, lv["quote"], address)
         else:
             lv.pop("share", None)
