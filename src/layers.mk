@@ -20,7 +20,7 @@ engine_SHOWS := engine
 engine_USES := assets platform
 
 # Velkaro itself.
-game_SOURCES := src/game/game.cpp src/game/settings.cpp src/game/content/loader.cpp \
+game_SOURCES := src/game/game.cpp src/game/settings.cpp src/game/content/loader.cpp src/game/content/checks.cpp \
   src/game/state/progress.cpp src/game/state/screens.cpp src/game/state/state_kinds.cpp \
   src/game/riddle/riddle_kinds.cpp src/game/riddle/hint_kinds.cpp \
   src/game/interlude/interlude_kinds.cpp src/game/menus/menus_kinds.cpp \
@@ -42,12 +42,18 @@ web_SOURCES := src/platform/web/web_platform.cpp
 web_SHOWS := platform/web
 web_USES := assets platform
 
+# Measuring text as the desktop lays it out (FreeType and HarfBuzz): the
+# level checks and the headless runner's dump. Not in the web build.
+measure_SOURCES := src/platform/measure/text_measure.cpp
+measure_SHOWS := platform/measure
+measure_USES := platform
+
 # The glue that sees the game and the backends: the command line, the
 # headless runner and its scripts, the level listing, the desktop loop.
-app_SOURCES := src/app/headless_run.cpp src/app/level_dump.cpp src/app/script.cpp
+app_SOURCES := src/app/headless_run.cpp src/app/level_dump.cpp src/app/script.cpp src/app/check_levels.cpp
 app_desktop_SOURCES := src/app/desktop_loop.cpp
 app_SHOWS := app
-app_USES := game engine assets headless platform
+app_USES := game engine assets headless measure platform
 
 # The browser's loop.
 app_web_SOURCES := src/app/web_loop.cpp

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "app/check_levels.h"
 #include "game/content/content.h"
 #include "game/settings.h"
 #include "support.h"
@@ -24,8 +26,7 @@ decoys = ["OB", "OX"]
 quote = "Sedia payung sebelum hujan,#sedia kunci sebelum pulang."
 )";
 
-std::string with(const std::string& from, const std::string& to) {
-  std::string s = kGood;
+std::string with(const std::string& from, const std::string& to, std::string s = kGood) {
   size_t at = s.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   return s.replace(at, from.size(), to);
@@ -42,6 +43,52 @@ TEST(LevelData, AGoodRecordLoadsWithItsTiles) {
   EXPECT_EQ(tiles, (std::multiset<std::string>{"OK", "OU", "ON", "OC", "OI", "OB", "OX"}));
   EXPECT_EQ(c.level(8), nullptr);
   EXPECT_EQ(c.level(7.5), nullptr);
+}
+
+// A level with two answers: the tiles hold, for each letter, as many as the
+// answer that uses it most, so either can be typed.
+const char* const kTwo = R"(
+[[level]]
+level = 29
+answers = ["KATAK", "KODOK"]
+riddle = "Aku melompat di pematang,#bernyanyi saat hujan datang.#Siapakah aku?"
+hint = "Hijau dan berkaki panjang"
+mask = "K _ _ _ K"
+decoys = ["OB", "OX"]
+extra = ["OE"]
+quote = "Sedia payung sebelum hujan,#sedia kunci sebelum pulang."
+)";
+
+// Two answers of 26 different letters, at a level without decoys.
+const char* const kCrowded = R"(
+[[level]]
+level = 138
+answers = ["ABCDEFGHIJKLMN", "OPQRSTUVWXYZ"]
+riddle = "Aku semua huruf sekaligus,#dari awal sampai akhir.#Apakah aku?"
+hint = "Dua puluh enam jumlahku"
+mask = "A____________N"
+quote = "Sedia payung sebelum hujan, sedia kunci sebelum pulang."
+)";
+
+std::multiset<std::string> tilesOf(const std::string& text, int L) {
+  vk::Content c;
+  std::string err = vk::loadContent(text, c, false);
+  EXPECT_EQ(err, "");
+  const vk::Level* lv = c.level(L);
+  return lv ? std::multiset<std::string>(lv->tiles.begin(), lv->tiles.end()) : std::multiset<std::string>{};
+}
+
+TEST(LevelData, TheTilesCoverEveryAcceptedAnswer) {
+  // KATAK needs K K A A T, KODOK K K O O D: two K tiles serve both.
+  EXPECT_EQ(tilesOf(kTwo, 29),
+            (std::multiset<std::string>{"OK", "OK", "OA", "OA", "OT", "OO", "OO", "OD", "OB", "OX", "OE"}));
+  // A kind named twice among the decoys is one tile, as when named once.
+  EXPECT_EQ(tilesOf(with("[\"OB\", \"OX\"]", "[\"OB\", \"OX\", \"OB\"]", kTwo), 29), tilesOf(kTwo, 29));
+  // S2 is a tile of its own and no S of the answers.
+  EXPECT_EQ(tilesOf(with("\"KODOK\"]", "\"KASKAS\"]\ns2 = true", kTwo), 29),
+            (std::multiset<std::string>{"OK", "OK", "OA", "OA", "OT", "OS", "OS", "S2", "OB", "OX", "OE"}));
+  // 24 different letters fill the screen's 24 places; one more is a fault (below).
+  EXPECT_EQ(tilesOf(with("\"OPQRSTUVWXYZ\"", "\"OPQRSTUVWX\"", kCrowded), 138).size(), 24u);
 }
 
 TEST(LevelData, FaultsNameTheLevelAndTheField) {
@@ -61,6 +108,13 @@ TEST(LevelData, FaultsNameTheLevelAndTheField) {
       {with("[\"OB\", \"OX\"]", "[\"ob\"]"), "level 7, decoys:"},
       {with("decoys = [\"OB\", \"OX\"]", "decoys = []"), "level 7, decoys: needs 1 to 7"},
       {with("quote = ", "s2 = true\nquote = "), "level 7, s2:"},
+      // The mask must lead to an answer that the third hint leaves on the board.
+      {with("K _ _ _ K", "K A _ _ K", with("\"OB\", \"OX\"", "\"OB\", \"OT\"", kTwo)), "level 29, mask:"},
+      // The caption says 'H': every answer must begin with it.
+      {with("decoys", "first_letter_tile = true\ndecoys", with("K _ _ _ K", "H _ _ _ K", with("KATAK", "HATAK", kTwo))),
+       "level 29, first_letter_tile:"},
+      // More tiles than places: 26 letters for the two answers.
+      {kCrowded, "level 138, answers: cannot all be typed: their letters need 26 tiles"},
       {with("quote = ", "first_letter_tile = true\nquote = "), "level 7, first_letter_tile:"},
       {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.", "Pendek#sekali"), "level 7, quote:"},
       {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.", "Sedia payung sebelum hujan, sedia kunci sebelum pulang."), "level 7, quote: must be 2 to 7"},
@@ -128,10 +182,38 @@ TEST_F(Shipped, DecoysOnTheFirst120LevelsOnly) {
     bool want = i <= 120 && i != 24 && i != 109;
     EXPECT_EQ(!L[i]["decoys"].a.empty(), want) << i;
   }
-  // Level 3 names a kind twice.
-  std::set<std::string> kinds;
-  for (const Json& d : L[3]["decoys"].a) kinds.insert(d.s);
-  EXPECT_LT(kinds.size(), L[3]["decoys"].a.size());
+}
+
+// Counted again from the tiles the game puts on each screen: every accepted
+// answer can be typed there (S2 starts used), and after the third hint the
+// mask's answer still can.
+TEST_F(Shipped, EveryAcceptedAnswerCanBeTypedFromItsTiles) {
+  auto spells = [](const std::string& word, std::map<char, int> have) {
+    for (char c : word)
+      if (--have[c] < 0) return false;
+    return true;
+  };
+  for (int i = 1; i <= 230; ++i) {
+    std::map<char, int> have, left;
+    std::set<char> gone;
+    for (const Json& d : L[i]["decoys"].a) gone.insert(d.s[1]);
+    for (const Json& k : L[i]["tiles"].a) {
+      if (k.s == "S2") continue;
+      ++have[k.s[1]];
+      if (!gone.count(k.s[1])) ++left[k.s[1]];
+    }
+    bool maskLeads = false;
+    for (const Json& a : L[i]["answers"].a) {
+      EXPECT_TRUE(spells(a.s, have)) << "level " << i << ": " << a.s;
+      std::string m;
+      for (char c : L[i]["mask"].s)
+        if (c != ' ') m += c;
+      bool fits = m.size() == a.s.size();
+      for (size_t k = 0; fits && k < m.size(); ++k) fits = m[k] == '_' || m[k] == a.s[k];
+      maskLeads |= fits && spells(a.s, left);
+    }
+    EXPECT_TRUE(maskLeads) << "level " << i << ": the mask's answer is gone after the third hint";
+  }
 }
 
 TEST_F(Shipped, HintAndMaskRaises) {
@@ -149,6 +231,7 @@ TEST_F(Shipped, HintAndMaskRaises) {
 TEST_F(Shipped, CardsAndShareTexts) {
   vk::Settings settings;
   ASSERT_EQ(vk::loadSettings(t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/settings.toml"), settings), "");
+  std::map<std::string, int> cards;
   for (int i = 1; i <= 230; ++i) {
     bool card = i >= 2 && i <= 200;
     EXPECT_EQ(L[i]["quote"].type == Json::Str, card) << i;
@@ -158,29 +241,29 @@ TEST_F(Shipped, CardsAndShareTexts) {
     if (i > 120 && i < 200) {
       EXPECT_EQ(q.find('#'), std::string::npos) << i;
     }
-    // Every share text ends with the store page, as the settings have it.
+    std::string line = q;
+    for (char& c : line)
+      if (c == '#') c = ' ';
+    auto [first, fresh] = cards.emplace(line, i);
+    EXPECT_TRUE(fresh) << "level " << i << " has the card of level " << first->second;
     const std::string& s = L[i]["share"].s;
-    ASSERT_GE(s.size(), settings.storePage.size());
-    EXPECT_EQ(s.substr(s.size() - settings.storePage.size()), settings.storePage) << i;
-    if (i != 141 && i != 31 && i != 22) {
-      std::string line = q;
-      for (char& c : line)
-        if (c == '#') c = ' ';
-      EXPECT_EQ(s.rfind(line, 0), 0u) << i;
-    }
+    if (i == 141)
+      EXPECT_EQ(s, "SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n" + settings.storePage);
+    else
+      EXPECT_EQ(s, line + " \r\nDownload dan Mainkan game Velkaro. \r\n" + settings.storePage) << i;
   }
   EXPECT_EQ(L[200]["quote"].s, "SELAMAT!!!# Nantikan Level Selanjutnya!");
-  EXPECT_EQ(L[141]["share"].s, "SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n" +
-                                   settings.storePage);
-  EXPECT_EQ(L[2]["share"].s, [&] {
-    std::string q = L[2]["quote"].s;
-    for (char& c : q)
-      if (c == '#') c = ' ';
-    return q + " \r\nDownload dan Mainkan game Velkaro. \r\n" + settings.storePage;
-  }());
-  // The repeated cards.
-  const std::pair<int, int> same[] = {{3, 33}, {162, 182}, {163, 183}, {178, 198}};
-  for (auto [a, b] : same) EXPECT_EQ(L[a]["quote"].s, L[b]["quote"].s) << b;
+}
+
+// The shipped file against every check at once, texts fitting their panels
+// among them (the same run the writers use).
+TEST(ShippedChecks, PassesEveryCheckOfTheLevelData) {
+  std::string err;
+  std::vector<std::string> faults = vk::levelFaults(VELKARO_SOURCE_DIR, "", err);
+  ASSERT_EQ(err, "");
+  std::string all;
+  for (const std::string& f : faults) all += f + "\n";
+  EXPECT_EQ(all, "");
 }
 
 TEST_F(Shipped, SpecialTilesAppearSomewhere) {

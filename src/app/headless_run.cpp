@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "game/game.h"
+#include "platform/measure/text_measure.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/common/json.h"
 #include "app/script.h"
@@ -108,6 +109,21 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
   hooks.openLevel = openLevel;
   hooks.setOnline = [&](bool on) { platform.setOnline(on); };
   if (painter) hooks.shot = [&](const std::string& file, std::string& why) { return platform.shot(file, why); };
+  // Texts measured with the fonts the desktop draws them in, each font opened when first asked for.
+  pf::TextMeasure measure;
+  std::vector<int> opened(game().assets.fonts().size(), -2);
+  hooks.measure = [&](const eng::DrawnText& d, double& w, double& h) {
+    if (d.font < 0 || d.font >= (int)opened.size()) return;
+    if (opened[d.font] == -2) {
+      const eng::FontInfo& f = game().assets.fonts()[d.font];
+      std::string file = pf::findFontFile(f.face, root), why;
+      opened[d.font] = file.empty() ? -1 : measure.open(file, (int)f.size, why);
+    }
+    if (opened[d.font] < 0) return;
+    pf::TextExtent e = measure.measure(opened[d.font], d.s, d.wrap, d.align);
+    w = e.w;
+    h = e.h;
+  };
   int rc = pf::runScript(*rt, &trace, cmds, hooks, err);
   if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
   std::fflush(out);

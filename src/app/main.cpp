@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/check_levels.h"
 #include "game/game.h"
 #include "app/runner.h"
 #include "platform/headless/headless_platform.h"
@@ -24,14 +25,15 @@ int usage() {
   std::fprintf(stderr,
                "usage: velkaro [--data-dir DIR] [--settings FILE] [--script FILE]\n"
                "       velkaro --headless --script FILE [--data-dir DIR] [--trace FILE] [--settings FILE]\n"
-               "       velkaro --levels-json\n");
+               "       velkaro --levels-json\n"
+               "       velkaro --check-levels\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, levelsJson = false;
+  bool headless = false, levelsJson = false, checkLevels = false;
   std::string script, dataDir, tracePath, settings, root;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     };
     if (a == "--headless") headless = true;
     else if (a == "--levels-json") levelsJson = true;
+    else if (a == "--check-levels") checkLevels = true;
     else if (a == "--script") { if (!value(script)) return usage(); }
     else if (a == "--data-dir") { if (!value(dataDir)) return usage(); }
     else if (a == "--trace") { if (!value(tracePath)) return usage(); }
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
   if (root.empty()) root = vk::defaultRoot(argv[0]);
 
   if (levelsJson) return vk::printLevelsJson(root, settings);
+  if (checkLevels) return vk::checkLevels(root, settings);
 
   if (!headless) {
 #ifdef VELKARO_HAVE_SDL

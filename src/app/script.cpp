@@ -157,6 +157,11 @@ struct Player {
       const eng::DrawnText& d = rt.drawnTexts()[i];
       t.open('{').key("s").str(d.s).key("x").num(d.x).key("y").num(d.y).key("color").color(d.color);
       t.key("align").str(d.align == Align::Center ? "center" : d.align == Align::Right ? "right" : "left");
+      if (hooks.measure) {
+        double w = 0, h = 0;
+        hooks.measure(d, w, h);
+        t.key("w").num(w).key("h").num(h);
+      }
       t.close('}');
     }
     t.close(']');

@@ -29,6 +29,8 @@ struct RunnerHooks {
   std::function<void(int level)> openLevel;    // as an open level tile does
   std::function<bool(const std::string& file, std::string& err)> shot;  // empty: no renderer
   std::function<void(bool)> setOnline;
+  // The laid-out width and height of a drawn text (the dump's w and h); empty: not given.
+  std::function<void(const eng::DrawnText&, double& w, double& h)> measure;
   // Runs one frame with the input (the desktop paces and presents it); empty: rt.frame.
   std::function<void(const std::vector<Input>&)> runFrame;
 };

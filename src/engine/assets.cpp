@@ -1,5 +1,7 @@
 #include "engine/assets.h"
 
+#include <algorithm>
+
 #include <toml++/toml.h>
 
 #include "engine/toml_guard.h"
@@ -49,6 +51,27 @@ std::string Assets::load(std::string_view text) {
       if (info.face.empty() || info.size <= 0) return "manifest: font " + info.name + ": needs face and size";
       fontIds_[info.name] = (int)fonts_.size();
       fonts_.push_back(std::move(info));
+    }
+  }
+  if (auto pt = t["panels"].as_table()) {
+    for (auto&& [key, node] : *pt) {
+      const toml::table* p = node.as_table();
+      PanelInfo info;
+      info.name = std::string(key.str());
+      const toml::array* r = p ? (*p)["rect"].as_array() : nullptr;
+      if (!r || r->size() != 4) return "manifest: panel " + info.name + ": rect must be [x, y, w, h]";
+      double v[4];
+      for (size_t i = 0; i < 4; ++i) {
+        auto d = r->get(i)->value<double>();
+        if (!d) return "manifest: panel " + info.name + ": rect must be numbers";
+        v[i] = *d;
+      }
+      info.x = v[0], info.y = v[1], info.w = v[2], info.h = v[3];
+      info.padding = (*p)["padding"].value<double>().value_or(0);
+      if (info.w <= 0 || info.h <= 0 || info.padding < 0 || 2 * info.padding >= std::min(info.w, info.h))
+        return "manifest: panel " + info.name + ": needs a positive size and a padding that leaves room";
+      panelIds_[info.name] = (int)panels_.size();
+      panels_.push_back(std::move(info));
     }
   }
   if (auto sd = t["sounds"].as_array()) {

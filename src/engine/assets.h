@@ -26,6 +26,14 @@ struct FontInfo {
   double size = 16;
 };
 
+// A panel of a background picture: the area that texts drawn on it stay
+// inside (its inner edge less the padding).
+struct PanelInfo {
+  std::string name;
+  double x = 0, y = 0, w = 0, h = 0;  // the panel's inner edge
+  double padding = 0;
+};
+
 struct SoundInfo {
   std::string name, file;
 };
@@ -38,6 +46,10 @@ class Assets {
   int sprite(std::string_view name) const { return find(spriteIds_, name); }
   int font(std::string_view name) const { return find(fontIds_, name); }
   int sound(std::string_view name) const { return find(soundIds_, name); }
+  const PanelInfo* panel(std::string_view name) const {
+    int i = find(panelIds_, name);
+    return i < 0 ? nullptr : &panels_[i];
+  }
 
   const std::vector<SpriteInfo>& sprites() const { return sprites_; }
   const std::vector<FontInfo>& fonts() const { return fonts_; }
@@ -57,7 +69,8 @@ class Assets {
   std::vector<SpriteInfo> sprites_;
   std::vector<FontInfo> fonts_;
   std::vector<SoundInfo> sounds_;
-  std::unordered_map<std::string, int> spriteIds_, fontIds_, soundIds_;
+  std::vector<PanelInfo> panels_;
+  std::unordered_map<std::string, int> spriteIds_, fontIds_, soundIds_, panelIds_;
 };
 
 }  // namespace eng

@@ -449,6 +449,8 @@ void Runtime::drawText(int font, std::string_view s, double x, double y, uint32_
     t.y = y;
     t.color = rgb;
     t.align = align;
+    t.font = font;
+    t.wrap = wrap;
   }
   pf_.drawText(font, s, x, y, rgb, align, wrap);
 }

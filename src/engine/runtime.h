@@ -48,6 +48,8 @@ struct DrawnText {
   double x, y;
   uint32_t color;
   pf::Align align;
+  int font;
+  double wrap;
 };
 
 class Runtime {

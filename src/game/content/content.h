@@ -34,7 +34,9 @@ struct Content {
 
 // Reads and checks the level data. Returns "" or the first fault, naming
 // the level and the field. With requireAll, a missing level is a fault.
-std::string loadContent(std::string_view text, Content& out, bool requireAll);
+// With `all`, every level is read and each one's first fault lands there.
+std::string loadContent(std::string_view text, Content& out, bool requireAll,
+                        std::vector<std::string>* all = nullptr);
 
 // Screen name of level L (1..230).
 std::string levelScreenName(int level);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "game/content/content.h"
+#include "game/layout.h"
 
 #include <toml++/toml.h>
 
@@ -135,9 +136,6 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
   if (!mask) return fault(L, "mask", "missing");
   lv.mask = *mask;
   if (lv.mask.empty() || lv.mask.size() > 24) return fault(L, "mask", "must be 1 to 24 characters");
-  if (std::none_of(lv.answers.begin(), lv.answers.end(),
-                   [&](const std::string& a) { return maskFits(lv.mask, a); }))
-    return fault(L, "mask", "does not fit any accepted answer");
   int maskRaise = L == 140 ? 113 : 118;
   lv.maskRaise = (int)t["mask_raise"].value<int64_t>().value_or(maskRaise);
   if (lv.maskRaise != maskRaise)
@@ -158,6 +156,10 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
       break;
     }
   if (!base) return fault(L, "decoys", "take away a letter of every accepted answer");
+  // The mask leads to an answer that is still there once the decoys are gone.
+  if (std::none_of(lv.answers.begin(), lv.answers.end(),
+                   [&](const std::string& a) { return !blockedBy(a, lv.decoys) && maskFits(lv.mask, a); }))
+    return fault(L, "mask", "does not fit an accepted answer that the decoys leave whole");
 
   auto extra = strings(t.get("extra"));
   if (!extra) return fault(L, "extra", "must be a list of tile kinds");
@@ -167,10 +169,12 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
     if (!isTileKind(d)) return fault(L, "extra", "\"" + d + "\" is not a tile kind OA to OZ");
   lv.s2 = t["s2"].value<bool>().value_or(false);
   lv.firstLetterTile = t["first_letter_tile"].value<bool>().value_or(false);
-  if (lv.s2 && base->find('S') == std::string::npos)
-    return fault(L, "s2", "the answer has no S");
-  if (lv.firstLetterTile && (*base)[0] != 'H')
-    return fault(L, "first_letter_tile", "the answer does not begin with H");
+  if (lv.s2 && std::none_of(lv.answers.begin(), lv.answers.end(),
+                            [](const std::string& a) { return a.find('S') != std::string::npos; }))
+    return fault(L, "s2", "no accepted answer has an S");
+  for (const std::string& a : lv.answers)
+    if (lv.firstLetterTile && a[0] != 'H')
+      return fault(L, "first_letter_tile", "the caption says 'H', and " + a + " does not begin with it");
 
   if (auto q = t["quote"].value<std::string>()) lv.quote = *q;
   else if (t.contains("quote")) return fault(L, "quote", "must be a string");
@@ -192,10 +196,24 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
   if (L == 141 && lv.share && lv.share->rfind("SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n", 0) != 0)
     return fault(L, "share", "must be the congratulation");
 
-  // The tiles: the letters of the first answer the hint leaves whole, one
-  // tile per distinct decoy kind, the level's own distractors, and S2.
+  // The tiles: for each letter, as many as the answer that uses it most
+  // needs (so every accepted answer can be typed), one tile per distinct
+  // decoy kind, the level's own distractors, and S2.
   lv.tileAnswer = *base;
-  for (char c : *base) lv.tiles.push_back(std::string("O") + c);
+  int need[26] = {};
+  for (const std::string& a : lv.answers) {
+    int n[26] = {};
+    for (char c : a) ++n[c - 'A'];
+    for (int i = 0; i < 26; ++i) need[i] = std::max(need[i], n[i]);
+  }
+  // In the order of the answers' letters, then shuffled the same way every time.
+  int put[26] = {};
+  for (const std::string& a : lv.answers)
+    for (char c : a)
+      if (put[c - 'A'] < need[c - 'A']) {
+        ++put[c - 'A'];
+        lv.tiles.push_back(std::string("O") + c);
+      }
   std::vector<std::string> seen;
   for (const std::string& d : lv.decoys)
     if (std::find(seen.begin(), seen.end(), d) == seen.end()) seen.push_back(d);
@@ -203,9 +221,14 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
   lv.tiles.insert(lv.tiles.end(), lv.extra.begin(), lv.extra.end());
   if (lv.s2) lv.tiles.push_back("S2");
   shuffle(lv.tiles, (uint32_t)L);
-  size_t room = lv.firstLetterTile ? 16 : 24;
-  if (lv.tiles.size() > room)
-    return fault(L, "tiles", std::to_string(lv.tiles.size()) + " tiles do not fit (at most " + std::to_string(room) + ")");
+  size_t room = layout::tileRoom(lv.firstLetterTile);
+  if (lv.tiles.size() > room) {
+    std::string what = "cannot all be typed: their letters need ";
+    what += std::to_string(lv.tiles.size() - seen.size() - lv.extra.size() - lv.s2) + " tiles, with ";
+    what += std::to_string(seen.size()) + " decoys and " + std::to_string(lv.extra.size() + lv.s2) + " extra that is ";
+    what += std::to_string(lv.tiles.size()) + "; the screen holds " + std::to_string(room);
+    return fault(L, "answers", what);
+  }
   lv.present = true;
   return {};
 }
@@ -225,7 +248,7 @@ std::string levelScreenName(int L) {
   return s;
 }
 
-std::string loadContent(std::string_view text, Content& out, bool requireAll) {
+std::string loadContent(std::string_view text, Content& out, bool requireAll, std::vector<std::string>* all) {
   std::string ascii;
   if (std::string bad = eng::tomlToAscii(text, ascii); !bad.empty()) return std::string("level data, ") + bad;
   toml::table parsed;
@@ -237,33 +260,49 @@ std::string loadContent(std::string_view text, Content& out, bool requireAll) {
   for (Level& l : out.levels) l = Level{};
   const toml::array* arr = parsed["level"].as_array();
   if (!arr) return "level data: no [[level]] tables";
+  bool seen[kLevels + 1] = {};
   for (const toml::node& n : *arr) {
     const toml::table* t = n.as_table();
     if (!t) return "level data: [[level]] must be tables";
     Level lv;
     int L = 0;
-    if (Fault f = readLevel(*t, lv, L)) return f.msg;
-    if (out.levels[L].present) return fault(L, "level", "appears twice").msg;
+    Fault f = readLevel(*t, lv, L);
+    if (!f && out.levels[L].present) f = fault(L, "level", "appears twice");
+    if (f) {
+      if (!all || L < 1 || L > kLevels) return f.msg;
+      all->push_back(f.msg);
+      seen[L] = true;
+      continue;
+    }
+    seen[L] = true;
     out.levels[L] = std::move(lv);
   }
+  std::string first = all && !all->empty() ? all->front() : "";
+  auto report = [&](const Fault& f) {
+    if (all) all->push_back(f.msg);
+    if (first.empty()) first = f.msg;
+    return !all;
+  };
   for (int L = 1; L <= kLevels; ++L) {
     const Level& lv = out.levels[L];
     if (!lv.present) {
-      if (requireAll) return fault(L, "level", "missing").msg;
+      if (requireAll && !seen[L] && report(fault(L, "level", "missing"))) return first;
       continue;
     }
     int want = expectedAnswerCount(L);
-    if ((int)lv.answers.size() != want)
-      return fault(L, "answers", "must have " + std::to_string(want) + " accepted answer(s)").msg;
+    if ((int)lv.answers.size() != want &&
+        report(fault(L, "answers", "must have " + std::to_string(want) + " accepted answer(s)")))
+      return first;
     if (requireAll) {
-      if (L >= 2 && L <= 200 && !lv.quote) return fault(L, "quote", "missing").msg;
-      if (L >= 2 && L <= 200 && !lv.share) return fault(L, "share", "missing").msg;
+      if (L >= 2 && L <= 200 && !lv.quote && report(fault(L, "quote", "missing"))) return first;
+      if (L >= 2 && L <= 200 && !lv.share && report(fault(L, "share", "missing"))) return first;
     }
   }
-  if (requireAll && std::none_of(out.levels[168].answers.begin(), out.levels[168].answers.end(),
-                                 [](const std::string& a) { return a.size() == 14; }))
-    return fault(168, "answers", "one answer must have 14 letters").msg;
-  return "";
+  if (requireAll && out.levels[168].present &&
+      std::none_of(out.levels[168].answers.begin(), out.levels[168].answers.end(),
+                   [](const std::string& a) { return a.size() == 14; }))
+    report(fault(168, "answers", "one answer must have 14 letters"));
+  return first;
 }
 
 }  // namespace vk

@@ -1,5 +1,6 @@
 // The interlude between two levels: the card, sharing it, the Next buttons.
 #include "game/game.h"
+#include "game/layout.h"
 
 namespace vk {
 
@@ -19,7 +20,7 @@ class OKet : public Kind {
     d.align = pf::Align::Center;
     d.font = G().fonts.fontMain;
     if (g.skor >= 2 && g.skor <= 200)
-      if (const Level* lv = G().content.level(g.skor); lv && lv->quote) rt().drawText(*lv->quote, x, y, 250);
+      if (const Level* lv = G().content.level(g.skor); lv && lv->quote) rt().drawText(*lv->quote, x, y, layout::kCardWrap);
     d.color = 0xFFFFFF;
     d.align = pf::Align::Left;
     d.font = G().fonts.riddle;

@@ -1,5 +1,6 @@
 // The riddle panel and its hint ladder, and the free first-letter tile.
 #include "game/game.h"
+#include "game/layout.h"
 
 namespace vk {
 
@@ -8,8 +9,8 @@ namespace {
 class OP1a : public Kind {
  public:
   void onCreate() override {
-    x = 94;
-    y = 384;
+    x = layout::kHintButtonX;
+    y = layout::kHintButtonY;
     frameSpeed = 0;
     a_ = 0;
     pressed_ = false;
@@ -58,11 +59,11 @@ class OP1a : public Kind {
     const Level* lv = G().content.level(g.skor);
     const int font = G().fonts.riddle;
     const uint32_t grey = 0x404040;
-    if (lv) rt().drawText(font, lv->riddle, 180, 75, grey, pf::Align::Center);
+    if (lv) rt().drawText(font, lv->riddle, layout::kCentreX, layout::kRiddleTop, grey, pf::Align::Center);
     if (pressed_) drawPressed();
     else drawSelf();
-    if (lv && a_ >= 1) rt().drawText(font, lv->hint, 180, y - lv->hintRaise, grey, pf::Align::Center);
-    if (lv && a_ >= 2) rt().drawText(font, lv->mask, 180, y - lv->maskRaise, grey, pf::Align::Center);
+    if (lv && a_ >= 1) rt().drawText(font, lv->hint, layout::kCentreX, y - lv->hintRaise, grey, pf::Align::Center);
+    if (lv && a_ >= 2) rt().drawText(font, lv->mask, layout::kCentreX, y - lv->maskRaise, grey, pf::Align::Center);
     pressed_ = false;
   }
 

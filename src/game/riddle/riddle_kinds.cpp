@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "game/layout.h"
 
 namespace vk {
 
@@ -44,7 +45,7 @@ class OControl : public Kind {
     limit_ = g.text.size() > 30 ? 1 : 0;
   }
   void onDraw() override {
-    rt().drawText(G().fonts.answer, g.text, 180, 439, 0xFFFFFF, pf::Align::Center);
+    rt().drawText(G().fonts.answer, g.text, layout::kCentreX, layout::kAnswerY, 0xFFFFFF, pf::Align::Center);
   }
   // Keyboard play: a letter taps the first available tile of that letter,
   // Backspace taps clear and Return taps Enter.

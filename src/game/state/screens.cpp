@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/layout.h"
 
 namespace vk {
 
@@ -32,17 +33,18 @@ const char* groupScreen(int g) {
 // each row centred. On a level with the first-letter tile, the right half
 // of the first two rows is left to it and its caption.
 void placeTiles(Builder& b, const Level& lv) {
-  const double step = 44, top = 486, rowStep = 50, tileW = 40;
+  using namespace layout;
+  const double step = kTileStep, top = kTileTop, rowStep = kTileRowStep, tileW = kTileW;
   std::vector<std::pair<double, double>> slots;
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 8; ++col) {
-      if (lv.firstLetterTile && row < 2 && col >= 4) continue;
-      slots.push_back({6 + col * step, top + row * rowStep});
+  for (int row = 0; row < kTileRows; ++row)
+    for (int col = 0; col < kTilesPerRow; ++col) {
+      if (lv.firstLetterTile && row < kFirstLetterRows && col >= kFirstLetterFromCol) continue;
+      slots.push_back({kTileLeft + col * step, top + row * rowStep});
     }
   size_t n = lv.tiles.size();
   if (!lv.firstLetterTile) {
     // Spread n tiles evenly over the fewest rows, each row centred.
-    size_t rows = (n + 7) / 8, at = 0;
+    size_t rows = (n + kTilesPerRow - 1) / kTilesPerRow, at = 0;
     for (size_t row = 0; row < rows; ++row) {
       size_t inRow = (n - at + (rows - row) - 1) / (rows - row);
       double left = (360 - (inRow * step - (step - tileW))) / 2;
@@ -135,7 +137,7 @@ void buildScreens(eng::Runtime& rt) {
 
   for (int L = 1; L <= kLevels; ++L) {
     Builder b(rt, levelScreenName(L), "bg_level");
-    b.put(backKeyOfLevel(L)).put("oControl").put("oCl").put("op1a", 94, 384).put("oEnter1", 274, 384);
+    b.put(backKeyOfLevel(L)).put("oControl").put("oCl").put("op1a", layout::kHintButtonX, layout::kHintButtonY).put("oEnter1", 274, 384);
     if (const Level* lv = c.level(L)) {
       placeTiles(b, *lv);
       if (lv->firstLetterTile) b.put("op1b", 184, 496);
@@ -145,13 +147,13 @@ void buildScreens(eng::Runtime& rt) {
 
   // The interlude: the card, its share button and the one-tap Next button
   // that the connection poller brings.
-  Builder(rt, "r1", "bg_card").put("obmain").put("oket", 180, 180).put("oQuote", 152, 360)
+  Builder(rt, "r1", "bg_card").put("obmain").put("oket", layout::kCardX, layout::kCardY).put("oQuote", layout::kCardShareX, layout::kCardShareY)
       .put("orandom").add();
   // The same interlude with each of the four-tap Next buttons, kept for
   // trying other paces of play; reached with `goto` in scripts.
   for (const char* k : {"oNext1", "oNext2", "oNext22", "oNext23"}) {
     std::string name = std::string("r1_") + k;
-    Builder(rt, name, "bg_card").put("obmain").put("oket", 180, 180).put("oQuote", 152, 360)
+    Builder(rt, name, "bg_card").put("obmain").put("oket", layout::kCardX, layout::kCardY).put("oQuote", layout::kCardShareX, layout::kCardShareY)
         .put(k).add();
   }
 

@@ -1,0 +1,89 @@
+#include "app/check_levels.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "game/settings.h"
+
+namespace vk {
+
+namespace {
+
+bool readWhole(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+std::string makeFitSetup(const eng::Assets& assets, const std::string& root, pf::TextMeasure& m, FitSetup& out) {
+  auto font = [&](const char* name, Measure& into) -> std::string {
+    int id = assets.font(name);
+    if (id < 0) return std::string("manifest: no font ") + name;
+    const eng::FontInfo& f = assets.fonts()[id];
+    std::string file = pf::findFontFile(f.face, root);
+    if (file.empty()) return "font " + f.face + " not found (tools/deps.sh installs fonts-dejavu-core)";
+    std::string err;
+    int h = m.open(file, (int)f.size, err);
+    if (h < 0) return err;
+    into = [&m, h](std::string_view s, double wrap) {
+      pf::TextExtent e = m.measure(h, s, wrap, pf::Align::Center);
+      return TextBox{e.w, e.h, std::move(e.lines), std::move(e.lineW)};
+    };
+    return "";
+  };
+  for (auto [name, into] : {std::pair<const char*, Measure*>{"riddle", &out.riddleFont},
+                            {"answer", &out.answerFont}, {"fontMain", &out.cardFont}})
+    if (std::string e = font(name, *into); !e.empty()) return e;
+  for (auto [name, into] : {std::pair<const char*, eng::PanelInfo*>{"riddle", &out.riddle},
+                            {"answer", &out.answer}, {"card", &out.card}}) {
+    const eng::PanelInfo* p = assets.panel(name);
+    if (!p) return std::string("manifest: no panel ") + name;
+    *into = *p;
+  }
+  return "";
+}
+
+std::vector<std::string> levelFaults(const std::string& root, const std::string& settingsFile, std::string& err) {
+  std::string text;
+  eng::Assets assets;
+  Settings settings;
+  std::string settingsPath = settingsFile.empty() ? root + "/assets/settings.toml" : settingsFile;
+  err.clear();
+  if (!readWhole(root + "/assets/manifest.toml", text)) err = "cannot read " + root + "/assets/manifest.toml";
+  else err = assets.load(text);
+  if (err.empty() && !readWhole(settingsPath, text)) err = "cannot read settings file " + settingsPath;
+  else if (err.empty()) err = loadSettings(text, settings);
+  if (err.empty() && !readWhole(root + "/content/levels.toml", text)) err = "cannot read " + root + "/content/levels.toml";
+  if (!err.empty()) return {};
+  auto content = std::make_unique<Content>();
+  std::vector<std::string> faults;
+  std::string first = loadContent(text, *content, kRequireAllLevels, &faults);
+  if (faults.empty() && !first.empty()) faults.push_back(first);  // a fault of the file as a whole
+  pf::TextMeasure m;
+  FitSetup setup;
+  if (std::string e = makeFitSetup(assets, root, m, setup); !e.empty()) faults.push_back("text fit: " + e);
+  else
+    for (std::string& f : textFitFaults(*content, setup)) faults.push_back(std::move(f));
+  for (std::string& f : cardFaults(*content, settings.storePage)) faults.push_back(std::move(f));
+  return faults;
+}
+
+int checkLevels(const std::string& root, const std::string& settingsFile) {
+  std::string err;
+  std::vector<std::string> faults = levelFaults(root, settingsFile, err);
+  if (!err.empty()) {
+    std::fprintf(stderr, "velkaro: %s\n", err.c_str());
+    return 1;
+  }
+  for (const std::string& f : faults) std::printf("%s\n", f.c_str());
+  std::fprintf(stderr, "velkaro: %s\n", faults.empty() ? "the level data passes every check" : "the level data has faults");
+  return faults.empty() ? 0 : 1;
+}
+
+}  // namespace vk

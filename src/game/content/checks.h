@@ -1,0 +1,40 @@
+// Checks over the level data as a whole, beyond what one record says: that
+// every text fits the panel it is drawn on, and that cards and share texts
+// keep their forms. Each fault names the level and the field.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets.h"
+#include "game/content/content.h"
+
+namespace vk {
+
+// A text as the game lays it out with one font: its box and its lines.
+struct TextBox {
+  double w = 0, h = 0;
+  std::vector<std::string> lines;
+  std::vector<double> lineW;
+};
+// Lays out a text ('#' breaks; wrap > 0 also breaks at blanks), centred.
+using Measure = std::function<TextBox(std::string_view text, double wrap)>;
+
+struct FitSetup {
+  Measure riddleFont, answerFont, cardFont;  // riddle, hint and mask; the answer line; the card
+  eng::PanelInfo riddle, answer, card;       // the panels they are drawn on
+};
+
+// Every riddle, hint, mask, accepted answer and card against its panel.
+std::vector<std::string> textFitFaults(const Content& c, const FitSetup& s);
+
+// Every card its own text; every share text the card on one line, the
+// download line and the store page (level 141: the congratulation).
+std::vector<std::string> cardFaults(const Content& c, const std::string& storePage);
+
+// What a share text adds after its card, and level 141's share text.
+extern const char* const kShareSuffix;
+extern const char* const kCongratulation141;
+
+}  // namespace vk

@@ -1,0 +1,218 @@
+#include "platform/measure/text_measure.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+namespace pf {
+
+namespace {
+
+// FreeType's 26.6 fixed point, rounded the way the desktop's rasteriser rounds.
+long floor6(long x) { return (x & -64) / 64; }
+long ceil6(long x) { return floor6(x + 63); }
+
+bool fileThere(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// One code point from UTF-8 (a bad byte counts as one character).
+size_t step(std::string_view s, size_t i, uint32_t& c) {
+  unsigned char b = (unsigned char)s[i];
+  size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+  if (i + n > s.size()) n = 1;
+  c = n == 1 ? b : b & (0xFF >> (n + 1));
+  for (size_t k = 1; k < n; ++k) c = c << 6 | ((unsigned char)s[i + k] & 0x3F);
+  return n;
+}
+
+}  // namespace
+
+struct TextMeasure::Impl {
+  FT_Library lib = nullptr;
+  struct Font {
+    FT_Face face = nullptr;
+    hb_font_t* hb = nullptr;
+    int height = 0, lineSkip = 0;
+  };
+  std::vector<Font> fonts;
+  hb_buffer_t* buf = nullptr;
+
+  ~Impl() {
+    for (Font& f : fonts) {
+      if (f.hb) hb_font_destroy(f.hb);
+      if (f.face) FT_Done_Face(f.face);
+    }
+    if (buf) hb_buffer_destroy(buf);
+    if (lib) FT_Done_FreeType(lib);
+  }
+
+  // The width of s laid out on one line; with `limit` > 0, also how many
+  // glyphs from the start stay within it.
+  long size(int font, std::string_view s, long limit, int* fitting) const {
+    const Font& f = fonts[font];
+    hb_buffer_clear_contents(buf);
+    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+    hb_buffer_add_utf8(buf, s.data(), (int)s.size(), 0, (int)s.size());
+    hb_feature_t kern{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+    hb_shape(f.hb, buf, &kern, 1);
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+    long x = 0, minx = 0, maxx = 0;
+    int count = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      long left = 0, width = 0;
+      if (FT_Load_Glyph(f.face, info[i].codepoint, FT_LOAD_DEFAULT) == 0) {
+        const FT_Glyph_Metrics& m = f.face->glyph->metrics;
+        left = floor6(m.horiBearingX);
+        width = ceil6(m.horiBearingX + m.width) - left;
+      }
+      long px = floor6(x + pos[i].x_offset) + left;
+      x += pos[i].x_advance;
+      minx = std::min(minx, px);
+      maxx = std::max(maxx, px + width);
+      if (limit > 0) {
+        if (std::max(maxx, floor6(x)) - minx > limit) break;
+        ++count;
+      }
+    }
+    if (fitting) *fitting = count;
+    maxx = std::max(maxx, floor6(x));
+    return maxx - minx;
+  }
+};
+
+TextMeasure::TextMeasure() : impl_(new Impl) {
+  if (FT_Init_FreeType(&impl_->lib) != 0) impl_->lib = nullptr;
+  impl_->buf = hb_buffer_create();
+}
+
+TextMeasure::~TextMeasure() = default;
+
+int TextMeasure::open(const std::string& file, int px, std::string& err) {
+  if (!impl_->lib) {
+    err = "FreeType did not start";
+    return -1;
+  }
+  Impl::Font f;
+  if (FT_New_Face(impl_->lib, file.c_str(), 0, &f.face) != 0) {
+    err = "cannot read the font " + file;
+    return -1;
+  }
+  if (!FT_IS_SCALABLE(f.face) || FT_Set_Char_Size(f.face, 0, px * 64, 0, 0) != 0) {
+    FT_Done_Face(f.face);
+    err = "cannot size the font " + file;
+    return -1;
+  }
+  FT_Fixed scale = f.face->size->metrics.y_scale;
+  f.height = (int)ceil6(FT_MulFix(f.face->ascender - f.face->descender, scale));
+  f.lineSkip = (int)ceil6(FT_MulFix(f.face->height, scale));
+  f.hb = hb_ft_font_create(f.face, nullptr);
+  hb_ft_font_set_load_flags(f.hb, FT_LOAD_DEFAULT);
+  impl_->fonts.push_back(f);
+  return (int)impl_->fonts.size() - 1;
+}
+
+double TextMeasure::width(int font, std::string_view line) const {
+  if (font < 0 || font >= (int)impl_->fonts.size()) return 0;
+  return (double)impl_->size(font, line, 0, nullptr);
+}
+
+double TextMeasure::lineSkip(int font) const {
+  if (font < 0 || font >= (int)impl_->fonts.size()) return 0;
+  return impl_->fonts[font].lineSkip;
+}
+
+TextExtent TextMeasure::measure(int font, std::string_view text, double wrap, Align align) const {
+  TextExtent out;
+  if (font < 0 || font >= (int)impl_->fonts.size() || text.empty()) return out;
+  const Impl::Font& f = impl_->fonts[font];
+  std::string s(text);
+  std::replace(s.begin(), s.end(), '#', '\n');
+  long limit = wrap > 0 ? std::max(1L, (long)(wrap + 0.5)) : 0;
+  long width = impl_->size(font, s, 0, nullptr);
+
+  // Cut into lines: at each line break, and with a wrap width at the last
+  // blank before the line grows too wide (inside a word when it has none).
+  std::vector<std::pair<size_t, size_t>> lines;  // start, length
+  size_t at = 0;
+  do {
+    size_t start = at, end = s.size();
+    int fits = 0;
+    if (limit > 0) impl_->size(font, std::string_view(s).substr(start), limit, &fits);
+    if (limit > 0) fits = std::max(fits, 1);  // at least one character a line
+    size_t cut = std::string::npos;
+    int count = 0;
+    bool broke = false;
+    while (at < s.size()) {
+      uint32_t c;
+      at += step(s, at, c);
+      ++count;
+      bool delim = limit > 0 ? (c == ' ' || c == '\t' || c == '\r' || c == '\n') : c == '\n';
+      if (delim) {
+        cut = at;
+        if (c == '\n' || c == '\r') {
+          end = at - 1;
+          broke = true;
+          break;
+        }
+      }
+      if (limit > 0 && count == fits) break;
+    }
+    if (!broke && cut != std::string::npos && at < s.size()) {
+      at = cut;
+      end = cut - 1;
+    } else if (!broke) {
+      end = at;
+    }
+    lines.push_back({start, end - start});
+  } while (at < s.size());
+
+  for (auto [start, len] : lines) {
+    out.lines.push_back(s.substr(start, len));
+    out.lineW.push_back((double)impl_->size(font, out.lines.back(), 0, nullptr));
+  }
+  int n = (int)lines.size();
+  if (limit == 0) {
+    if (n > 1) {
+      width = 1;
+      for (double w : out.lineW) width = std::max(width, (long)w);
+    }
+  } else if (n > 1 || align != Align::Left) {
+    width = limit;
+  } else {
+    width = std::min(width, limit);
+  }
+  out.w = (double)width;
+  out.lineH = f.lineSkip;
+  out.h = (double)(std::max(f.height, f.lineSkip) + f.lineSkip * (n - 1));
+  return out;
+}
+
+std::string findFontFile(const std::string& face, const std::string& root) {
+  for (const std::string& dir : {root + "/assets/fonts/", std::string("/usr/share/fonts/truetype/dejavu/")})
+    if (fileThere(dir + face)) return dir + face;
+  // Anywhere else fontconfig knows of: the file with that very name.
+  std::string found;
+  if (std::FILE* p = ::popen("fc-list --format '%{file}\\n' 2>/dev/null", "r")) {
+    char line[4096];
+    while (found.empty() && std::fgets(line, sizeof line, p)) {
+      std::string path(line);
+      while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+      size_t slash = path.rfind('/');
+      if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, face) == 0) found = path;
+    }
+    ::pclose(p);
+  }
+  return found;
+}
+
+}  // namespace pf
