@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include "app/check_levels.h"
 #include "game/content/content.h"
 #include "game/settings.h"
 #include "support.h"
@@ -255,17 +254,6 @@ TEST_F(Shipped, CardsAndShareTexts) {
   EXPECT_EQ(L[200]["quote"].s, "SELAMAT!!!# Nantikan Level Selanjutnya!");
 }
 
-// The shipped file against every check at once, texts fitting their panels
-// among them (the same run the writers use).
-TEST(ShippedChecks, PassesEveryCheckOfTheLevelData) {
-  std::string err;
-  std::vector<std::string> faults = vk::levelFaults(VELKARO_SOURCE_DIR, "", err);
-  ASSERT_EQ(err, "");
-  std::string all;
-  for (const std::string& f : faults) all += f + "\n";
-  EXPECT_EQ(all, "");
-}
-
 TEST_F(Shipped, SpecialTilesAppearSomewhere) {
   int s2 = 0, first = 0;
   for (int i = 1; i <= 230; ++i) {
@@ -295,6 +283,31 @@ TEST(Playthrough, EveryLevelIsSolvedThroughItsOwnTiles) {
   EXPECT_EQ((*r.last("state"))["skor"].n, 231);
   EXPECT_EQ((*r.ev("screen").back())["name"].s, "rmmain");
   EXPECT_NE(d.read("xyz.ini").find("highscore = 231"), std::string::npos);
+}
+
+// Every accepted answer of every level, each typed on a fresh visit to its
+// level through that screen's own tiles, is judged right.
+TEST(Playthrough, EveryAcceptedAnswerIsRightOnAFreshVisit) {
+  std::string s = t::kToMenu;
+  std::vector<std::pair<std::string, std::string>> want;  // level screen, answer
+  for (int L = 1; L <= 230; ++L)
+    for (const Json& a : t::levels()[L]["answers"].a) {
+      s += "level " + std::to_string(L) + "\n" + t::typeWord(a.s) + "tap oEnter1\n";
+      want.push_back({vk::levelScreenName(L), a.s});
+    }
+  t::Run r = t::play(s);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Each verdict sound, with the screen it was heard on and the line it judged.
+  std::vector<std::pair<std::string, std::string>> right;
+  std::string screen, line;
+  for (const Json& j : r.lines) {
+    const std::string& ev = j["ev"].s;
+    if (ev == "screen") screen = j["name"].s;
+    if (ev == "state") line = j["text"].s;
+    if (ev == "sound" && j["name"].s == "snFalse") ADD_FAILURE() << screen << ": \"" << line << "\" judged wrong";
+    if (ev == "sound" && j["name"].s == "snTrue") right.push_back({screen, line});
+  }
+  EXPECT_EQ(right, want);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST(Cards, EachCardItsOwnAndEveryShareTextInItsForm) {
       {with(card3, "Hidup itu seperti bola:#kadang di atas, kadang di bawah.",
             with(share3, R"(Hidup itu seperti bola: kadang di atas, kadang di bawah. \r\nDownload)", kCards)),
        "level 3, quote: the same card as level 2"},
-      {with(card3, "Hidup itu seperti bola: kadang di atas, kadang di bawah.",
+      {with(card3, "Hidup itu seperti bola: kadang di atas,#kadang di bawah.",
             with(share3, R"(Hidup itu seperti bola: kadang di atas, kadang di bawah. \r\nDownload)", kCards)),
        "level 3, quote: the same card as level 2"},
       // The suffix with other blanks, a word spelt otherwise, another address.
