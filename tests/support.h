@@ -62,7 +62,7 @@ namespace t {
 
 // The level records as the game loads them (velkaro --levels-json), index = level.
 const std::vector<Json>& levels();
-// The accepted answer that the level's own tiles spell (the first the hint leaves whole).
+// The first accepted answer that the third hint leaves typeable (the tiles spell every answer).
 std::string tileAnswer(int level);
 // Script lines that tap the tiles of a word on the level's screen.
 std::string typeWord(const std::string& word);

@@ -33,6 +33,7 @@ struct Fit : ::testing::Test {
     ASSERT_EQ(assets.load(t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/manifest.toml")), "");
     ASSERT_EQ(vk::makeFitSetup(assets, VELKARO_SOURCE_DIR, measure, setup), "");
     setup.riddle = {"riddle", 12, 62, 336, 306, 2};
+    setup.clue = setup.riddle;
     setup.answer = {"answer", 12, 433, 336, 44, 2};
     setup.card = {"card", 31, 141, 298, 286, 2};
   }
@@ -78,8 +79,13 @@ TEST_F(Fit, ThePanelsComeFromTheSetup) {
   // The same two-line hint fits a panel that reaches lower.
   const std::string twoLines = with("Sering digantung beramai-ramai", "Sering digantung#beramai-ramai") + "hint_raise = 50\n";
   ASSERT_FALSE(faults(twoLines).empty());
-  setup.riddle.h = 320;
+  setup.clue.h = 320;
   EXPECT_TRUE(faults(twoLines).empty());
+  // A riddle card of its own that ends above the riddle's last line.
+  setup.riddle.h = 40;
+  std::string all;
+  for (const std::string& f : faults(twoLines)) all += f + "\n";
+  EXPECT_EQ(all.rfind("level 7, riddle: 3 line(s) end at", 0), 0u) << all;
   // And the manifest's own panels are read.
   const eng::PanelInfo* p = assets.panel("riddle");
   ASSERT_TRUE(p);

@@ -46,6 +46,9 @@ std::string makeFitSetup(const eng::Assets& assets, const std::string& root, pf:
     if (!p) return std::string("manifest: no panel ") + name;
     *into = *p;
   }
+  // The mask and the hint stand on a panel of their own, or on the riddle's.
+  const eng::PanelInfo* clue = assets.panel("clue");
+  out.clue = clue ? *clue : out.riddle;
   return "";
 }
 

@@ -56,7 +56,7 @@ std::string flat(std::string s) {
 std::vector<std::string> textFitFaults(const Content& c, const FitSetup& s) {
   using namespace layout;
   Faults f;
-  const Area rp = inner(s.riddle), ap = inner(s.answer), cp = inner(s.card);
+  const Area rp = inner(s.riddle), hp = inner(s.clue), ap = inner(s.answer), cp = inner(s.card);
   for (int L = 1; L <= kLevels; ++L) {
     const Level* lv = c.level(L);
     if (!lv) continue;
@@ -64,9 +64,9 @@ std::vector<std::string> textFitFaults(const Content& c, const FitSetup& s) {
     TextBox hint = s.riddleFont(lv->hint, 0), mask = s.riddleFont(lv->mask, 0);
     // Top to bottom: the riddle, the mask, the hint; each clear of the next.
     fit(f, L, "riddle", s.riddleFont(lv->riddle, 0), kCentreX, kRiddleTop, rp, std::min(rp.b, maskTop),
-        "the masked answer's top");
-    fit(f, L, "mask", mask, kCentreX, maskTop, rp, std::min(rp.b, hintTop), "the hint's top");
-    fit(f, L, "hint", hint, kCentreX, hintTop, rp, rp.b, "the panel's bottom");
+        rp.b < maskTop ? "the panel's bottom" : "the masked answer's top");
+    fit(f, L, "mask", mask, kCentreX, maskTop, hp, std::min(hp.b, hintTop), "the hint's top");
+    fit(f, L, "hint", hint, kCentreX, hintTop, hp, hp.b, "the panel's bottom");
     for (const std::string& a : lv->answers)
       fit(f, L, "answers", s.answerFont(a, 0), kCentreX, kAnswerY, ap, ap.b, "the answer bar's bottom");
     if (!lv->quote) continue;

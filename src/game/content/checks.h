@@ -23,7 +23,9 @@ using Measure = std::function<TextBox(std::string_view text, double wrap)>;
 
 struct FitSetup {
   Measure riddleFont, answerFont, cardFont;  // riddle, hint and mask; the answer line; the card
-  eng::PanelInfo riddle, answer, card;       // the panels they are drawn on
+  // The panels they are drawn on: the riddle's, the clue's (the mask and the
+  // hint), the answer bar and the card.
+  eng::PanelInfo riddle, clue, answer, card;
 };
 
 // Every riddle, hint, mask, accepted answer and card against its panel.

@@ -22,8 +22,9 @@ struct Level {
   bool s2 = false;                  // a second S tile that starts used
   bool firstLetterTile = false;
   std::optional<std::string> quote, share;
-  std::string tileAnswer;          // the accepted answer the level's own tiles spell
-  std::vector<std::string> tiles;  // every letter tile on the level's screen, in layout order
+  std::string tileAnswer;          // the first accepted answer the third hint leaves typeable
+  std::vector<std::string> tiles;  // every letter tile on the level's screen, in layout order;
+                                   // they spell each accepted answer
 };
 
 struct Content {

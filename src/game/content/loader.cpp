@@ -269,9 +269,9 @@ std::string loadContent(std::string_view text, Content& out, bool requireAll, st
     Fault f = readLevel(*t, lv, L);
     if (!f && out.levels[L].present) f = fault(L, "level", "appears twice");
     if (f) {
-      if (!all || L < 1 || L > kLevels) return f.msg;
+      if (!all) return f.msg;
       all->push_back(f.msg);
-      seen[L] = true;
+      if (L >= 1 && L <= kLevels) seen[L] = true;
       continue;
     }
     seen[L] = true;
