@@ -1,21 +1,28 @@
-// Progress files that are damaged, odd or missing: the game starts, plays,
-// and keeps the best level it can find.
+// Progress files that are damaged, odd, missing, linked elsewhere or not
+// readable: the game starts, plays, and never stores a lower best level.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <set>
 
+#include "faults.h"
 #include "game/state/progress.h"
 #include "inprocess.h"
 #include "support.h"
 
 namespace {
 
+const char* const kCopy40 = "[score]\nhighscore = 40\ntes = 0\n";
+
 struct Case {
   const char* name;
   std::string content;
-  double high;     // the best level the game reads (without a backup copy)
-  double withBak;  // ... and with a good copy holding 40 beside it
+  double alone;    // the best level at the end of the first frame, with no copy beside
+  double withCopy; // ... and with a good copy holding 40 beside it
+  bool damaged;    // set aside as xyz.ini.damaged before it is replaced
 };
 
 std::vector<Case> cases() {
@@ -23,71 +30,119 @@ std::vector<Case> cases() {
   std::string binary;
   for (int i = 0; i < 512; ++i) binary += (char)((i * 131 + 7) & 0xFF);
   return {
-      {"empty", "", 1, 1},
-      {"truncated", "[score]\nhighsc", 1, 40},
-      {"binary", binary, 1, 40},
-      {"huge file", big, 1, 40},
-      {"crlf", "[score]\r\nhighscore = 12\r\ntes = 0\r\n", 12, 12},
-      {"byte order mark", "\xEF\xBB\xBF[score]\nhighscore = 12\n", 12, 12},
-      {"no section", "highscore = 12\n", 1, 40},
-      {"other section", "[skor]\nhighscore = 12\n", 1, 40},
-      {"duplicate keys", "[score]\nhighscore = 12\nhighscore = 12\n", 12, 12},
-      {"words", "[score]\nhighscore = dua belas\n", 1, 40},
-      {"negative", "[score]\nhighscore = -4\n", 1, 1},
-      {"fraction", "[score]\nhighscore = 12.5\n", 12.5, 12.5},
-      {"nan", "[score]\nhighscore = nan\n", 1, 40},
-      {"infinite", "[score]\nhighscore = inf\n", 1, 40},
-      {"very large number", "[score]\nhighscore = 1e300\n", 1e300, 1e300},
-      {"nul bytes", std::string("[score]\nhighscore = 1\0\0\0", 24), 1, 40},
+      {"empty", "", 1, 40, false},
+      {"section alone", "[score]\n", 1, 40, false},
+      {"zero", "[score]\nhighscore = 0\ntes = 0\n", 1, 40, false},
+      {"negative", "[score]\nhighscore = -5\n", 1, 40, false},
+      {"below one", "[score]\nhighscore = 0.5\n", 1, 40, false},
+      {"truncated", "[score]\nhighsc", 1, 40, true},
+      {"binary", binary, 1, 40, true},
+      {"huge file", big, 1, 40, true},
+      {"crlf", "[score]\r\nhighscore = 12\r\ntes = 0\r\n", 12, 40, false},
+      {"crlf, ahead of the copy", "[score]\r\nhighscore = 52\r\ntes = 0\r\n", 52, 52, false},
+      {"byte order mark", "\xEF\xBB\xBF[score]\nhighscore = 12\n", 12, 40, false},
+      {"no section", "highscore = 12\n", 1, 40, true},
+      {"other section", "[skor]\nhighscore = 12\n", 1, 40, true},
+      {"duplicate keys", "[score]\nhighscore = 12\nhighscore = 45\n", 45, 45, false},
+      {"words", "[score]\nhighscore = dua belas\n", 1, 40, true},
+      {"fraction", "[score]\nhighscore = 12.5\n", 12.5, 40, false},
+      {"nan", "[score]\nhighscore = nan\n", 1, 40, true},
+      {"infinite", "[score]\nhighscore = inf\n", 1, 40, true},
+      {"very large number", "[score]\nhighscore = 1e300\n", 1e300, 1e300, false},
+      {"nul bytes", std::string("[score]\nhighscore = 1\0\0\0", 24), 1, 40, true},
+      {"good line, then junk", "[score]\nhighscore = 50\n" + binary, 50, 50, true},
   };
 }
 
-double bestAfterStart(t::DataDir& d) {
-  t::Run r = t::play(std::string(t::kToMenu) + t::solve(1) + "frames 85\n", d.path);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.screenFrame("rmmain"), 90);
-  const t::Json* first = r.stateAt(0);
-  return first ? (*first)["high"].n : -1;
+double storedBest(const std::string& text) {
+  vk::IniRead r = vk::parseProgress(text);
+  auto it = r.values.find("highscore");
+  return it == r.values.end() ? 0 : it->second;
 }
 
-TEST(BadFiles, TheGameStartsPlaysAndKeepsTheBestItCanRead) {
-  for (const Case& c : cases()) {
-    t::DataDir d;
-    d.write("xyz.ini", c.content);
-    EXPECT_EQ(bestAfterStart(d), c.high) << c.name;
-    // Afterwards the file is whole again.
-    EXPECT_TRUE(vk::ProgressFile::looksWhole(d.read("xyz.ini"))) << c.name;
-    // What could not be read is kept aside, not lost.
-    bool damaged = !c.content.empty() && !vk::ProgressFile::looksWhole(c.content) && c.content.size() < (1u << 20);
-    EXPECT_EQ(d.exists("xyz.ini.damaged"), damaged) << c.name;
-    if (damaged) {
-      EXPECT_EQ(d.read("xyz.ini.damaged"), c.content) << c.name;
+mode_t modeOf(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+TEST(BadFiles, TheBestOfTheFileAndItsCopyIsKept) {
+  for (bool withCopy : {false, true}) {
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(std::string(c.name) + (withCopy ? ", with a copy" : ", alone"));
+      t::DataDir d;
+      d.write("xyz.ini", c.content);
+      ::chmod(d.file("xyz.ini").c_str(), 0640);
+      if (withCopy) d.write("xyz.ini.bak", kCopy40);
+      t::Run r = t::play(std::string(t::kToMenu) + t::solve(1) + "frames 85\n", d.path);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.screenFrame("rmmain"), 90);
+      double want = withCopy ? c.withCopy : c.alone;
+      EXPECT_EQ((*r.stateAt(0))["high"].n, want);
+      // The file is whole again and holds the best; the copy never went down.
+      std::string ini = d.read("xyz.ini");
+      EXPECT_TRUE(vk::ProgressFile::looksWhole(ini)) << ini;
+      EXPECT_EQ(storedBest(ini), std::max(want, 2.0));
+      if (withCopy) {
+        EXPECT_GE(storedBest(d.read("xyz.ini.bak")), 40);
+      }
+      // What could not be read is set aside whole, whatever its size, with its mode.
+      EXPECT_EQ(d.exists("xyz.ini.damaged"), c.damaged);
+      if (c.damaged) {
+        EXPECT_TRUE(d.read("xyz.ini.damaged") == c.content);
+        EXPECT_EQ(modeOf(d.file("xyz.ini.damaged")) & 0777, 0640u);
+      }
     }
   }
 }
 
-TEST(BadFiles, ADamagedFileIsRestoredFromItsCopy) {
-  for (const Case& c : cases()) {
+TEST(BadFiles, APartlyDamagedFileKeepsWhatCanStillBeRead) {
+  struct Partial {
+    const char* name;
+    std::string content;
+    double high, tes;
+  } partials[] = {
+      {"unreadable best, tes beside it", "[score]\nhighscore = tujuh\ntes = 7\n", 1, 7},
+      {"junk line between", "[score]\nhighscore = 30\n\x01\x02garbage\ntes = 7\n", 30, 7},
+      {"cut inside the last line", "[score]\ntes = 7\nhighsc", 1, 7},
+  };
+  for (const Partial& p : partials) {
+    SCOPED_TRACE(p.name);
     t::DataDir d;
-    d.write("xyz.ini", c.content);
-    d.write("xyz.ini.bak", "[score]\nhighscore = 40\ntes = 0\n");
-    EXPECT_EQ(bestAfterStart(d), c.withBak) << c.name;
-    std::string ini = d.read("xyz.ini");
-    EXPECT_TRUE(vk::ProgressFile::looksWhole(ini)) << c.name;
-    if (c.withBak == 40) {
-      EXPECT_NE(ini.find("highscore = 40"), std::string::npos) << c.name;
-    }
+    d.write("xyz.ini", p.content);
+    t::Run r = t::play("frames 3\n", d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ((*r.stateAt(0))["high"].n, p.high);
+    EXPECT_EQ((*r.stateAt(0))["aaa"].n, p.tes);
+    vk::IniRead now = vk::parseProgress(d.read("xyz.ini"));
+    EXPECT_EQ(now.values["tes"], p.tes);
+    EXPECT_EQ(now.values["highscore"], p.high);
   }
 }
 
-TEST(BadFiles, AMissingFileComesBackFromItsCopy) {
-  t::DataDir d;
-  d.write("xyz.ini.bak", "[score]\nhighscore = 33\ntes = 0\n");
-  EXPECT_EQ(bestAfterStart(d), 33);
-  EXPECT_NE(d.read("xyz.ini").find("highscore = 33"), std::string::npos);
+TEST(BadFiles, AMissingOrLaggingFileIsPutRightFromItsCopy) {
+  struct Lag {
+    const char* name;
+    const char* file;  // null: missing
+    double copy, want;
+  } lags[] = {
+      {"missing file", nullptr, 33, 33},
+      {"copy one write ahead", "[score]\nhighscore = 40\ntes = 0\n", 41, 41},
+      {"file one write ahead", "[score]\nhighscore = 41\ntes = 0\n", 40, 41},
+  };
+  for (const Lag& l : lags) {
+    SCOPED_TRACE(l.name);
+    t::DataDir d;
+    if (l.file) d.write("xyz.ini", l.file);
+    d.write("xyz.ini.bak", "[score]\nhighscore = " + std::to_string((int)l.copy) + "\ntes = 0\n");
+    t::Run r = t::play("frames 2\n", d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ((*r.stateAt(0))["high"].n, l.want);
+    EXPECT_EQ(storedBest(d.read("xyz.ini")), l.want);
+    EXPECT_GE(storedBest(d.read("xyz.ini.bak")), l.copy);
+  }
 }
 
-TEST(BadFiles, AFolderInThePlaceOfTheFile) {
+TEST(BadFiles, AFolderInThePlaceOfTheFileLeavesTheCopyToKeepProgress) {
   t::DataDir d;
   ::mkdir(d.file("xyz.ini").c_str(), 0755);
   ::mkdir(d.file("xyz1.ini").c_str(), 0755);
@@ -95,57 +150,140 @@ TEST(BadFiles, AFolderInThePlaceOfTheFile) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.ev("screen", "name", "r1").size(), 1u);
   EXPECT_EQ((*r.last("state"))["high"].n, 2);
+  EXPECT_EQ(storedBest(d.read("xyz.ini.bak")), 2);
+  // The next run reads it back from the copy.
+  t::Run again = t::play("frames 1\n", d.path);
+  EXPECT_EQ((*again.stateAt(0))["high"].n, 2);
 }
 
-TEST(BadFiles, EveryWriteLeavesAGoodCopyBeside) {
+TEST(BadFiles, EveryWriteLeavesAGoodCopyBesideAndNothingElse) {
   t::DataDir d;
   t::play(std::string(t::kToMenu) + t::solve(1) + "frames 2\n", d.path);
   EXPECT_EQ(d.read("xyz.ini"), d.read("xyz.ini.bak"));
-  EXPECT_NE(d.read("xyz.ini.bak").find("highscore = 2"), std::string::npos);
+  EXPECT_EQ(storedBest(d.read("xyz.ini.bak")), 2);
+  // Private files, and no temporary file left behind.
+  EXPECT_EQ(modeOf(d.file("xyz.ini")) & 0777, 0600u);
+  std::set<std::string> names;
+  if (DIR* dir = ::opendir(d.path.c_str())) {
+    while (dirent* e = ::readdir(dir))
+      if (e->d_name[0] != '.') names.insert(e->d_name);
+    ::closedir(dir);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"xyz.ini", "xyz.ini.bak", "xyz1.ini", "xyz1.ini.bak"}));
 }
 
-// Storage that refuses writes: play goes on, nothing is said, and the
-// write is tried again with the next change, not every frame.
-struct RefusingStore : pf::HeadlessPlatform {
-  using pf::HeadlessPlatform::HeadlessPlatform;
-  bool refuse = true;
-  int tries = 0;
-  std::string stored;
-  bool fileExists(std::string_view) override { return !stored.empty(); }
-  std::optional<std::string> readFile(std::string_view n) override {
-    if (n == "xyz.ini" && !stored.empty()) return stored;
-    return std::nullopt;
+TEST(BadFiles, NothingOutsideTheFolderIsWrittenThroughALink) {
+  struct Link {
+    const char* name;   // a link of this name in the data folder points outside it
+    const char* ini;    // xyz.ini's content first (null: none, or the link itself)
+    double best;        // the best level stored afterwards
+  } links[] = {
+      {"xyz.ini", nullptr, 2},
+      {"xyz.ini.bak", "[score]\nhighscore = 4\ntes = 0\n", 4},
+      {"xyz.ini.tmp", "[score]\nhighscore = 4\ntes = 0\n", 4},
+      {"xyz.ini.damaged", "[score]\nhighscore = empat\n", 2},
+      {"xyz1.ini", nullptr, 2},
+  };
+  for (const Link& l : links) {
+    SCOPED_TRACE(l.name);
+    t::DataDir d, outside;
+    const std::string secret = "not a progress file\n";
+    outside.write("target", secret);
+    ::chmod(outside.file("target").c_str(), 0644);
+    if (l.ini) d.write("xyz.ini", l.ini);
+    ASSERT_EQ(::symlink(outside.file("target").c_str(), d.file(l.name).c_str()), 0);
+    t::Run r = t::play(std::string(t::kToMenu) + t::solve(1) + "frames 85\n", d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(outside.read("target"), secret);
+    EXPECT_EQ(modeOf(outside.file("target")) & 0777, 0644u);
+    // The game's own file is a plain file in its folder, with its progress.
+    EXPECT_TRUE(S_ISREG(modeOf(d.file("xyz.ini"))));
+    EXPECT_EQ(storedBest(d.read("xyz.ini")), l.best);
+    // A damaged file's bytes are never copied anywhere: it keeps its name aside.
+    if (d.exists("xyz.ini.damaged") && !S_ISLNK(modeOf(d.file("xyz.ini.damaged")))) {
+      EXPECT_NE(d.read("xyz.ini.damaged"), secret);
+    }
   }
-  bool writeFile(std::string_view n, std::string_view data) override {
-    if (n != "xyz.ini") return !refuse;
-    ++tries;
-    if (refuse) return false;
-    stored.assign(data);
-    return true;
+}
+
+// In this process, with storage whose calls fail on purpose.
+struct FaultyGame {
+  t::FaultySys sys;
+  t::DataDir dir;
+  std::unique_ptr<t::Game> game;
+  void start() { game = std::make_unique<t::Game>(dir.path, &sys); }
+  int messages(const std::string& text) {
+    int n = 0;
+    for (const t::Json& j : game->traceLines())
+      if (j["ev"].s == "message" && j["text"].s == text) {
+        EXPECT_FALSE(j["modal"].b);
+        ++n;
+      }
+    return n;
   }
 };
 
-TEST(BadFiles, StorageThatRefusesWritesIsRetriedAtTheNextChange) {
-  t::DataDir dir;
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  pf::Trace trace(sink);
-  RefusingStore store(trace, dir.path);
-  vk::ProgressFile f(store, "xyz.ini");
-  f.open();
-  f.write("score", "highscore", 5);
-  f.close();
-  EXPECT_EQ(store.tries, 1);
-  for (int i = 0; i < 10; ++i) {
-    f.write("score", "highscore", 5);
-    f.close();
+const char* const kUnsaved = "Progres tidak dapat disimpan";
+
+TEST(BadFiles, AFileThatCannotBeReadIsNotWrittenOverUntilItCanBe) {
+  struct Fault {
+    const char* call;
+    int err;
+  } faults[] = {{"read", EIO}, {"fstat", EIO}, {"open", EACCES}, {"open", EIO}};
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(std::string(f.call) + " " + std::strerror(f.err));
+    FaultyGame fg;
+    const std::string ini = "[score]\nhighscore = 40\ntes = 7\n";
+    fg.dir.write("xyz.ini", ini);
+    fg.dir.write("xyz.ini.bak", ini);
+    fg.sys.name = f.call;
+    fg.sys.err = f.err;
+    fg.start();
+    ASSERT_EQ(fg.game->error, "");
+    fg.game->frames(120);
+    // Play goes on from level 1; the stored files are untouched and the player is told, once.
+    EXPECT_EQ(vk::g.high, 1);
+    EXPECT_EQ(fg.dir.read("xyz.ini"), ini);
+    EXPECT_EQ(fg.dir.read("xyz.ini.bak"), ini);
+    EXPECT_EQ(fg.messages(kUnsaved), 1);
+    vk::g.skor = 3;  // a level solved: a change, so a new try
+    fg.game->frames(5);
+    EXPECT_EQ(fg.dir.read("xyz.ini"), ini);
+    EXPECT_EQ(fg.messages(kUnsaved), 1);
+    // The storage recovers: the next change merges with what is stored.
+    fg.sys.name.clear();
+    vk::g.skor = 4;
+    fg.game->frames(3);
+    vk::IniRead now = vk::parseProgress(fg.dir.read("xyz.ini"));
+    EXPECT_EQ(now.values["highscore"], 40);
+    EXPECT_EQ(now.values["tes"], 7);
+    EXPECT_EQ(vk::g.high, 40);  // and the game takes the stored best in
   }
-  EXPECT_EQ(store.tries, 1);  // nothing changed: no retry every frame
-  store.refuse = false;
-  f.write("score", "highscore", 6);
-  f.close();
-  EXPECT_EQ(store.tries, 2);
-  EXPECT_NE(store.stored.find("highscore = 6"), std::string::npos);
-  std::fclose(sink);
+}
+
+TEST(BadFiles, StorageThatRefusesWritesIsToldOnceAndRetriedAtTheNextChange) {
+  for (int err : {EROFS, ENOSPC, EDQUOT}) {
+    SCOPED_TRACE(std::strerror(err));
+    FaultyGame fg;
+    fg.sys.name = "rename";  // every replace fails at its last step
+    fg.sys.err = err;
+    fg.start();
+    ASSERT_EQ(fg.game->error, "");
+    fg.game->frames(100);
+    EXPECT_EQ(vk::g.high, 1);
+    EXPECT_FALSE(fg.dir.exists("xyz.ini"));
+    EXPECT_EQ(fg.messages(kUnsaved), 1);
+    // No retry in frames where nothing changed.
+    long tries = fg.sys.calls;
+    fg.game->frames(50);
+    EXPECT_EQ(fg.sys.calls, tries);
+    fg.sys.name.clear();
+    vk::g.skor = 2;
+    fg.game->frames(2);
+    EXPECT_EQ(storedBest(fg.dir.read("xyz.ini")), 2);
+    EXPECT_EQ(storedBest(fg.dir.read("xyz.ini.bak")), 2);
+    EXPECT_EQ(fg.messages(kUnsaved), 1);
+  }
 }
 
 }  // namespace

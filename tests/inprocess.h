@@ -3,6 +3,8 @@
 // tiles than any level has).
 #pragma once
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -15,20 +17,38 @@ namespace t {
 struct Game {
   DataDir dir;
   std::string path;
-  std::FILE* sink = std::fopen("/dev/null", "w");
+  char* traceBuf = nullptr;
+  size_t traceLen = 0;
+  std::FILE* sink = open_memstream(&traceBuf, &traceLen);
   pf::Trace trace{sink};
-  pf::HeadlessPlatform platform{trace, path};
+  pf::HeadlessPlatform platform;
   std::unique_ptr<eng::Runtime> rt;
   std::string error;
 
-  // In its own fresh folder, or in a given one.
-  explicit Game(const std::string& dataDir = "") : path(dataDir.empty() ? dir.path : dataDir) {
+  // In its own fresh folder, or in a given one; sys: storage's system calls.
+  explicit Game(const std::string& dataDir = "", pf::Sys* sys = nullptr)
+      : path(dataDir.empty() ? dir.path : dataDir), platform(trace, path, sys) {
     error = vk::startGame(platform, VELKARO_SOURCE_DIR, "", rt);
     trace.frame = [this] { return rt ? (unsigned long long)rt->frameNumber() : 0ull; };
   }
   ~Game() {
     rt.reset();
     std::fclose(sink);
+    std::free(traceBuf);
+  }
+  // The trace so far, parsed.
+  std::vector<Json> traceLines() {
+    std::fflush(sink);
+    std::vector<Json> out;
+    std::string all(traceBuf ? traceBuf : "", traceLen);
+    size_t pos = 0;
+    while (pos < all.size()) {
+      size_t nl = all.find('\n', pos);
+      if (nl == std::string::npos) break;
+      out.push_back(parseJson(all.substr(pos, nl - pos)));
+      pos = nl + 1;
+    }
+    return out;
   }
   void frames(int n, std::vector<pf::Input> in = {}) {
     for (int i = 0; i < n; ++i) {

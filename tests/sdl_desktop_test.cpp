@@ -303,7 +303,7 @@ TEST(SdlDesktop, ProgressIsKeptInTheDataFolder) {
   EXPECT_FALSE(game.dir.exists("xyz.ini"));
   game.frames(1);  // the game writes its progress file as it starts
   EXPECT_TRUE(game.dir.exists("xyz.ini"));
-  EXPECT_EQ(game.desk->readFile("xyz.ini").value_or(""), game.dir.read("xyz.ini"));
+  EXPECT_EQ(game.desk->readFile("xyz.ini").data, game.dir.read("xyz.ini"));
 }
 
 }  // namespace

@@ -149,9 +149,10 @@ double Run::screenFrame(const std::string& name) const {
   return -1;
 }
 
-DataDir::DataDir() {
-  char tmpl[] = "/tmp/velkaro-test-XXXXXX";
-  if (::mkdtemp(tmpl)) path = tmpl;
+DataDir::DataDir() : DataDir("/tmp") {}
+DataDir::DataDir(const std::string& base) {
+  std::string tmpl = base + "/velkaro-test-XXXXXX";
+  if (::mkdtemp(tmpl.data())) path = tmpl;
 }
 DataDir::~DataDir() {
   if (!path.empty()) ::nftw(path.c_str(), rmEntry, 8, FTW_DEPTH | FTW_PHYS);

@@ -41,6 +41,8 @@ struct Run {
 struct DataDir {
   std::string path;
   DataDir();
+  // Under another folder (/dev/shm: where many runs need no real disk).
+  explicit DataDir(const std::string& base);
   ~DataDir();
   std::string file(const std::string& name) const { return path + "/" + name; }
   void write(const std::string& name, const std::string& content) const;

@@ -62,6 +62,11 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     return 1;
   }
+  // Progress goes to disk off the frame; leaving waits for it.
+  startWriterThread();
+  struct Finish {
+    ~Finish() { finishWrites(); }
+  } finish;
 
   if (!scripted) {
     while (!rt->ended()) desktopFrame(desk, *rt);

@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "platform/measure/text_measure.h"
+#include "game/state/progress.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/common/json.h"
 #include "app/script.h"
@@ -106,6 +107,16 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
     return changed;
   };
   hooks.writeState = writeState;
+  // Progress is written on its own thread, as in the window; the trace waits
+  // for each frame's writes, so it reads the same however the thread ran.
+  startWriterThread();
+  struct Finish {
+    ~Finish() { finishWrites(); }
+  } finish;
+  hooks.afterFrame = [&](unsigned long long f) {
+    game().writer->waitIdle();
+    platform.flushSaves(f);
+  };
   hooks.openLevel = openLevel;
   hooks.setOnline = [&](bool on) { platform.setOnline(on); };
   if (painter) hooks.shot = [&](const std::string& file, std::string& why) { return platform.shot(file, why); };

@@ -124,6 +124,7 @@ struct Player {
     if (hooks.runFrame) hooks.runFrame(in);
     else rt.frame(in);
     in.clear();
+    if (hooks.afterFrame) hooks.afterFrame(f);
     if ((hooks.stateChanged && hooks.stateChanged()) || first) {
       if (hooks.writeState && trace) {
         // The line belongs to the frame that just ran.

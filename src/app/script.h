@@ -33,6 +33,9 @@ struct RunnerHooks {
   std::function<void(const eng::DrawnText&, double& w, double& h)> measure;
   // Runs one frame with the input (the desktop paces and presents it); empty: rt.frame.
   std::function<void(const std::vector<Input>&)> runFrame;
+  // After each frame, before its state line (the headless runner waits for
+  // the frame's progress writes here and traces them).
+  std::function<void(unsigned long long frame)> afterFrame;
 };
 
 // Plays the script. Returns the exit status: 0 done or game ended,

@@ -28,6 +28,14 @@ bool readWhole(const std::string& path, std::string& out) {
 
 Game& game() { return *current; }
 
+Game::~Game() = default;
+
+void startWriterThread() { game().writer->startThread(); }
+
+void finishWrites() {
+  if (current && current->writer) current->writer->stopThread();
+}
+
 std::string defaultRoot(const char* argv0) {
   // Next to the binary (an installed or web build), else the source tree.
   std::string exe = argv0 ? argv0 : "";
@@ -66,8 +74,12 @@ std::string startGame(pf::Platform& platform, const std::string& root, const std
   G.fonts.fnKb = G.assets.font("fnKb");
   G.fonts.ui = G.assets.font("ui");
   G.fonts.tile = G.assets.font("tile");
-  G.xyz = std::make_unique<ProgressFile>(platform, "xyz.ini");
-  G.xyz1 = std::make_unique<ProgressFile>(platform, "xyz1.ini");
+  G.xyz.reset();
+  G.xyz1.reset();
+  G.writer = std::make_unique<ProgressWriter>(platform);
+  G.xyz = std::make_unique<ProgressFile>(platform, *G.writer, "xyz.ini");
+  G.xyz1 = std::make_unique<ProgressFile>(platform, *G.writer, "xyz1.ini");
+  G.toldUnsaved = false;
 
   out = std::make_unique<eng::Runtime>(platform, G.assets);
   G.rt = out.get();

@@ -20,6 +20,7 @@ struct Fonts {
 };
 
 class ProgressFile;
+class ProgressWriter;
 
 struct Game {
   eng::Runtime* rt = nullptr;
@@ -27,7 +28,10 @@ struct Game {
   Settings settings;
   eng::Assets assets;
   Fonts fonts;
+  std::unique_ptr<ProgressWriter> writer;  // before the files, which hold it
   std::unique_ptr<ProgressFile> xyz, xyz1;
+  bool toldUnsaved = false;  // the player was told progress cannot be kept
+  ~Game();
 };
 
 // The running game (one per process).
@@ -67,6 +71,12 @@ void buildScreens(eng::Runtime& rt);
 // game up on a platform. Returns "" or what went wrong.
 std::string startGame(pf::Platform& platform, const std::string& root, const std::string& settingsFile,
                       std::unique_ptr<eng::Runtime>& out);
+
+// Progress is written on a thread of its own from now on (desktop, headless).
+void startWriterThread();
+// Waits for every progress write and stops the writer's thread: a game that
+// ends, ends with its progress on disk.
+void finishWrites();
 
 // Where the game's folder is when none is given.
 std::string defaultRoot(const char* argv0);

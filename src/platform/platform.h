@@ -3,6 +3,7 @@
 // the game see nothing else.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ enum class Align { Left, Center, Right };
 
 // Colours are 0xRRGGBB. kNoTint draws a picture as it is.
 constexpr uint32_t kNoTint = 0xFFFFFFFFu;
+
+struct FileRead {
+  enum Status { Ok, Missing, Failed };
+  Status status = Missing;
+  std::string data;  // when Ok
+};
 
 // Anything that draws a frame of the 360 x 640 screen, in logical units: a
 // platform, an off-screen painter, a canvas, a display list.
@@ -78,11 +85,18 @@ class Platform : public Drawing {
   virtual void stopAllSounds() {}
   virtual void resumeAllSounds() {}
 
-  // The app's storage: small named files. writeFile replaces the file whole
-  // (the old or the new content is on disk at any instant) and says whether it did.
-  virtual bool fileExists(std::string_view name) = 0;
-  virtual std::optional<std::string> readFile(std::string_view name) = 0;
+  // The app's storage: small named files in one folder. A read says whether
+  // the file is there, or could not be read at all (which is not "empty").
+  // writeFile replaces the file whole (the old or the new content is on disk
+  // at any instant), never writes through a link out of the folder, and says
+  // whether it did. setAside renames a file to a free name beginning with
+  // `prefix`, keeping its bytes and mode. exclusive runs f while no other game
+  // on the same storage is inside its own exclusive. These four may be called
+  // from a writer thread while frames run.
+  virtual FileRead readFile(std::string_view name) = 0;
   virtual bool writeFile(std::string_view name, std::string_view data) = 0;
+  virtual bool setAside(std::string_view /*name*/, std::string_view /*prefix*/) { return false; }
+  virtual void exclusive(const std::function<void()>& f) { f(); }
 
   // A screen starts (after the old one ended, before its elements are made).
   virtual void screenStarted(std::string_view /*name*/) {}
@@ -114,8 +128,7 @@ class NullPlatform : public Platform {
   void drawText(int, std::string_view, double, double, uint32_t, Align, double) override {}
   void fillRect(double, double, double, double, uint32_t, double) override {}
   void endFrame() override {}
-  bool fileExists(std::string_view) override { return false; }
-  std::optional<std::string> readFile(std::string_view) override { return std::nullopt; }
+  FileRead readFile(std::string_view) override { return {}; }
   bool writeFile(std::string_view, std::string_view) override { return false; }
 };
 

@@ -7,25 +7,34 @@
 
 namespace {
 struct Store : pf::NullPlatform {
-  std::string data;
-  bool fileExists(std::string_view) override { return true; }
-  std::optional<std::string> readFile(std::string_view n) override {
-    if (n == "xyz.ini") return data;
-    return std::nullopt;
+  std::string data, copy = "[score]\nhighscore = 40\ntes = 3\n";
+  pf::FileRead readFile(std::string_view n) override {
+    pf::FileRead r;
+    r.status = pf::FileRead::Ok;
+    r.data = n == "xyz.ini" ? data : copy;
+    return r;
   }
-  bool writeFile(std::string_view, std::string_view) override { return true; }
+  bool writeFile(std::string_view n, std::string_view d) override {
+    (n == "xyz.ini" ? data : copy).assign(d);
+    return true;
+  }
+  bool setAside(std::string_view, std::string_view) override { return true; }
 };
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   Store s;
   s.data.assign((const char*)bytes, size);
-  vk::ProgressFile f(s, "xyz.ini");
+  vk::ProgressWriter w(s);
+  vk::ProgressFile f(s, w, "xyz.ini");
   f.open();
   double h = f.read("score", "highscore", 0);
   f.write("score", "highscore", h + 1);
   f.write("score", "tes", f.read("score", "tes", 0));
   f.close();
-  (void)vk::ProgressFile::looksWhole(s.data);
+  f.poll();
+  // Whatever the bytes were, the best level stored never goes below the copy's.
+  vk::IniRead after = vk::parseProgress(s.data);
+  if (!vk::ProgressFile::looksWhole(s.data) || after.values["highscore"] < 40) __builtin_trap();
   return 0;
 }

@@ -1,46 +1,112 @@
-// One of the two INI progress files in the app's storage.
+// The two INI progress files in the app's storage, and their writer.
 //
-// The file is kept in memory once read and written to storage only when
-// its content changes, whole (the platform replaces it atomically). Each
-// good write is copied beside it as NAME.bak; a file found damaged is read
-// from that copy instead, and its damaged bytes are kept as NAME.damaged
-// before anything replaces them, so a best level is never silently lost.
+// A stored best level never goes down. Each file has a copy beside it
+// (NAME.bak); both are read and each key takes the best value either holds.
+// Before a file is replaced, what is on disk now is read again and merged
+// in: the larger `highscore` wins, and any other key keeps its stored value
+// unless the game changed it. So a stale copy, a second game on the same
+// folder or a value the game could not read never puts back an older best.
+// A file that cannot be read is not written over until a read succeeds; a
+// damaged file is kept aside (NAME.damaged) before it is replaced, and the
+// values still readable in it are kept.
+//
+// Writes go through a ProgressWriter: inline, or on a thread of its own that
+// takes the newest content of each file, so a frame never waits for the disk.
 #pragma once
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 
 namespace vk {
 
+using IniValues = std::map<std::string, double>;
+
+// What a progress file's text holds: the usable values of section [score],
+// and whether anything in it could not be read.
+struct IniRead {
+  IniValues values;
+  bool damaged = false;
+  bool hasSection = false;
+};
+IniRead parseProgress(const std::string& text);
+// The text the game writes for these values.
+std::string progressText(const IniValues& values);
+// The values to store: `game` (the game's own, `changed` the keys it changed
+// from what it read) merged with what the file and its copy hold (null: not read).
+IniValues mergeProgress(const IniValues& game, const std::set<std::string>& changed, const IniRead* file,
+                        const IniRead* copy);
+
+class ProgressWriter {
+ public:
+  struct Job {
+    std::string file;
+    IniValues values;
+    std::set<std::string> changed;
+  };
+  struct Result {
+    bool ok = false;
+    IniValues stored;  // what the file holds afterwards (the merge)
+  };
+
+  explicit ProgressWriter(pf::Platform& pf) : pf_(pf) {}
+  ~ProgressWriter();
+  // From now on writes run on a thread of their own.
+  void startThread();
+  // Finishes every queued write, then the thread (writes go inline again).
+  void stopThread();
+  // Queues a write; a write of the same file still waiting is replaced by it.
+  void submit(Job job);
+  // Waits until every queued write is done.
+  void waitIdle();
+  // The result of the last finished write of a file, once.
+  bool takeResult(const std::string& file, Result& out);
+
+  // One write, as the thread does it: read again, merge, replace, copy beside.
+  static Result run(pf::Platform& pf, const Job& job);
+
+ private:
+  void loop();
+  pf::Platform& pf_;
+  std::mutex mu_;
+  std::condition_variable wake_, idle_;
+  std::map<std::string, Job> pending_;
+  std::map<std::string, Result> results_;
+  bool busy_ = false, stop_ = false;
+  std::thread thread_;
+};
+
 class ProgressFile {
  public:
-  ProgressFile(pf::Platform& pf, std::string name);
-  ~ProgressFile();
+  ProgressFile(pf::Platform& pf, ProgressWriter& writer, std::string name);
 
-  bool exists();
-  void createEmpty();
-  void open();  // reads the stored file the first time; later opens use what is held
+  // Reads the file and its copy the first time; later opens use what is held.
+  void open();
   double read(const char* section, const char* key, double def);
   void write(const char* section, const char* key, double value);
-  void close();  // writes back, if anything changed
+  // Hands the content to the writer, if anything changed.
+  void close();
+  // Takes the writer's word on the last write: false when it failed. A
+  // better value found on disk (another game's) is taken in.
+  bool poll();
   const std::string& name() const { return name_; }
 
-  // Whether text is a progress file we can trust: INI lines only, with a
-  // [score] section whose numbers, where present, read as numbers.
+  // Whether text is a progress file with nothing damaged in it.
   static bool looksWhole(const std::string& text);
 
  private:
-  struct Doc;
-  bool loadText(const std::string& text);
   pf::Platform& pf_;
+  ProgressWriter& writer_;
   std::string name_;
-  std::unique_ptr<Doc> doc_;
+  IniValues values_;
+  IniValues asRead_;  // what read() gave the game, per key
   bool loaded_ = false;
   bool dirty_ = false;
-  std::string damaged_;  // bytes of a damaged file, kept aside before the first write
-  bool keepDamaged_ = false;
-  std::string out_;
 };
 
 }  // namespace vk

@@ -17,19 +17,21 @@ class OSkor : public Kind {
     g.skor3 = 0;
     g.aaa = 0;
     g.sound = 0;
+    // A missing file reads as empty; it is made by the first write.
     ProgressFile& f = *G().xyz;
-    if (!f.exists()) f.createEmpty();
-    if (f.exists()) {
-      f.open();
-      g.high = f.read("score", "highscore", 0);
-      g.aaa = f.read("score", "tes", 0);
-      f.close();
-    }
+    f.open();
+    g.high = f.read("score", "highscore", 0);
+    g.aaa = f.read("score", "tes", 0);
+    f.close();
   }
   void onStep() override {
     ProgressFile& f = *G().xyz;
-    // Both values go to storage in one write, and only when they changed.
+    tellIfUnsaved();
+    // A better best level on disk (another game's, or one this game could
+    // not read at start) is taken in: high only rises.
     f.open();
+    if (double stored = f.read("score", "highscore", 0); stored > g.high) g.high = stored;
+    // Both values go to storage in one write, and only when they changed.
     if (g.skor > g.high) {
       g.high = g.skor;
       f.write("score", "highscore", g.high);
@@ -45,6 +47,17 @@ class OSkor : public Kind {
     rt().showMessage(o == pf::ShareOutcome::Copied ? "Teks disalin. Tempel untuk membagikan." : "Teks tidak bisa disalin.",
                      false);
   }
+
+ private:
+  // Once a run, without stopping play; each later change tries again.
+  void tellIfUnsaved() {
+    bool ok = G().xyz->poll();
+    ok = G().xyz1->poll() && ok;
+    if (ok || G().toldUnsaved) return;
+    G().toldUnsaved = true;
+    rt().showMessage(kUnsaved, false);
+  }
+  static constexpr const char* kUnsaved = "Progres tidak dapat disimpan";
 };
 
 // Keeps xyz1.ini.
@@ -56,13 +69,10 @@ class OSkor2 : public Kind {
     g.skor3 = 1;
     g.high3 = 0;
     ProgressFile& f = *G().xyz1;
-    if (!f.exists()) f.createEmpty();
-    if (f.exists()) {
-      f.open();
-      g.high2 = f.read("score", "highscore", 0);
-      g.high3 = f.read("score", "highscore3", 0);
-      f.close();
-    }
+    f.open();
+    g.high2 = f.read("score", "highscore", 0);
+    g.high3 = f.read("score", "highscore3", 0);
+    f.close();
   }
   void onStep() override {
     ProgressFile& f = *G().xyz1;

@@ -34,10 +34,22 @@ void HeadlessPlatform::stopAllSounds() {
 bool HeadlessPlatform::writeFile(std::string_view name, std::string_view data) {
   bool ok = storage_.write(name, data);
   if (ok) {
-    trace_.begin("save").key("file").str(name);
-    trace_.end();
+    std::lock_guard<std::mutex> lock(savedMu_);
+    saved_.emplace_back(name);
   }
   return ok;
+}
+
+void HeadlessPlatform::flushSaves(unsigned long long frame) {
+  std::vector<std::string> names;
+  {
+    std::lock_guard<std::mutex> lock(savedMu_);
+    names.swap(saved_);
+  }
+  for (const std::string& n : names) {
+    trace_.beginAt("save", frame).key("file").str(n);
+    trace_.end();
+  }
 }
 
 void HeadlessPlatform::screenStarted(std::string_view name) {
@@ -66,6 +78,7 @@ void HeadlessPlatform::share(std::string_view text) {
 }
 
 void HeadlessPlatform::endGame() {
+  flushSaves(trace_.frame ? trace_.frame() : 0);
   trace_.begin("end");
   trace_.end();
 }

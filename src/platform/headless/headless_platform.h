@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ class Trace {
 
 class HeadlessPlatform : public Platform {
  public:
-  HeadlessPlatform(Trace& trace, std::string dataDir) : trace_(trace), storage_(std::move(dataDir)) {}
+  // sys: the storage's system calls (tests fail them on purpose); null: the real ones.
+  HeadlessPlatform(Trace& trace, std::string dataDir, Sys* sys = nullptr)
+      : trace_(trace), storage_(std::move(dataDir), sys) {}
   void setAssets(const eng::Assets* a) { assets_ = a; }
   void setOnline(bool on) { online_ = on; }
   // With a painter, the last frame's drawing is kept so that it can be painted on demand.
@@ -47,9 +50,14 @@ class HeadlessPlatform : public Platform {
   void stopSound(int id) override;
   void stopAllSounds() override;
 
-  bool fileExists(std::string_view name) override { return storage_.exists(name); }
-  std::optional<std::string> readFile(std::string_view name) override { return storage_.read(name); }
+  FileRead readFile(std::string_view name) override { return storage_.read(name); }
+  // Files may be written from the game's writer thread: their `save` lines
+  // wait for flushSaves, which the runner calls at the end of each frame once
+  // the writes are done, so the trace is the same however the thread ran.
   bool writeFile(std::string_view name, std::string_view data) override;
+  bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
+  void exclusive(const std::function<void()>& f) override { storage_.exclusive(f); }
+  void flushSaves(unsigned long long frame);
 
   void screenStarted(std::string_view name) override;
   void messageShown(std::string_view text, bool modal) override;
@@ -71,6 +79,8 @@ class HeadlessPlatform : public Platform {
   std::string_view soundName(int id) const { return assets_ ? assets_->soundName(id) : "?"; }
   Trace& trace_;
   DirStorage storage_;
+  std::mutex savedMu_;
+  std::vector<std::string> saved_;
   const eng::Assets* assets_ = nullptr;
   bool online_ = true;
   Painter* painter_ = nullptr;

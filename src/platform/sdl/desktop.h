@@ -69,9 +69,10 @@ class Desktop : public pf::Platform {
   void stopAllSounds() override { sound_.stopAll(); }
   void resumeAllSounds() override { sound_.resumeAll(); }
 
-  bool fileExists(std::string_view name) override { return storage_.exists(name); }
-  std::optional<std::string> readFile(std::string_view name) override { return storage_.read(name); }
+  pf::FileRead readFile(std::string_view name) override { return storage_.read(name); }
   bool writeFile(std::string_view name, std::string_view data) override { return storage_.write(name, data); }
+  bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
+  void exclusive(const std::function<void()>& f) override { storage_.exclusive(f); }
 
   void openUrl(std::string_view url) override;
   void share(std::string_view text) override;

@@ -532,6 +532,36 @@ mergeInto(LibraryManager.library, {
   vk_sync__deps: ['$VK'],
   vk_sync: function() { VK.sync(); },
 
+  // The copies of the progress files live in localStorage: written at once,
+  // in the frame that saves, and shared by every tab of the game. A length
+  // of -1: no copy; -2: localStorage cannot be used.
+  vk_store_length: function(key) {
+    try {
+      var v = window.localStorage.getItem('velkaro/' + UTF8ToString(key));
+      return v === null ? -1 : lengthBytesUTF8(v);
+    } catch (e) {
+      return -2;
+    }
+  },
+  vk_store_get: function(key, buf, size) {
+    try {
+      var v = window.localStorage.getItem('velkaro/' + UTF8ToString(key));
+      if (v === null) return -1;
+      stringToUTF8(v, buf, size);
+      return lengthBytesUTF8(v);
+    } catch (e) {
+      return -2;
+    }
+  },
+  vk_store_set: function(key, s, len) {
+    try {
+      window.localStorage.setItem('velkaro/' + UTF8ToString(key), UTF8ToString(s, len));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
   vk_online: function() { return navigator.onLine ? 1 : 0; },
 
   vk_open_url: function(url) {

@@ -25,6 +25,9 @@ void vk_stop_all();
 void vk_resume_all();
 
 void vk_sync();
+int vk_store_length(const char* key);
+int vk_store_get(const char* key, char* buf, int size);
+int vk_store_set(const char* key, const char* s, size_t len);
 int vk_online();
 void vk_open_url(const char* url);
 int vk_share(const char* s, size_t len);

@@ -39,7 +39,40 @@ void WebPlatform::stopSound(int id) { vk_stop(id); }
 void WebPlatform::stopAllSounds() { vk_stop_all(); }
 void WebPlatform::resumeAllSounds() { vk_resume_all(); }
 
+namespace {
+
+// A progress file's copy ("NAME.bak") is kept in localStorage.
+bool isCopy(std::string_view name) { return name.size() > 4 && name.substr(name.size() - 4) == ".bak"; }
+
+}  // namespace
+
+FileRead WebPlatform::readFile(std::string_view name) {
+  if (!isCopy(name)) return storage_.read(name);
+  std::string key(name);
+  int n = vk_store_length(key.c_str());
+  // No localStorage (a private window may refuse it): the copy is in the folder.
+  if (n == -2) return storage_.read(name);
+  FileRead out;
+  if (n == -1) {
+    // A copy kept in the folder before localStorage could be used.
+    return storage_.read(name);
+  }
+  std::string buf((size_t)n + 1, '\0');
+  if (vk_store_get(key.c_str(), buf.data(), n + 1) != n) {
+    out.status = FileRead::Failed;
+    return out;
+  }
+  buf.resize((size_t)n);
+  out.status = FileRead::Ok;
+  out.data = std::move(buf);
+  return out;
+}
+
 bool WebPlatform::writeFile(std::string_view name, std::string_view data) {
+  if (isCopy(name)) {
+    std::string key(name);
+    if (vk_store_set(key.c_str(), data.data(), data.size())) return true;
+  }
   bool ok = storage_.write(name, data);
   // The folder is in memory; IndexedDB gets the change in the background.
   if (ok) vk_sync();

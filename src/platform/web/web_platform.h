@@ -26,9 +26,9 @@ class WebPlatform : public Platform {
   void stopAllSounds() override;
   void resumeAllSounds() override;
 
-  bool fileExists(std::string_view name) override { return storage_.exists(name); }
-  std::optional<std::string> readFile(std::string_view name) override { return storage_.read(name); }
+  FileRead readFile(std::string_view name) override;
   bool writeFile(std::string_view name, std::string_view data) override;
+  bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
 
   void messageShown(std::string_view text, bool modal) override;
   void openUrl(std::string_view url) override;
