@@ -279,6 +279,32 @@ TEST_F(EngineTest, APressAndItsReleaseAreHandledInTwoFrames) {
   EXPECT_FALSE(log.has("probe press"));
 }
 
+TEST_F(EngineTest, NamesAreResolvedOnceAndAMissingOneIsNamed) {
+  screen("A", {});
+  screen("B", {});
+  const struct {
+    const char* kind;
+    const char* screenName;
+    const char* error;
+  } cases[] = {
+      {"timed", "B", ""},
+      {"timer", "B", "no element kind 'timer'"},
+      {"probe", "b", "no screen 'b'"},  // names match exactly, case included
+  };
+  for (const auto& c : cases) {
+    const eng::Named* k = rt->kindNamed(c.kind);
+    const eng::Named* s = rt->screenNamed(c.screenName);
+    EXPECT_EQ(rt->resolveNames(), c.error) << c.kind << " " << c.screenName;
+    if (!*c.error) {
+      EXPECT_EQ(k->id, rt->kindId("timed"));
+      EXPECT_EQ(s->id, 1);
+    }
+    SetUp();
+    screen("A", {});
+    screen("B", {});
+  }
+}
+
 TEST_F(EngineTest, ScreenOrderStopsAtBothEnds) {
   screen("A", {});
   screen("B", {});

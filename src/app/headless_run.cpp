@@ -63,7 +63,7 @@ bool readScript(const std::string& file, std::vector<pf::Command>& cmds) {
 
 void openLevel(int L) {
   g.skor = L;
-  game().rt->gotoScreen(levelScreenName(L));
+  game().rt->gotoScreen(levelScreen(L));
 }
 
 int runHeadless(const std::string& root, const std::string& settings, const std::string& dataDir,

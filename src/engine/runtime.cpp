@@ -60,6 +60,24 @@ int Runtime::screenId(std::string_view name) const {
   return it == screenIds_.end() ? -1 : it->second;
 }
 
+const Named* Runtime::kindNamed(std::string name) {
+  kindNames_.push_back({std::move(name), -1});
+  return &kindNames_.back();
+}
+
+const Named* Runtime::screenNamed(std::string name) {
+  screenNames_.push_back({std::move(name), -1});
+  return &screenNames_.back();
+}
+
+std::string Runtime::resolveNames() {
+  for (Named& n : kindNames_)
+    if ((n.id = kindId(n.name)) < 0) return "no element kind '" + n.name + "'";
+  for (Named& n : screenNames_)
+    if ((n.id = screenId(n.name)) < 0) return "no screen '" + n.name + "'";
+  return "";
+}
+
 const std::string& Runtime::currentScreenName() const {
   return current_ >= 0 ? screens_[current_].name : noName_;
 }

@@ -1,5 +1,6 @@
 // The frame loop, screens and elements. Knows nothing about any particular game.
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,13 @@ struct Placement {
   double x = 0, y = 0;
   int frame = -1;           // -1: as the kind sets it
   double frameSpeed = -1;   // -1: as the kind sets it
+};
+
+// A kind or screen that a handler names, taken at set-up; its id is filled
+// in once, by Runtime::resolveNames, when every kind and screen is there.
+struct Named {
+  std::string name;
+  int id = -1;
 };
 
 struct ScreenDef {
@@ -65,6 +73,10 @@ class Runtime {
   int screenId(std::string_view name) const;
   const ScreenDef& screen(int id) const { return screens_[id]; }
   int screenCount() const { return (int)screens_.size(); }
+  const Named* kindNamed(std::string name);
+  const Named* screenNamed(std::string name);
+  // Looks up every name taken so far. Returns "" or the first one missing.
+  std::string resolveNames();
   void setMessageStyle(const MessageStyle& s) { style_ = s; }
   void recordDraws(bool on) { record_ = on; }
 
@@ -163,6 +175,7 @@ class Runtime {
   std::unordered_map<std::string, KindId> kindIds_;
   std::vector<ScreenDef> screens_;
   std::unordered_map<std::string, int> screenIds_;
+  std::deque<Named> kindNames_, screenNames_;  // a deque: what was handed out stays put
   std::vector<std::unique_ptr<Element>> elems_;
   std::vector<Element*> drawOrder_;
   bool drawOrderDirty_ = true;

@@ -36,6 +36,8 @@ void finishWrites() {
   if (current && current->writer) current->writer->stopThread();
 }
 
+int levelScreen(int L) { return game().levelScreens[L]->id; }
+
 std::string defaultRoot(const char* argv0) {
   // Next to the binary (an installed or web build), else the source tree.
   std::string exe = argv0 ? argv0 : "";
@@ -96,7 +98,19 @@ std::string startGame(pf::Platform& platform, const std::string& root, const std
   registerInterludeKinds(*out);
   registerMenuKinds(*out);
   registerSocialKinds(*out);
-  buildScreens(*out);
+  G.levelScreens.assign(kLevels + 1, nullptr);
+  for (int L = 1; L <= kLevels; ++L) G.levelScreens[L] = out->screenNamed(levelScreenName(L));
+  if (std::string err = buildScreens(*out); !err.empty()) return err;
+  // Every kind and screen that a handler names is there, or the game does not start.
+  if (std::string err = out->resolveNames(); !err.empty()) return err;
+  G.decoyKinds.assign(kLevels + 1, {});
+  for (int L = 1; L <= kLevels; ++L)
+    if (const Level* lv = G.content.level(L))
+      for (const std::string& d : lv->decoys) {
+        eng::KindId k = out->kindId(d);
+        if (k < 0) return "level " + std::to_string(L) + ": no element kind '" + d + "'";
+        G.decoyKinds[L].push_back(k);
+      }
   return "";
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/runtime.h"
 #include "game/content/content.h"
@@ -31,6 +32,8 @@ struct Game {
   std::unique_ptr<ProgressWriter> writer;  // before the files, which hold it
   std::unique_ptr<ProgressFile> xyz, xyz1;
   bool toldUnsaved = false;  // the player was told progress cannot be kept
+  std::vector<const eng::Named*> levelScreens;  // [L]: level L's screen
+  std::vector<std::vector<eng::KindId>> decoyKinds;  // [L]: the tile kinds level L's hint takes away
   ~Game();
 };
 
@@ -43,7 +46,6 @@ class Kind : public eng::Element {
   static Game& G() { return game(); }
   void play(Snd s, bool loop = false) { rt().platform().playSound(s, loop); }
   void stopAll() { rt().platform().stopAllSounds(); }
-  eng::KindId kindOf(const char* name) const { return rt().kindId(name); }
 };
 
 template <class T, class... A>
@@ -64,8 +66,12 @@ void registerSocialKinds(eng::Runtime& rt);
 // Level L's tile kind: orm1..orm230, with otm48 and om117.
 std::string levelTileKind(int level);
 
-// The screens, in the screen order.
-void buildScreens(eng::Runtime& rt);
+// Level L's screen (1 to kLevels), as resolved at start-up.
+int levelScreen(int level);
+
+// The screens, in the screen order. Returns "" or the first kind that no
+// one registered, with the screen that names it.
+std::string buildScreens(eng::Runtime& rt);
 
 // Loads everything from the game's folder (assets/, content/) and sets the
 // game up on a platform. Returns "" or what went wrong.

@@ -6,6 +6,11 @@ namespace vk {
 
 namespace {
 
+// What the interlude's handlers name, resolved at start-up.
+struct {
+  const eng::Named *rmmain, *oTimer2b, *oNext0, *lowNext[3];
+} names;
+
 // The card of the level about to be played; a sound and an interstitial
 // when the interlude starts.
 class OKet : public Kind {
@@ -36,8 +41,8 @@ class OQuote : public Kind {
 
 // Where the Next button leads: the screen of level skor, or the menu after the last level.
 void leave(eng::Runtime& rt) {
-  if (g.skor >= 2 && g.skor <= kLevels && g.skor == (int)g.skor) rt.gotoScreen(levelScreenName((int)g.skor));
-  else if (g.skor == kLevels + 1) rt.gotoScreen("rmmain");
+  if (g.skor >= 2 && g.skor <= kLevels && g.skor == (int)g.skor) rt.gotoScreen(levelScreen((int)g.skor));
+  else if (g.skor == kLevels + 1) rt.gotoScreen(names.rmmain->id);
   rt.platform().stopAllSounds();
 }
 
@@ -75,7 +80,7 @@ class ONext : public Kind {
     }
     g.n += 1;
     if (g.n >= 1 && g.n <= 4) frame = g.n;
-    if (g.n == row_->bannerTap && g.internet) rt().create(kindOf("oTimer2b"), x, y);
+    if (g.n == row_->bannerTap && g.internet) rt().create(names.oTimer2b->id, x, y);
     if (g.n == 4) leave(rt());
   }
 
@@ -94,9 +99,8 @@ class OTimer2b : public Kind {
   void onTimer(int t) override {
     if (t == 0) rt().platform().adsShowBannerBottom();
     if (t == 1)
-      for (const char* k : {"oNext2", "oNext22", "oNext23"}) {
-        eng::KindId id = kindOf(k);
-        for (int i = 0; eng::Element* e = rt().find(id, i); ++i) {
+      for (const eng::Named* k : names.lowNext) {
+        for (int i = 0; eng::Element* e = rt().find(k->id, i); ++i) {
           e->x = 96;
           e->y = 482;
         }
@@ -110,7 +114,7 @@ class ORandom : public Kind {
   void onCreate() override {
     g.internet = rt().platform().hasInternet();
     timer[0] = 5;
-    rt().create(kindOf("oNext0"), x, y);
+    rt().create(names.oNext0->id, x, y);
   }
   void onTimer(int t) override {
     if (t != 0) return;
@@ -122,6 +126,8 @@ class ORandom : public Kind {
 }  // namespace
 
 void registerInterludeKinds(eng::Runtime& rt) {
+  names = {rt.screenNamed("rmmain"), rt.kindNamed("oTimer2b"), rt.kindNamed("oNext0"),
+           {rt.kindNamed("oNext2"), rt.kindNamed("oNext22"), rt.kindNamed("oNext23")}};
   reg<OKet>(rt, "oket", nullptr);
   reg<OQuote>(rt, "oQuote", "btn_share_card");
   for (const NextRow& r : kNext) reg<ONext>(rt, r.kind, "btn_next", &r);

@@ -8,11 +8,14 @@ namespace vk {
 
 namespace {
 
+// What the menus' handlers name, resolved at start-up.
+struct {
+  const eng::Named* rmain;
+} names;
+
 class OPlay : public Kind {
  public:
   void onCreate() override {
-    x = 176;
-    y = 336;
     a_ = 1;
     layer = 1;
   }
@@ -20,7 +23,7 @@ class OPlay : public Kind {
   // The map at any progress; once every level is solved there is nothing
   // left to open, and the button says that more levels are coming.
   void onRelease() override {
-    if (g.high <= kLevels) rt().gotoScreen("rmain");
+    if (g.high <= kLevels) rt().gotoScreen(names.rmain->id);
     else rt().showMessage("Nantikan Level Berikutnya", true);
   }
   void onStart() override { play(snawal, true); }
@@ -91,7 +94,7 @@ const GroupRow kGroups[] = {
 
 class OGroup : public Kind {
  public:
-  explicit OGroup(const GroupRow* r) : r_(r) {}
+  OGroup(const GroupRow* r, const eng::Named* dest) : r_(r), dest_(dest) {}
   void onCreate() override {
     a_ = 1;
     if (r_->pulses) scale = r_->startScale;
@@ -104,12 +107,13 @@ class OGroup : public Kind {
     if (r_->threshold && g.high >= r_->threshold) frame = r_->open;
   }
   void onPress() override {
-    if (!r_->threshold || g.high >= r_->threshold) rt().gotoScreen(r_->dest);
+    if (!r_->threshold || g.high >= r_->threshold) rt().gotoScreen(dest_->id);
     else rt().showMessage("Terkunci", true);
   }
 
  private:
   const GroupRow* r_;
+  const eng::Named* dest_;
   double a_ = 1;
 };
 
@@ -152,7 +156,7 @@ class OLevelTile : public Kind {
   void onPress() override {
     if (L_ == 1 || g.high >= L_) {
       g.skor = L_;
-      rt().gotoScreen(levelScreenName(L_));
+      rt().gotoScreen(levelScreen(L_));
     } else {
       rt().showMessage("Terkunci", true);
     }
@@ -170,11 +174,11 @@ class OLevelTile : public Kind {
 // A button that opens one screen of the game (the map, the share page, ...).
 class OLink : public Kind {
  public:
-  explicit OLink(const char* dest) : dest_(dest) {}
-  void onRelease() override { rt().gotoScreen(dest_); }
+  explicit OLink(const eng::Named* dest) : dest_(dest) {}
+  void onRelease() override { rt().gotoScreen(dest_->id); }
 
  private:
-  const char* dest_;
+  const eng::Named* dest_;
 };
 
 }  // namespace
@@ -186,18 +190,19 @@ std::string levelTileKind(int L) {
 }
 
 void registerMenuKinds(eng::Runtime& rt) {
+  names.rmain = rt.screenNamed("rmain");
   reg<OPlay>(rt, "oplay", "btn_play");
   reg<OSound>(rt, "osound", "btn_sound");
   reg<OMenuExit>(rt, "omenuexit", "btn_exit");
   reg<OEx>(rt, "oEx", nullptr);
-  for (const GroupRow& r : kGroups) reg<OGroup>(rt, r.kind, "group_button", &r);
+  for (const GroupRow& r : kGroups) reg<OGroup>(rt, r.kind, "group_button", &r, rt.screenNamed(r.dest));
   for (const LabelRow& r : kLabels) reg<OLabel>(rt, r.kind, "group_label", r.frame);
   for (int L = 1; L <= kLevels; ++L) reg<OLevelTile>(rt, levelTileKind(L).c_str(), "level_tile", L);
-  reg<OLink>(rt, "olinkmap", "btn_map", "rmain");
-  reg<OLink>(rt, "omap", "btn_back", "rmain");
-  reg<OLink>(rt, "olinkshare", "btn_share_small", "rmshare");
-  reg<OLink>(rt, "olinkmore", "btn_more", "rmmore");
-  reg<OLink>(rt, "olinkquiz", "btn_quiz", "rmteaser");
+  reg<OLink>(rt, "olinkmap", "btn_map", names.rmain);
+  reg<OLink>(rt, "omap", "btn_back", names.rmain);
+  reg<OLink>(rt, "olinkshare", "btn_share_small", rt.screenNamed("rmshare"));
+  reg<OLink>(rt, "olinkmore", "btn_more", rt.screenNamed("rmmore"));
+  reg<OLink>(rt, "olinkquiz", "btn_quiz", rt.screenNamed("rmteaser"));
 }
 
 }  // namespace vk

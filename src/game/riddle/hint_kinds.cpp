@@ -9,17 +9,13 @@ namespace {
 class OP1a : public Kind {
  public:
   void onCreate() override {
-    x = layout::kHintButtonX;
-    y = layout::kHintButtonY;
     frameSpeed = 0;
     a_ = 0;
     pressed_ = false;
     layer = 1;
     internet_ = rt().platform().hasInternet();
     timer[0] = 5;
-    // The decoy kinds of this level, looked up once.
-    if (const Level* lv = G().content.level(g.skor))
-      for (const std::string& d : lv->decoys) decoys_.push_back(kindOf(d.c_str()));
+    if (const Level* lv = G().content.level(g.skor)) decoys_ = &G().decoyKinds[lv->level];
   }
   void onTimer(int t) override {
     if (t != 0) return;
@@ -51,8 +47,8 @@ class OP1a : public Kind {
     if (e == pf::AdsEvent::InterstitialClicked || e == pf::AdsEvent::RewardedVideoCompleted) a_ += 1;
   }
   void onStep() override {
-    if (a_ >= 3)
-      for (eng::KindId k : decoys_) rt().deactivateKind(k);
+    if (a_ >= 3 && decoys_)
+      for (eng::KindId k : *decoys_) rt().deactivateKind(k);
     frame = a_ == 0 ? 0 : a_ == 1 ? 1 : (a_ == 2 && g.skor <= 120) ? 2 : 3;
   }
   void onDraw() override {
@@ -71,14 +67,12 @@ class OP1a : public Kind {
   double a_ = 0;
   bool internet_ = false;
   bool pressed_ = false;
-  std::vector<eng::KindId> decoys_;
+  const std::vector<eng::KindId>* decoys_ = nullptr;  // this level's
 };
 
 class OP1b : public Kind {
  public:
   void onCreate() override {
-    x = 184;
-    y = 496;
     a_ = 0;
     pressed_ = false;
     layer = 1;

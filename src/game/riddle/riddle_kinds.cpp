@@ -8,6 +8,11 @@ namespace vk {
 
 namespace {
 
+// What the level screen's handlers name, resolved at start-up.
+struct {
+  const eng::Named *oCl, *oEnter1, *oControl, *oTrue, *oFalse, *op1a, *r1, *rmmain;
+} names;
+
 // One letter tile. Frame 0 available, 1 used.
 class LetterTile : public Kind {
  public:
@@ -57,9 +62,9 @@ class OControl : public Kind {
         if (!hit && tile && tile->letter() == (char)k && (int)e.frame == 0) hit = &e;
       });
     } else if (k == pf::Key::Backspace) {
-      hit = rt().find(kindOf("oCl"));
+      hit = rt().find(names.oCl->id);
     } else if (k == pf::Key::Return) {
-      hit = rt().find(kindOf("oEnter1"));
+      hit = rt().find(names.oEnter1->id);
     }
     if (hit) rt().tap(*hit);
   }
@@ -71,8 +76,6 @@ class OControl : public Kind {
 class OCl : public Kind {
  public:
   void onCreate() override {
-    x = 0;
-    y = 384;
     frame = 0;
     frameSpeed = 0;
     pres_ = 0;
@@ -82,7 +85,7 @@ class OCl : public Kind {
     rt().setFrameAll(0);
     pres_ = 1;
     // The line is emptied through the answer line: no line, no change.
-    if (rt().find(kindOf("oControl"))) g.text.clear();
+    if (rt().find(names.oControl->id)) g.text.clear();
     play(snclear);
   }
   void onDraw() override {
@@ -109,11 +112,11 @@ class OEnter1 : public Kind {
       if (g.text == a) {
         g.skor = lv->level + 1;
         play(snTrue);
-        rt().create(kindOf("oTrue"), 180, 320);
+        rt().create(names.oTrue->id, 180, 320);
         return;
       }
     }
-    rt().create(kindOf("oFalse"), 180, 320);
+    rt().create(names.oFalse->id, 180, 320);
     play(snFalse);
   }
   void onDraw() override {
@@ -140,7 +143,7 @@ class OTrue : public Kind {
     timer[0] = 80;
     timer[1] = 70;
     layer = 5;
-    hint_ = kindOf("op1a");
+    hint_ = names.op1a->id;
   }
   void onStep() override { rt().deactivateKind(hint_); }
   void onTimer(int t) override {
@@ -148,7 +151,7 @@ class OTrue : public Kind {
       vspeed += -60;
       rt().platform().adsRemoveBanner();
     } else if (t == 0) {
-      rt().gotoScreen(g.skor <= 200 ? "r1" : "rmmain");
+      rt().gotoScreen(g.skor <= 200 ? names.r1->id : names.rmmain->id);
     }
   }
 
@@ -204,6 +207,8 @@ const TileRow kTiles[] = {
 }  // namespace
 
 void registerRiddleKinds(eng::Runtime& rt) {
+  names = {rt.kindNamed("oCl"),   rt.kindNamed("oEnter1"), rt.kindNamed("oControl"), rt.kindNamed("oTrue"),
+           rt.kindNamed("oFalse"), rt.kindNamed("op1a"),   rt.screenNamed("r1"),     rt.screenNamed("rmmain")};
   for (const TileRow& r : kTiles) {
     std::string sprite = std::string("tile_") + r.letter;
     reg<LetterTile>(rt, r.kind, sprite.c_str(), r.letter, r.sound, r.start);

@@ -179,6 +179,7 @@ class OJawaban : public Kind {};
 // The teaser of the survey quiz: four masked answers one by one, then the question.
 class OFPetunjuk : public Kind {
  public:
+  explicit OFPetunjuk(const eng::Named* jawaban) : jawaban_(jawaban) {}
   void onCreate() override {
     timer[0] = 20;
     timer[1] = 40;
@@ -191,7 +192,7 @@ class OFPetunjuk : public Kind {
   void onTimer(int t) override {
     static double* const flags[] = {&g.j1, &g.j2, &g.j3, &g.j4, &g.j5};
     if (t < 0 || t > 4) return;
-    if (t < 4) rt().create(kindOf("ojawaban"), 180, 100 + 50 * t);
+    if (t < 4) rt().create(jawaban_->id, 180, 100 + 50 * t);
     *flags[t] = 1;
   }
   void onDraw() override {
@@ -212,6 +213,9 @@ class OFPetunjuk : public Kind {
     if (g.j5) rt().drawText(f, question, 180, 60, 0xFFFFFF, pf::Align::Center, 300);
     if (g.j5) rt().drawText(f, question, 180, 58, 0x292929, pf::Align::Center, 300);
   }
+
+ private:
+  const eng::Named* jawaban_;
 };
 
 }  // namespace
@@ -228,7 +232,7 @@ void registerSocialKinds(eng::Runtime& rt) {
   }
   reg<OXit>(rt, "oxit", "promo_exit");
   reg<OJawaban>(rt, "ojawaban", "answer_bar");
-  reg<OFPetunjuk>(rt, "ofpetunjuk", nullptr);
+  reg<OFPetunjuk>(rt, "ofpetunjuk", nullptr, rt.kindNamed("ojawaban"));
 }
 
 }  // namespace vk

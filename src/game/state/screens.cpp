@@ -8,6 +8,9 @@ namespace vk {
 
 namespace {
 
+// The first kind a screen names that no one registered.
+std::string unknown;
+
 struct Builder {
   eng::Runtime& rt;
   eng::ScreenDef def;
@@ -18,6 +21,7 @@ struct Builder {
   Builder& put(const char* kind, double x = 0, double y = 0, int frame = -1, double speed = -1) {
     eng::KindId k = rt.kindId(kind);
     if (k >= 0) def.items.push_back({k, x, y, frame, speed});
+    else if (unknown.empty()) unknown = "screen " + def.name + ": no element kind '" + kind + "'";
     return *this;
   }
   void add() { rt.addScreen(std::move(def)); }
@@ -86,7 +90,8 @@ const char* backKeyOfLevel(int L) {
 
 }  // namespace
 
-void buildScreens(eng::Runtime& rt) {
+std::string buildScreens(eng::Runtime& rt) {
+  unknown.clear();
   const Content& c = game().content;
   // Start-up: the studio splash, then the game's logo.
   Builder(rt, "rmSplash", "bg_splash").put("oskor").put("object480").put("oInit").add();
@@ -137,7 +142,7 @@ void buildScreens(eng::Runtime& rt) {
 
   for (int L = 1; L <= kLevels; ++L) {
     Builder b(rt, levelScreenName(L), "bg_level");
-    b.put(backKeyOfLevel(L)).put("oControl").put("oCl").put("op1a", layout::kHintButtonX, layout::kHintButtonY).put("oEnter1", 274, 384);
+    b.put(backKeyOfLevel(L)).put("oControl").put("oCl", 0, 384).put("op1a", layout::kHintButtonX, layout::kHintButtonY).put("oEnter1", 274, 384);
     if (const Level* lv = c.level(L)) {
       placeTiles(b, *lv);
       if (lv->firstLetterTile) b.put("op1b", 184, 496);
@@ -183,6 +188,7 @@ void buildScreens(eng::Runtime& rt) {
       .add();
   Builder(rt, "rmpromo", "bg_promo").put("oxit", 40, 140).add();
   Builder(rt, "rmteaser", "bg_teaser").put("obmain").put("ofpetunjuk").add();
+  return unknown;
 }
 
 }  // namespace vk

@@ -115,14 +115,14 @@ class ODetik : public Kind {
 // Back key to a fixed screen; with `ad`, an interstitial first.
 class OBackTo : public Kind {
  public:
-  OBackTo(const char* dest, bool ad) : dest_(dest), ad_(ad) {}
+  OBackTo(const eng::Named* dest, bool ad) : dest_(dest), ad_(ad) {}
   void onBack() override {
     if (ad_) rt().platform().adsShowInterstitial();
-    rt().gotoScreen(dest_);
+    rt().gotoScreen(dest_->id);
   }
 
  private:
-  const char* dest_;
+  const eng::Named* dest_;
   bool ad_;
 };
 
@@ -146,12 +146,12 @@ void registerStateKinds(eng::Runtime& rt) {
   reg<OSkor2>(rt, "oskor2", nullptr);
   reg<OInit>(rt, "oInit", nullptr);
   reg<ODetik>(rt, "ODETIK", nullptr);
-  reg<OBackTo>(rt, "oBack", nullptr, "rmmain", true);
-  reg<OBackTo>(rt, "obmain", nullptr, "rmmain", false);
-  reg<OBackTo>(rt, "oblv2", nullptr, "rmLevel2", false);
-  reg<OBackTo>(rt, "oblv3", nullptr, "rmLevel3", false);
-  reg<OBackTo>(rt, "oblv4", nullptr, "rmlevel4", false);
-  reg<OBackTo>(rt, "oblv5", nullptr, "rmlevel5", false);
+  reg<OBackTo>(rt, "oBack", nullptr, rt.screenNamed("rmmain"), true);
+  reg<OBackTo>(rt, "obmain", nullptr, rt.screenNamed("rmmain"), false);
+  reg<OBackTo>(rt, "oblv2", nullptr, rt.screenNamed("rmLevel2"), false);
+  reg<OBackTo>(rt, "oblv3", nullptr, rt.screenNamed("rmLevel3"), false);
+  reg<OBackTo>(rt, "oblv4", nullptr, rt.screenNamed("rmlevel4"), false);
+  reg<OBackTo>(rt, "oblv5", nullptr, rt.screenNamed("rmlevel5"), false);
   reg<OStep>(rt, "oNext", "btn_map", 1);
   reg<OStep>(rt, "oprev", "btn_back", -1);
 }
