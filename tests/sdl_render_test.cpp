@@ -1,6 +1,8 @@
 // The desktop renderer: where pictures and texts land, their colours, the
 // text cache, and the shots of the real game.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <set>
@@ -307,7 +309,8 @@ Look look(const t::Picture& p) {
 TEST(SdlShots, HeadlessShotsShowTheScreens) {
   t::DataDir out;
   std::string menu = out.file("menu.png"), level = out.file("level.png");
-  t::Run r = t::play(std::string(t::kToMenu) + "shot " + menu + "\nlevel 1\nframes 2\nshot " + level + "\n");
+  t::Run r = t::play(std::string(t::kToMenu) + "shot menu.png\nlevel 1\nframes 2\nshot level.png\n", "",
+                     {"--shots", out.path});
   ASSERT_EQ(r.status, 0) << r.err;
   t::Picture a(menu), b(level);
   ASSERT_TRUE(a.ok() && b.ok());
@@ -325,24 +328,37 @@ TEST(SdlShots, HeadlessShotsShowTheScreens) {
   EXPECT_GT(differ, 2000);
 }
 
+TEST(SdlShots, AShotReplacesALinkUnderItsNameAndWritesNothingElsewhere) {
+  t::DataDir shots, outside;
+  outside.write("target", "keep me\n");
+  ASSERT_EQ(::symlink(outside.file("target").c_str(), shots.file("menu.png").c_str()), 0);
+  t::Run r = t::play(std::string(t::kToMenu) + "shot menu.png\n", "", {"--shots", shots.path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(outside.read("target"), "keep me\n");
+  struct stat st;
+  ASSERT_EQ(::lstat(shots.file("menu.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_TRUE(t::Picture(shots.file("menu.png")).ok());
+}
+
 TEST(SdlShots, WindowShotIsTheScreenAsShown) {
   // The same frame through the window (read back, at the window's scale)
   // and off screen: one picture, up to the smoothing of the scaling.
   t::DataDir out;
-  std::string script = std::string("online 0\n") + t::kToMenu + "level 1\nframes 2\nshot " + out.file("SHOT") + "\n";
+  std::string script = std::string("online 0\n") + t::kToMenu + "level 1\nframes 2\nshot SHOT\n";
   std::string win = out.file("window.png"), off = out.file("offscreen.png");
   {
     std::string s = script;
     s.replace(s.find("SHOT"), 4, "window.png");
     out.write("window.script", s);
     std::string cmd = std::string(VELKARO_BIN) + " --script '" + out.file("window.script") + "' --data-dir '" +
-                      out.path + "' >/dev/null 2>'" + out.file("err") + "'";
+                      out.path + "' --shots '" + out.path + "' >/dev/null 2>'" + out.file("err") + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << out.read("err");
   }
   {
     std::string s = script;
     s.replace(s.find("SHOT"), 4, "offscreen.png");
-    t::Run r = t::play(s);
+    t::Run r = t::play(s, "", {"--shots", out.path});
     ASSERT_EQ(r.status, 0) << r.err;
   }
   t::Picture a(win), b(off);

@@ -27,9 +27,9 @@ TEST(Share, AddressesAreBuiltAsTheSharePageWantsThem) {
   } cases[] = {
       {"rmshare", "oShare3", "Share keseruannya ke temen2 mu", s.shareEndpoint + "?u=https%3A%2F%2Fvelkaro.id%2Fmain" + quote},
       {"rmmain", "oshare1", "Share keseruannya ke temen2 mu", s.shareEndpoint + "?u=https%3A%2F%2Fvelkaro.id%2Fmain" + quote},
-      {"rmmore", "oshare2", "Share keseruannya ke temen2 mu", s.shareEndpoint + "?u=" + s.shareLinkB},
-      {"rmshare", "oShare5", nullptr, s.shareEndpoint + "?u=" + s.shareLinkC},
-      {"rmmore", "oshare6", nullptr, s.shareEndpoint + "?u=" + s.shareLinkD},
+      {"rmmore", "oshare2", "Share keseruannya ke temen2 mu", s.shareEndpoint + "?u=https%3A%2F%2Fvelkaro.id%2Fajak"},
+      {"rmshare", "oShare5", nullptr, s.shareEndpoint + "?u=https%3A%2F%2Fvelkaro.id%2Ftantang"},
+      {"rmmore", "oshare6", nullptr, s.shareEndpoint + "?u=https%3A%2F%2Fvelkaro.id%2Fteman"},
       {"rmmain", "orate1", "Beri Bintang 5", s.storePage},
       {"rmmain", "osaya", "Kirim Saran melalui FB", s.developerProfile},
   };
@@ -187,7 +187,39 @@ TEST(Settings, AnotherSettingsFileChangesTheAddresses) {
   t::DataDir d;
   d.write("s.toml", s);
   t::Run r = t::play(on("rmshare") + "tap oShare5\n", "", {"--settings", d.file("s.toml")});
-  EXPECT_EQ((*r.last("url"))["url"].s, "https://www.facebook.com/sharer/sharer.php?u=https://example.org/x");
+  EXPECT_EQ((*r.last("url"))["url"].s, "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fexample.org%2Fx");
+}
+
+TEST(Settings, ALinkCannotAddToTheShareAddress) {
+  // Whatever a link holds stays inside the one query value it is given.
+  const struct {
+    const char* link;
+    const char* encoded;
+  } links[] = {
+      {"https://velkaro.id/x&u=https://elsewhere.example#frag",
+       "https%3A%2F%2Fvelkaro.id%2Fx%26u%3Dhttps%3A%2F%2Felsewhere.example%23frag"},
+      {"https://velkaro.id/?a=1&quote=lain", "https%3A%2F%2Fvelkaro.id%2F%3Fa%3D1%26quote%3Dlain"},
+      {"https://velkaro.id/100%", "https%3A%2F%2Fvelkaro.id%2F100%25"},
+  };
+  for (const auto& l : links) {
+    for (const char* key : {"link_b", "link_c", "link_d"}) {
+      SCOPED_TRACE(std::string(key) + " = " + l.link);
+      std::string s = t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/settings.toml");
+      size_t at = s.find(std::string(key) + " = \"");
+      ASSERT_NE(at, std::string::npos);
+      size_t from = s.find('"', at) + 1, to = s.find('"', from);
+      s.replace(from, to - from, l.link);
+      t::DataDir d;
+      d.write("s.toml", s);
+      const char* kind = std::string(key) == "link_b" ? "oshare2" : std::string(key) == "link_c" ? "oShare5" : "oshare6";
+      const char* screen = std::string(key) == "link_c" ? "rmshare" : "rmmore";
+      t::Run r = t::play(on(screen) + "tap " + kind + "\n" + (std::string(key) == "link_b" ? "dismiss\n" : ""), "",
+                         {"--settings", d.file("s.toml")});
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_TRUE(r.last("url"));
+      EXPECT_EQ((*r.last("url"))["url"].s, std::string("https://www.facebook.com/sharer/sharer.php?u=") + l.encoded);
+    }
+  }
 }
 
 }  // namespace

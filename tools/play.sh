@@ -23,7 +23,8 @@ echo "play.sh: no display (\$DISPLAY and \$WAYLAND_DISPLAY are empty): playing l
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-shot="$(cd "$build" && pwd)/demo.png"
+shots="$(cd "$build" && pwd)"
+shot="$shots/demo.png"
 
 # Level 1's answer, tapped on its tiles: the n-th tile of a letter for its n-th time.
 "$bin" --levels-json > "$work/levels.json"
@@ -41,12 +42,12 @@ fi
   echo "$answer" | fold -w1 | awk '{ print "tap O" $1 " " seen[$1]++ }'
   echo "tap oEnter1"
   echo "frames 30"
-  echo "shot $shot"
+  echo "shot demo.png"
   echo "frames 51"
 } > "$work/demo.script"
 
 # The software renderer straight to the virtual screen (no GL emulation).
 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
   xvfb-run -a -s '-screen 0 720x1280x24' \
-  "$bin" --script "$work/demo.script" --data-dir "$work/data" "$@" > "$work/trace.txt"
+  "$bin" --script "$work/demo.script" --data-dir "$work/data" --shots "$shots" "$@" > "$work/trace.txt"
 echo "play.sh: level 1 solved ($answer); the screen just after the answer: $shot"

@@ -21,29 +21,29 @@ done
 script="$(mktemp)"
 cat >"$script" <<SCRIPT
 frames 91
-shot $out/menu.png
+shot menu.png
 tap olinkmap
 frames 30
-shot $out/map.png
+shot map.png
 tap OLV1
 frames 5
-shot $out/group.png
+shot group.png
 tap orm1
 frames 2
-shot $out/level.png
+shot level.png
 tap op1a
 tap op1a
 frames 3
-shot $out/level-hints.png
+shot level-hints.png
 ${taps}tap oEnter1
 frames 10
-shot $out/right.png
+shot right.png
 frames 75
-shot $out/card.png
+shot card.png
 goto rmain
 tap olv5
-shot $out/locked.png
+shot locked.png
 SCRIPT
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/velkaro" --headless --script "$script" >/dev/null
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/velkaro" --headless --script "$script" --shots "$out" >/dev/null
 rm -f "$script"
 ls "$out"

@@ -42,9 +42,9 @@ void desktopFrame(sdl::Desktop& desk, eng::Runtime& rt, const std::vector<pf::In
 }
 
 int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,
-               const std::string& scriptFile) {
-  std::vector<pf::Command> cmds;
-  if (!scriptFile.empty() && !readScript(scriptFile, cmds)) return 2;
+               const std::string& scriptFile, const pf::ScriptLimits& limits) {
+  pf::ScriptFile script;
+  if (!scriptFile.empty() && !openScript(scriptFile, limits, script)) return 2;
   std::string dir = dataDir.empty() ? prefDir() : dataDir;
   if (dir.empty() || !pf::makeDirs(dir)) {
     std::fprintf(stderr, "velkaro: cannot use data folder %s\n", dir.c_str());
@@ -80,7 +80,7 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
   hooks.setOnline = [&](bool on) { desk.forceOnline(on); };
   hooks.openLevel = openLevel;
   std::string err;
-  int rc = pf::runScript(*rt, &trace, cmds, hooks, err);
+  int rc = pf::runScript(*rt, &trace, script, hooks, limits, err);
   if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
   std::fflush(stdout);
   return rc;

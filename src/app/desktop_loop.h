@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/script.h"
 #include "engine/assets.h"
 #include "platform/platform.h"
 
@@ -24,7 +25,7 @@ class Desktop;
 // Opens the window and plays until the game ends or the window closes. With a
 // script, plays it (as the headless runner does, paced and on screen) and exits.
 int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,
-               const std::string& scriptFile);
+               const std::string& scriptFile, const pf::ScriptLimits& limits);
 
 // Opens the desktop's window for the game, with the settings' connection and
 // store pages. Returns "" or what went wrong.

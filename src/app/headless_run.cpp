@@ -45,16 +45,9 @@ void writeState(pf::JsonLine& j) {
 
 }  // namespace
 
-bool readScript(const std::string& file, std::vector<pf::Command>& cmds) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "velkaro: cannot read script %s\n", file.c_str());
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
+bool openScript(const std::string& file, const pf::ScriptLimits& limits, pf::ScriptFile& script) {
   std::string err;
-  if (!pf::parseScript(ss.str(), cmds, err)) {
+  if (!script.open(file, err) || !script.check(limits, err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return false;
   }
@@ -67,10 +60,11 @@ void openLevel(int L) {
 }
 
 int runHeadless(const std::string& root, const std::string& settings, const std::string& dataDir,
-                const std::string& scriptFile, const std::string& traceFile, const PainterFactory& makePainter) {
-  std::vector<pf::Command> cmds;
+                const std::string& scriptFile, const std::string& traceFile, const pf::ScriptLimits& limits,
+                const PainterFactory& makePainter) {
+  pf::ScriptFile script;
   std::string err;
-  if (!readScript(scriptFile, cmds)) return 2;
+  if (!openScript(scriptFile, limits, script)) return 2;
   std::FILE* out = stdout;
   if (!traceFile.empty()) {
     out = std::fopen(traceFile.c_str(), "w");
@@ -135,7 +129,7 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
     w = e.w;
     h = e.h;
   };
-  int rc = pf::runScript(*rt, &trace, cmds, hooks, err);
+  int rc = pf::runScript(*rt, &trace, script, hooks, limits, err);
   if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
   std::fflush(out);
   if (out != stdout) std::fclose(out);

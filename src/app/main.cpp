@@ -23,8 +23,9 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: velkaro [--data-dir DIR] [--settings FILE] [--script FILE]\n"
+               "usage: velkaro [--data-dir DIR] [--settings FILE] [--script FILE [--shots DIR] [--max-frames N]]\n"
                "       velkaro --headless --script FILE [--data-dir DIR] [--trace FILE] [--settings FILE]\n"
+               "               [--shots DIR] [--max-frames N]\n"
                "       velkaro --levels-json\n"
                "       velkaro --check-levels\n");
   return 2;
@@ -34,7 +35,8 @@ int usage() {
 
 int main(int argc, char** argv) {
   bool headless = false, levelsJson = false, checkLevels = false;
-  std::string script, dataDir, tracePath, settings, root;
+  std::string script, dataDir, tracePath, settings, root, maxFrames;
+  pf::ScriptLimits limits;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -50,6 +52,14 @@ int main(int argc, char** argv) {
     else if (a == "--trace") { if (!value(tracePath)) return usage(); }
     else if (a == "--settings") { if (!value(settings)) return usage(); }
     else if (a == "--root") { if (!value(root)) return usage(); }
+    else if (a == "--shots") { if (!value(limits.shotsDir) || limits.shotsDir.empty()) return usage(); }
+    else if (a == "--max-frames") {
+      if (!value(maxFrames)) return usage();
+      char* end = nullptr;
+      long long n = std::strtoll(maxFrames.c_str(), &end, 10);
+      if (maxFrames.empty() || *end || n < 1) return usage();
+      limits.maxFrames = n;
+    }
     else return usage();
   }
   if (root.empty()) root = vk::defaultRoot(argv[0]);
@@ -59,7 +69,7 @@ int main(int argc, char** argv) {
 
   if (!headless) {
 #ifdef VELKARO_HAVE_SDL
-    return vk::runDesktop(root, settings, dataDir, script);
+    return vk::runDesktop(root, settings, dataDir, script, limits);
 #else
     std::fprintf(stderr, "velkaro: this build has no window; run it with --headless --script FILE\n");
     return 1;
@@ -67,8 +77,8 @@ int main(int argc, char** argv) {
   }
   if (script.empty()) return usage();
 #ifdef VELKARO_HAVE_SDL
-  return vk::runHeadless(root, settings, dataDir, script, tracePath, vk::makeOffscreenPainter);
+  return vk::runHeadless(root, settings, dataDir, script, tracePath, limits, vk::makeOffscreenPainter);
 #else
-  return vk::runHeadless(root, settings, dataDir, script, tracePath);
+  return vk::runHeadless(root, settings, dataDir, script, tracePath, limits);
 #endif
 }

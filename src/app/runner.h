@@ -14,13 +14,14 @@ namespace vk {
 // Makes an off-screen painter for `shot` (desktop builds); may return null.
 using PainterFactory = std::function<std::unique_ptr<pf::Painter>(const eng::Assets&, const std::string& root)>;
 
-// Reads and parses a script file; says what is wrong on standard error.
-bool readScript(const std::string& file, std::vector<pf::Command>& cmds);
+// Opens a script file and reads it through once (good lines, within the
+// limits); says what is wrong on standard error.
+bool openScript(const std::string& file, const pf::ScriptLimits& limits, pf::ScriptFile& script);
 // What the script's `level L` does: as an open level tile.
 void openLevel(int level);
 
 int runHeadless(const std::string& root, const std::string& settings, const std::string& dataDir,
-                const std::string& scriptFile, const std::string& traceFile,
+                const std::string& scriptFile, const std::string& traceFile, const pf::ScriptLimits& limits,
                 const PainterFactory& painter = {});
 int printLevelsJson(const std::string& root, const std::string& settings);
 

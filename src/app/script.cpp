@@ -1,8 +1,15 @@
 #include "app/script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/common/dir_storage.h"
 
 namespace pf {
 
@@ -44,6 +51,68 @@ bool coord(std::string_view w, double& out) {
 
 }  // namespace
 
+bool parseLine(std::string_view line, int lineNo, Command& c, bool& blank, std::string& err) {
+  blank = false;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  auto w = words(line);
+  if (w.empty() || w[0][0] == '#') {
+    blank = true;
+    return true;
+  }
+  auto bad = [&](const std::string& what) {
+    err = "script:" + std::to_string(lineNo) + ": " + what;
+    return false;
+  };
+  c = Command{};
+  c.line = lineNo;
+  std::string_view op = w[0];
+  size_t args = w.size() - 1;
+  auto want = [&](size_t lo, size_t hi) { return args >= lo && args <= hi; };
+  if (op == "frames") {
+    c.op = Command::Frames;
+    if (!want(1, 1) || !integer(w[1], 0, 100000000, c.n)) return bad("frames needs a count of frames");
+  } else if (op == "tap") {
+    c.op = Command::Tap;
+    if (!want(1, 2)) return bad("tap needs a kind and an optional index");
+    c.word = std::string(w[1]);
+    if (args == 2 && !integer(w[2], 0, 100000, c.n)) return bad("bad index '" + std::string(w[2]) + "'");
+  } else if (op == "press" || op == "release") {
+    c.op = op == "press" ? Command::Press : Command::Release;
+    if (!want(2, 2) || !coord(w[1], c.x) || !coord(w[2], c.y)) return bad(std::string(op) + " needs X and Y");
+  } else if (op == "back") {
+    c.op = Command::Back;
+    if (!want(0, 0)) return bad("back takes nothing");
+  } else if (op == "ads") {
+    c.op = Command::Ads;
+    if (!want(1, 1) || !integer(w[1], -1000000000, 1000000000, c.n)) return bad("ads needs an event type");
+  } else if (op == "dismiss") {
+    c.op = Command::Dismiss;
+    if (!want(0, 0)) return bad("dismiss takes nothing");
+  } else if (op == "online") {
+    c.op = Command::Online;
+    if (!want(1, 1) || !integer(w[1], 0, 1, c.n)) return bad("online needs 0 or 1");
+  } else if (op == "dump") {
+    c.op = Command::Dump;
+    if (!want(0, 0)) return bad("dump takes nothing");
+  } else if (op == "level") {
+    c.op = Command::Level;
+    if (!want(1, 1) || !integer(w[1], 1, 230, c.n)) return bad("level needs a level number 1 to 230");
+  } else if (op == "goto") {
+    c.op = Command::Goto;
+    if (!want(1, 1)) return bad("goto needs a screen name");
+    c.word = std::string(w[1]);
+  } else if (op == "shot") {
+    c.op = Command::Shot;
+    // A plain picture name: shots go in one folder (--shots), nowhere else.
+    if (!want(1, 1) || !pf::plainFileName(w[1]) || w[1].size() <= 4 || w[1].substr(w[1].size() - 4) != ".png")
+      return bad("shot needs a plain file name ending in .png (no folder: shots go in the --shots folder)");
+    c.word = std::string(w[1]);
+  } else {
+    return bad("unknown command '" + std::string(op) + "'");
+  }
+  return true;
+}
+
 bool parseScript(std::string_view text, std::vector<Command>& out, std::string& err) {
   out.clear();
   int lineNo = 0;
@@ -53,60 +122,83 @@ bool parseScript(std::string_view text, std::vector<Command>& out, std::string& 
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    auto w = words(line);
-    if (w.empty() || w[0][0] == '#') continue;
-    auto bad = [&](const std::string& what) {
-      err = "script:" + std::to_string(lineNo) + ": " + what;
-      return false;
-    };
     Command c;
-    c.line = lineNo;
-    std::string_view op = w[0];
-    size_t args = w.size() - 1;
-    auto want = [&](size_t lo, size_t hi) { return args >= lo && args <= hi; };
-    if (op == "frames") {
-      c.op = Command::Frames;
-      if (!want(1, 1) || !integer(w[1], 0, 100000000, c.n)) return bad("frames needs a count of frames");
-    } else if (op == "tap") {
-      c.op = Command::Tap;
-      if (!want(1, 2)) return bad("tap needs a kind and an optional index");
-      c.word = std::string(w[1]);
-      if (args == 2 && !integer(w[2], 0, 100000, c.n)) return bad("bad index '" + std::string(w[2]) + "'");
-    } else if (op == "press" || op == "release") {
-      c.op = op == "press" ? Command::Press : Command::Release;
-      if (!want(2, 2) || !coord(w[1], c.x) || !coord(w[2], c.y)) return bad(std::string(op) + " needs X and Y");
-    } else if (op == "back") {
-      c.op = Command::Back;
-      if (!want(0, 0)) return bad("back takes nothing");
-    } else if (op == "ads") {
-      c.op = Command::Ads;
-      if (!want(1, 1) || !integer(w[1], -1000000000, 1000000000, c.n)) return bad("ads needs an event type");
-    } else if (op == "dismiss") {
-      c.op = Command::Dismiss;
-      if (!want(0, 0)) return bad("dismiss takes nothing");
-    } else if (op == "online") {
-      c.op = Command::Online;
-      if (!want(1, 1) || !integer(w[1], 0, 1, c.n)) return bad("online needs 0 or 1");
-    } else if (op == "dump") {
-      c.op = Command::Dump;
-      if (!want(0, 0)) return bad("dump takes nothing");
-    } else if (op == "level") {
-      c.op = Command::Level;
-      if (!want(1, 1) || !integer(w[1], 1, 230, c.n)) return bad("level needs a level number 1 to 230");
-    } else if (op == "goto") {
-      c.op = Command::Goto;
-      if (!want(1, 1)) return bad("goto needs a screen name");
-      c.word = std::string(w[1]);
-    } else if (op == "shot") {
-      c.op = Command::Shot;
-      if (!want(1, 1)) return bad("shot needs a file name");
-      c.word = std::string(w[1]);
-    } else {
-      return bad("unknown command '" + std::string(op) + "'");
-    }
-    out.push_back(std::move(c));
+    bool blank;
+    if (!parseLine(line, lineNo, c, blank, err)) return false;
+    if (!blank) out.push_back(std::move(c));
   }
+  return true;
+}
+
+long long scriptCost(const Command& c) {
+  switch (c.op) {
+    case Command::Frames: return std::max(1LL, c.n);
+    case Command::Tap: return 2;
+    case Command::Dump: return 100;    // three trace lines of every element and text
+    case Command::Shot: return 1000;   // a frame painted and a picture encoded
+    default: return 1;
+  }
+}
+
+int ScriptList::next(Command& out, std::string&) {
+  if (at_ >= cmds_.size()) return 0;
+  out = cmds_[at_++];
+  return 1;
+}
+
+ScriptFile::~ScriptFile() {
+  if (f_) std::fclose(f_);
+}
+
+bool ScriptFile::open(const std::string& path, std::string& err) {
+  f_ = std::fopen(path.c_str(), "rb");
+  if (!f_ || std::fseek(f_, 0, SEEK_SET) != 0) {
+    err = "velkaro: cannot read script " + path;
+    return false;
+  }
+  return true;
+}
+
+int ScriptFile::next(Command& out, std::string& err) {
+  char buf[kMaxLine + 2];
+  for (;;) {
+    if (!std::fgets(buf, sizeof buf, f_)) {
+      if (std::ferror(f_)) {
+        err = "script:" + std::to_string(line_ + 1) + ": cannot be read";
+        return -1;
+      }
+      return 0;
+    }
+    ++line_;
+    size_t n = std::strlen(buf);
+    bool whole = n > 0 && buf[n - 1] == '\n';
+    if (!whole && !std::feof(f_)) {
+      err = "script:" + std::to_string(line_) + ": line longer than " + std::to_string(kMaxLine) + " bytes";
+      return -1;
+    }
+    if (whole) --n;
+    bool blank;
+    if (!parseLine(std::string_view(buf, n), line_, out, blank, err)) return -1;
+    if (!blank) return 1;
+  }
+}
+
+bool ScriptFile::check(const ScriptLimits& limits, std::string& err) {
+  long long budget = 0;
+  Command c;
+  int got;
+  while ((got = next(c, err)) == 1) {
+    budget += scriptCost(c);
+    if (budget > limits.maxFrames) {
+      err = "script:" + std::to_string(c.line) + ": the run would pass its limit of " +
+            std::to_string(limits.maxFrames) + " frames (--max-frames; a dump counts 100, a shot 1000)";
+      return false;
+    }
+  }
+  if (got < 0) return false;
+  // Played from the start.
+  std::rewind(f_);
+  line_ = 0;
   return true;
 }
 
@@ -186,8 +278,35 @@ struct Player {
 
 }  // namespace
 
-int runScript(eng::Runtime& rt, Trace* trace, const std::vector<Command>& cmds, const RunnerHooks& hooks,
-              std::string& err) {
+namespace {
+
+// The picture goes to a file of its own first, then takes its name: a link
+// planted under that name is replaced, never written through.
+bool safeShot(const RunnerHooks& hooks, const ScriptLimits& limits, const std::string& name, std::string& why) {
+  std::string final = limits.shotsDir + "/" + name;
+  std::string tmp = limits.shotsDir + "/." + name + ".tmp-" + std::to_string((long)::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = "cannot write in " + limits.shotsDir + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  if (!hooks.shot(tmp, why)) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), final.c_str()) != 0) {
+    why = "cannot write " + final + ": " + std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runScript(eng::Runtime& rt, Trace* trace, ScriptSource& script, const RunnerHooks& hooks,
+              const ScriptLimits& limits, std::string& err) {
   Player p{rt, trace, hooks, {}, true};
   if (trace) trace->frame = [&rt] { return (unsigned long long)rt.frameNumber(); };
   rt.recordDraws(true);
@@ -195,8 +314,16 @@ int runScript(eng::Runtime& rt, Trace* trace, const std::vector<Command>& cmds, 
     err = "script:" + std::to_string(c.line) + ": " + what;
     return 2;
   };
-  for (const Command& c : cmds) {
+  long long spent = 0;
+  Command c;
+  for (;;) {
+    int got = script.next(c, err);
+    if (got < 0) return 2;
+    if (got == 0) break;
     if (rt.ended()) break;
+    spent += scriptCost(c);
+    if (spent > limits.maxFrames)
+      return fail(c, "the run passed its limit of " + std::to_string(limits.maxFrames) + " frames (--max-frames)");
     bool modal = rt.modalOpen();
     if (modal && c.op != Command::Dismiss && c.op != Command::Dump && c.op != Command::Shot &&
         c.op != Command::Online && c.op != Command::Press && c.op != Command::Release)
@@ -259,7 +386,7 @@ int runScript(eng::Runtime& rt, Trace* trace, const std::vector<Command>& cmds, 
       case Command::Shot: {
         if (!hooks.shot) return fail(c, "shot needs a renderer, and this build has none");
         std::string why;
-        if (!hooks.shot(c.word, why)) return fail(c, "shot: " + why);
+        if (!safeShot(hooks, limits, c.word, why)) return fail(c, "shot: " + why);
         break;
       }
     }

@@ -1,5 +1,6 @@
 // The headless runner's script: one command a line, and the loop that plays it.
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,53 @@ struct Command {
   std::string word;  // kind, screen or file
 };
 
-// Parses a whole script. On a bad line: false, and err = "script:LINE: what".
+// Parses one line (its number for messages). False on a bad line, with
+// err = "script:LINE: what"; `blank` when the line holds no command.
+bool parseLine(std::string_view line, int lineNo, Command& out, bool& blank, std::string& err);
+// Parses a whole script held in memory.
 bool parseScript(std::string_view text, std::vector<Command>& out, std::string& err);
+
+// Scripts come with bug reports: they are untrusted. A run has a budget of
+// frames; `dump` and `shot` count as many frames as the work they make.
+struct ScriptLimits {
+  long long maxFrames = 1000000;  // --max-frames
+  std::string shotsDir = ".";     // --shots: the only folder `shot` writes in
+};
+long long scriptCost(const Command& c);
+
+// Where commands come from, one at a time.
+class ScriptSource {
+ public:
+  virtual ~ScriptSource() = default;
+  // 1 and the next command; 0 at the end; -1 on a bad line (err says which).
+  virtual int next(Command& out, std::string& err) = 0;
+};
+
+// Commands held in memory.
+class ScriptList : public ScriptSource {
+ public:
+  explicit ScriptList(std::vector<Command> cmds) : cmds_(std::move(cmds)) {}
+  int next(Command& out, std::string& err) override;
+
+ private:
+  std::vector<Command> cmds_;
+  size_t at_ = 0;
+};
+
+// A script file read line by line (never whole), each line at most kMaxLine bytes.
+class ScriptFile : public ScriptSource {
+ public:
+  static constexpr size_t kMaxLine = 4096;
+  ~ScriptFile() override;
+  bool open(const std::string& path, std::string& err);
+  // Reads it through once: every line good and the whole within the limits.
+  bool check(const ScriptLimits& limits, std::string& err);
+  int next(Command& out, std::string& err) override;
+
+ private:
+  std::FILE* f_ = nullptr;
+  int line_ = 0;
+};
 
 // What the runner needs from the game beyond the engine.
 struct RunnerHooks {
@@ -39,8 +85,8 @@ struct RunnerHooks {
 };
 
 // Plays the script. Returns the exit status: 0 done or game ended,
-// 2 a bad script line (err says which).
-int runScript(eng::Runtime& rt, Trace* trace, const std::vector<Command>& cmds, const RunnerHooks& hooks,
-              std::string& err);
+// 2 a bad script line or a run past its limits (err says which).
+int runScript(eng::Runtime& rt, Trace* trace, ScriptSource& script, const RunnerHooks& hooks,
+              const ScriptLimits& limits, std::string& err);
 
 }  // namespace pf

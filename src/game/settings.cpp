@@ -118,8 +118,9 @@ std::string loadSettings(std::string_view text, Settings& out) {
   return "";
 }
 
-std::string shareAddress(const Settings& s, const std::string& link, bool encoded) {
-  if (!encoded) return s.shareEndpoint + "?u=" + link;
+std::string shareAddress(const Settings& s, const std::string& link, bool withQuote) {
+  // The link is a query value: encoded whole, so nothing in it ('&', '#',
+  // '=') can add a parameter or a fragment of its own.
   std::string u;
   static const char* hex = "0123456789ABCDEF";
   for (unsigned char c : link) {
@@ -131,6 +132,7 @@ std::string shareAddress(const Settings& s, const std::string& link, bool encode
       u += hex[c & 15];
     }
   }
+  if (!withQuote) return s.shareEndpoint + "?u=" + u;
   return s.shareEndpoint + "?u=" + u +
          "&quote=Mainkan+dan+buktikan+seberapa+pintar+dirimu+dalam+menjawab%21";
 }

@@ -18,7 +18,7 @@ struct Settings {
 // Returns "" or what is wrong, naming the key.
 std::string loadSettings(std::string_view text, Settings& out);
 
-// The share page address for a link: `encoded` percent-encodes it and adds the quote.
-std::string shareAddress(const Settings& s, const std::string& link, bool encoded);
+// The share page address for a link, percent-encoded; `withQuote` adds the quote.
+std::string shareAddress(const Settings& s, const std::string& link, bool withQuote);
 
 }  // namespace vk

@@ -132,10 +132,9 @@ async function openLevel1(page) {
   await waitScreen(page, 'rm1');
 }
 
-// Level 1 from the menu, solved by its tiles.
-async function playLevel1(page) {
-  await openLevel1(page);
-  const word = tileAnswer(1);
+// The level on the screen solved by its tiles and Enter, up to the card.
+async function solveHere(page, L) {
+  const word = tileAnswer(L);
   const used = {};
   let typed = '';
   for (const c of word) {
@@ -145,6 +144,12 @@ async function playLevel1(page) {
   }
   await tap(page, 'oEnter1');
   await waitScreen(page, 'r1');
+}
+
+// Level 1 from the menu, solved by its tiles.
+async function playLevel1(page) {
+  await openLevel1(page);
+  await solveHere(page, 1);
 }
 
 const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(WEB, f)), { level: 9 }).length;
@@ -223,6 +228,56 @@ test('level 1 played by touch reaches the card, the share sheet gets level 2\'s 
   const again = await vk(page, 'state');
   assert.ok(again.high >= 2, `progress after the reload: high ${again.high}`);
   assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('a level solved just before the browser loses the tab is kept, though IndexedDB never got it', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  await start(page);
+  // From here IndexedDB takes nothing in: as when the tab dies before its write lands.
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = function() { return {}; };
+    IDBObjectStore.prototype.delete = function() { return {}; };
+  });
+  await playLevel1(page);
+  assert.ok((await vk(page, 'state')).high >= 2);
+  await page.reload();
+  await waitScreen(page, 'rmmain');
+  const again = await vk(page, 'state');
+  assert.equal(again.high, 2, `progress after the reload: high ${again.high}`);
+  await ctx.close();
+});
+
+test('two tabs of the game keep the larger best level, whichever saves last', async () => {
+  const ctx = await browser.newContext(phone);
+  const a = await newPage(ctx), b = await newPage(ctx);
+  // A tab in the background gets no frames: each is brought to the front to play.
+  await a.bringToFront();
+  await start(a);
+  await b.bringToFront();
+  await start(b);  // both start with the same progress
+  // A climbs to level 3; then B solves level 1, which it started from.
+  await a.bringToFront();
+  await playLevel1(a);
+  await tap(a, 'oNext0');
+  await waitScreen(a, level(2).screen);
+  await solveHere(a, 2);
+  assert.equal((await vk(a, 'state')).high, 3);
+  await b.bringToFront();
+  await playLevel1(b);
+  // B took A's best in when its own save merged with what was stored.
+  await b.waitForFunction(() => window.velkaro.state().high === 3, null, { timeout: 5000 });
+  await b.waitForFunction(() => !window.velkaro.saving(), null, { timeout: 5000 });
+  await a.bringToFront();
+  await a.waitForFunction(() => !window.velkaro.saving(), null, { timeout: 5000 });
+  for (const p of [a, b]) {
+    await p.bringToFront();
+    await p.reload();
+    await waitScreen(p, 'rmmain');
+    assert.equal((await vk(p, 'state')).high, 3);
+  }
+  assert.deepEqual([...a.errors, ...b.errors], []);
   await ctx.close();
 });
 

@@ -41,7 +41,7 @@ struct ShareRow {
   bool onPress;
   const char* message;
   Link link;
-  bool encoded;   // link A, percent-encoded, with the quote
+  bool quote;     // link A, with the quote
   bool caption;   // draws the challenge caption
   double blink;   // frame animation speed set every frame (0: none)
   double px, py;  // placed here every frame (px < 0: not)
@@ -85,7 +85,7 @@ class OShare : public Kind {
  private:
   void act() {
     const Settings& s = G().settings;
-    openAfter(rt(), r_->message, shareAddress(s, s.*(r_->link), r_->encoded));
+    openAfter(rt(), r_->message, shareAddress(s, s.*(r_->link), r_->quote));
   }
   const ShareRow* r_;
 };
