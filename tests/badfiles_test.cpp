@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -206,6 +207,23 @@ TEST(BadFiles, NothingOutsideTheFolderIsWrittenThroughALink) {
   }
 }
 
+TEST(BadFiles, TemporaryFilesLeftByAKilledGameAreRemovedOnceOld) {
+  t::DataDir d;
+  d.write("xyz.ini", "[score]\nhighscore = 5\ntes = 0\n");
+  d.write("xyz.ini.tmp-123-4-abc", "[score]\nhighscore = 4\n");
+  d.write("xyz1.ini.tmp-999-0-def", "[score]\n");
+  d.write("keep.txt", "not ours");
+  struct timeval old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ::utimes(d.file("xyz.ini.tmp-123-4-abc").c_str(), old);
+  ::utimes(d.file("keep.txt").c_str(), old);
+  t::Run r = t::play("frames 2\n", d.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(d.exists("xyz.ini.tmp-123-4-abc"));
+  EXPECT_TRUE(d.exists("xyz1.ini.tmp-999-0-def"));  // young: perhaps another game's write
+  EXPECT_TRUE(d.exists("keep.txt"));
+  EXPECT_EQ(storedBest(d.read("xyz.ini")), 5);
+}
+
 // In this process, with storage whose calls fail on purpose.
 struct FaultyGame {
   t::FaultySys sys;
@@ -259,6 +277,26 @@ TEST(BadFiles, AFileThatCannotBeReadIsNotWrittenOverUntilItCanBe) {
     EXPECT_EQ(now.values["tes"], 7);
     EXPECT_EQ(vk::g.high, 40);  // and the game takes the stored best in
   }
+}
+
+TEST(BadFiles, WhereTheFolderHasNoLinksADamagedFileIsRenamedAside) {
+  FaultyGame fg;
+  const std::string junk = "[score]\nhighscore = dua\ntes = 7\n";
+  fg.dir.write("xyz.ini", junk);
+  ::chmod(fg.dir.file("xyz.ini").c_str(), 0640);
+  fg.dir.write("xyz.ini.damaged", "an older one");
+  fg.sys.name = "link";
+  fg.sys.err = EMLINK;  // as in the browser's in-memory folder
+  fg.start();
+  ASSERT_EQ(fg.game->error, "");
+  fg.game->frames(3);
+  EXPECT_EQ(fg.dir.read("xyz.ini.damaged"), "an older one");
+  EXPECT_EQ(fg.dir.read("xyz.ini.damaged.1"), junk);
+  EXPECT_EQ(modeOf(fg.dir.file("xyz.ini.damaged.1")) & 0777, 0640u);
+  vk::IniRead now = vk::parseProgress(fg.dir.read("xyz.ini"));
+  EXPECT_FALSE(now.damaged);
+  EXPECT_EQ(now.values["tes"], 7);
+  EXPECT_EQ(now.values["highscore"], 1);
 }
 
 TEST(BadFiles, StorageThatRefusesWritesIsToldOnceAndRetriedAtTheNextChange) {

@@ -98,3 +98,41 @@ TEST(Progress, AFileWithoutTesGetsItWrittenOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Progress is written on a thread of its own; the trace does not show it.
+TEST(Progress, TheTraceIsTheSameOnEveryRunThoughWritesRunOnTheirOwnThread) {
+  std::string script = std::string(t::kToMenu);
+  for (int L = 1; L <= 4; ++L) script += t::solve(L) + "frames 81\n";
+  std::vector<std::string> traces;
+  for (int run = 0; run < 3; ++run) {
+    t::DataDir d;
+    t::Run r = t::play(script, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string all;
+    for (const t::Json& j : r.lines) {
+      all += j["ev"].s + "@" + std::to_string((long)j["f"].n) + (j.has("file") ? ":" + j["file"].s : "") + "\n";
+    }
+    traces.push_back(all);
+    // Each right answer's save is in the frame of the answer, before that frame's state line.
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+      const t::Json& j = r.lines[i];
+      if (j["ev"].s != "sound" || j["name"].s != "snTrue") continue;
+      double f = j["f"].n;
+      size_t save = 0, state = 0;
+      for (size_t k = 0; k < r.lines.size(); ++k) {
+        if (r.lines[k]["f"].n != f) continue;
+        if (r.lines[k]["ev"].s == "save" && r.lines[k]["file"].s == "xyz.ini") save = k;
+        if (r.lines[k]["ev"].s == "state") state = k;
+      }
+      EXPECT_GT(save, i) << "frame " << f;
+      EXPECT_GT(state, save) << "frame " << f;
+    }
+    EXPECT_EQ(r.ev("save", "file", "xyz.ini").size(), 5u);  // level 1 at the start, then 2 to 5
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  EXPECT_EQ(traces[0], traces[2]);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "platform/common/dir_storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace pf {
 
@@ -92,6 +94,21 @@ std::string tempName(const std::string& final) {
 }
 
 }  // namespace
+
+DirStorage::DirStorage(std::string dir, Sys* sys) : dir_(std::move(dir)), sys_(sys ? sys : &Sys::real()) {
+  DIR* d = ::opendir(dir_.c_str());
+  if (!d) return;
+  time_t now = ::time(nullptr);
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.find(".tmp-") == std::string::npos || name[0] == '.') continue;
+    struct stat st;
+    std::string p = path(name);
+    // A younger one may be another game's write in progress.
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60) ::unlink(p.c_str());
+  }
+  ::closedir(d);
+}
 
 std::string DirStorage::path(std::string_view name) const { return dir_ + "/" + std::string(name); }
 
@@ -183,7 +200,8 @@ bool DirStorage::setAside(std::string_view name, std::string_view prefix) const 
     // the file stays in its place until a write replaces it.
     if (sys_->link(from.c_str(), to.c_str()) == 0) return true;
     if (errno == EEXIST) continue;
-    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP && errno != EXDEV) return false;
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK)
+      return false;
     // Where the folder has no links: a rename to a name that is free.
     struct stat st;
     if (sys_->lstat(to.c_str(), &st) == 0) continue;

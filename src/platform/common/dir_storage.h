@@ -40,7 +40,8 @@ class Sys {
 
 class DirStorage {
  public:
-  explicit DirStorage(std::string dir, Sys* sys = nullptr) : dir_(std::move(dir)), sys_(sys ? sys : &Sys::real()) {}
+  // Temporary files a killed game left in the folder over a minute ago are removed.
+  explicit DirStorage(std::string dir, Sys* sys = nullptr);
   FileRead read(std::string_view name) const;
   bool write(std::string_view name, std::string_view data) const;
   bool setAside(std::string_view name, std::string_view prefix) const;
