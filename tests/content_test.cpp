@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/content/content.h"
+#include "game/layout.h"
 #include "game/settings.h"
 #include "support.h"
 
@@ -86,8 +87,8 @@ TEST(LevelData, TheTilesCoverEveryAcceptedAnswer) {
   // S2 is a tile of its own and no S of the answers.
   EXPECT_EQ(tilesOf(with("\"KODOK\"]", "\"KASKAS\"]\ns2 = true", kTwo), 29),
             (std::multiset<std::string>{"OK", "OK", "OA", "OA", "OT", "OS", "OS", "S2", "OB", "OX", "OE"}));
-  // 24 different letters fill the screen's 24 places; one more is a fault (below).
-  EXPECT_EQ(tilesOf(with("\"OPQRSTUVWXYZ\"", "\"OPQRSTUVWX\"", kCrowded), 138).size(), 24u);
+  // 18 different letters fill the screen's 18 places; more is a fault (below).
+  EXPECT_EQ(tilesOf(with("\"OPQRSTUVWXYZ\"", "\"OPQR\"", kCrowded), 138).size(), vk::layout::tileRoom(false));
 }
 
 TEST(LevelData, FaultsNameTheLevelAndTheField) {

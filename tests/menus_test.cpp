@@ -68,13 +68,14 @@ TEST(Map, AGroupOpensWhenItsFirstLevelIsReached) {
 // opened "Terkunci" lands on OK and must leave it open.
 TEST(Map, ATapOnALockedGroupUnderOkLeavesTerkunciOpenUntilOkIsPressed) {
   t::DataDir d;
-  t::Run r = t::play(std::string(t::kToMenu) + "tap olinkmap\ndump\ntap olv17b\ndump\npress 180 390\ndump\n"
-                     "release 180 390\ndump\n", d.path);
+  // (150, 395) is on OK (120..240 x 366..414) and on group 18's button.
+  t::Run r = t::play(std::string(t::kToMenu) + "tap olinkmap\ndump\ntap olv18\ndump\npress 150 395\ndump\n"
+                     "release 150 395\ndump\n", d.path);
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json* g17 = t::element(r, "olv17b", 0, 0);
-  ASSERT_NE(g17, nullptr);
-  const Json& b = (*g17)["box"];
-  ASSERT_TRUE(b[0].n <= 180 && 180 < b[2].n && b[1].n <= 390 && 390 < b[3].n) << "group 17 lies under OK";
+  const Json* g18 = t::element(r, "olv18", 0, 0);
+  ASSERT_NE(g18, nullptr);
+  const Json& b = (*g18)["box"];
+  ASSERT_TRUE(b[0].n <= 150 && 150 < b[2].n && b[1].n <= 395 && 395 < b[3].n) << "group 18 lies under OK";
   auto msgs = r.ev("message");
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ((*msgs[0])["text"].s, "Terkunci");

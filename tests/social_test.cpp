@@ -115,8 +115,13 @@ TEST(Promo, FramesPlacesAndTheirOwnRules) {
   EXPECT_EQ((*t::element(r, "oInstal", 0, 0))["frame"].n, 3);
   EXPECT_EQ((*t::element(r, "oLumbravi", 0, 0))["frame"].n, 3);
   EXPECT_EQ((*t::element(r, "oVelkaro2", 0, 1))["frame"].n, 1);
-  EXPECT_EQ((*t::element(r, "oVelkaro2", 0, 1))["y"].n, 546);
-  EXPECT_EQ((*t::element(r, "opromo3", 0, 2))["y"].n, 588);
+  // The banners at the foot of the group screens stand whole on the screen, on its lower edge.
+  for (auto [kind, dump] : {std::pair{"oVelkaro2", 1}, std::pair{"opromo3", 2}}) {
+    const t::Json& box = (*t::element(r, kind, 0, dump))["box"];
+    ASSERT_EQ(box.a.size(), 4u) << kind;
+    EXPECT_EQ(box.a[3].n, 640) << kind;
+    EXPECT_EQ(box.a[2].n - box.a[0].n, 360) << kind;
+  }
   EXPECT_TRUE(t::text(r, "C _ _ _ T", 0));
   // oInstal plays its sound when made.
   EXPECT_EQ(r.ev("sound", "name", "snpromo").size(), 1u);

@@ -3,6 +3,7 @@
 
 #include "app/check_levels.h"
 #include "game/content/checks.h"
+#include "game/layout.h"
 #include "support.h"
 
 namespace {
@@ -59,12 +60,12 @@ TEST_F(Fit, ATextOutsideItsPanelIsAFaultNamingLevelAndField) {
       {with("K _ _ _ I", "W____________W", with("[\"KUNCI\"]", "[\"WWWWWWWWWWWWWW\"]")), "level 7, answers: \"WWWW"},
       // Six lines of card that wrap into twelve reach the share button.
       {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.",
-            "Sedia payung sebelum hujan#sedia kunci sebelum pulang#sedia senyum sebelum kawan#"
-            "sedia sabar sebelum antre#sedia uang sebelum belanja#sedia bekal sebelum pergi"),
+            "MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW#"
+            "MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW"),
        "level 7, quote: 12 line(s) end at"},
       // A word the card would have to cut in two.
-      {with("Sedia payung sebelum hujan,", "Sedia WWWWWWWWWWWWWW sebelum hujan,"),
-       "level 7, quote: the word \"WWWWWWWWWWWWWW\""},
+      {with("Sedia payung sebelum hujan,", "Sedia WWWWWWWWWWWWWWWWW sebelum hujan,"),
+       "level 7, quote: the word \"WWWWWWWWWWWWWWWWW\""},
   };
   for (const auto& [text, want] : cases) {
     std::vector<std::string> got = faults(text);
@@ -213,9 +214,9 @@ TEST(Dump, TextsCarryTheirLaidOutSize) {
   const eng::FontInfo& main = assets.fonts()[assets.font("fontMain")];
   int fm = m.open(pf::findFontFile(main.face, VELKARO_SOURCE_DIR), (int)main.size, err);
   ASSERT_GE(fm, 0) << err;
-  pf::TextExtent e = m.measure(fm, quote, 250);
+  pf::TextExtent e = m.measure(fm, quote, vk::layout::kCardWrap);
   ASSERT_GT(e.lines.size(), 1u);
-  EXPECT_EQ((*q)["w"].n, 250);
+  EXPECT_EQ((*q)["w"].n, vk::layout::kCardWrap);
   EXPECT_EQ((*q)["h"].n, e.lines.size() * m.lineSkip(fm));
 }
 

@@ -663,16 +663,16 @@ def sprite(name):
 
 
 def tile(letter, used):
-    svg = Svg(40, 44)
+    svg = Svg(48, 48)
     if not used:
-        raised(svg, 1, 1, 38, 42, 8, "#F2CF8E", depth=4, gloss=0.5,
+        raised(svg, 1, 1, 46, 46, 10, "#F2CF8E", depth=5, gloss=0.5,
                face=svg.vgrad("#FFFCF1", "#FFE7B8"))
-        svg.text(letter, 20, 20.5, 25, INK, max_w=30)
+        svg.text(letter, 24, 21.5, 28, INK, max_w=36)
     else:
-        svg.rect(1, 4, 38, 39, 8, fill="#000000", opacity=0.18)
-        svg.rect(1, 4, 38, 38, 8, fill=svg.vgrad("#8E8AA6", "#7A7694"))
-        svg.rect(1.6, 4.6, 36.8, 36.8, 7.5, fill="none", stroke="#A6A2BC", stroke_width=1.2)
-        svg.text(letter, 20, 23, 25, "#4D4868", max_w=30, opacity=0.55)
+        svg.rect(1, 5, 46, 42, 10, fill="#000000", opacity=0.18)
+        svg.rect(1, 5, 46, 41, 10, fill=svg.vgrad("#8E8AA6", "#7A7694"))
+        svg.rect(1.6, 5.6, 44.8, 39.8, 9.5, fill="none", stroke="#A6A2BC", stroke_width=1.2)
+        svg.text(letter, 24, 25.5, 28, "#4D4868", max_w=36, opacity=0.55)
     return svg
 
 
@@ -682,12 +682,12 @@ for _ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
 
 @sprite("btn_clear")
 def _clear():
-    return [pill_button(86, 44, CORAL, "HAPUS", 16, pad=10)]
+    return [pill_button(86, 48, CORAL, "HAPUS", 17, pad=10)]
 
 
 @sprite("btn_enter")
 def _enter():
-    return [pill_button(86, 44, GREEN, "JAWAB", 16, pad=10)]
+    return [pill_button(86, 48, GREEN, "JAWAB", 17, pad=10)]
 
 
 @sprite("btn_hint")
@@ -695,8 +695,8 @@ def _hint():
     frames = []
     for k in range(4):
         col = PURPLE if k < 3 else "#8F8BA3"
-        svg = Svg(172, 44)
-        x, y, w, h = raised(svg, 1, 1, 170, 42, 19, col, depth=4)
+        svg = Svg(172, 48)
+        x, y, w, h = raised(svg, 1, 1, 170, 46, 21, col, depth=4)
         cy = y + h / 2
         if k == 0:
             ic_bulb(svg, 26, cy + 1, 30, lit=True)
@@ -766,14 +766,14 @@ def _vf():
 
 @sprite("btn_firstletter")
 def _first():
-    svg = Svg(44, 44)
-    raised(svg, 1, 1, 42, 42, 9, "#F2CF8E", depth=4, gloss=0.5, face=svg.vgrad("#FFFCF1", "#FFE7B8"),
+    svg = Svg(48, 48)
+    raised(svg, 1, 1, 46, 46, 10, "#F2CF8E", depth=5, gloss=0.5, face=svg.vgrad("#FFFCF1", "#FFE7B8"),
            rim=ORANGE)
-    size = 21
+    size = 23
     wh, wq = FONT.width("H", size), FONT.width("?", size)
-    x0 = 22 - (wh + wq) / 2
-    svg.text("H", x0, 20, size, INK, anchor="start")
-    svg.text("?", x0 + wh, 20, size, ORANGE, anchor="start", shadow=dark(ORANGE, 0.3), shadow_dy=1)
+    x0 = 24 - (wh + wq) / 2
+    svg.text("H", x0, 21.5, size, INK, anchor="start")
+    svg.text("?", x0 + wh, 21.5, size, ORANGE, anchor="start", shadow=dark(ORANGE, 0.3), shadow_dy=1)
     return [svg]
 
 
@@ -890,27 +890,26 @@ def _groups():
     table = group_frames()
     frames = []
     for k in range(47):
-        svg = Svg(104, 60)
+        svg = Svg(78, 54)
         if k == 11:
             col = "#1E8F4E"
-            x, y, w, h = raised(svg, 1, 1, 102, 58, 25, col, depth=5, rim=YELLOW)
-            ketupat(svg, 23, y + h / 2 + 3, 34)
-            label(svg, "LEBARAN", 67, y + h / 2, 14, col, max_w=56)
-            sparkle(svg, 88, 12, 4, YELLOW)
-            sparkle(svg, 60, 43, 3, "#FFF6C8")
+            x, y, w, h = raised(svg, 1, 1, 76, 52, 16, col, depth=5, rim=YELLOW)
+            ketupat(svg, 16, y + h / 2 + 2, 22)
+            label(svg, "LEBARAN", 46, y + h / 2, 12, col, max_w=48)
+            sparkle(svg, 66, 10, 4, YELLOW)
         elif k == 12:
-            raised(svg, 1, 1, 102, 58, 25, "#5C6AA8", depth=5)
+            raised(svg, 1, 1, 76, 52, 16, "#5C6AA8", depth=5)
         else:
             g, is_open = table[k]
             if is_open:
                 col = group_colour(g)
-                x, y, w, h = raised(svg, 1, 1, 102, 58, 25, col, depth=5)
-                label(svg, group_range(g), 52, y + h / 2, 19, col, max_w=84)
+                x, y, w, h = raised(svg, 1, 1, 76, 52, 16, col, depth=5)
+                label(svg, group_range(g), 39, y + h / 2, 16, col, max_w=64)
             else:
                 col = "#8C8AA3"
-                x, y, w, h = raised(svg, 1, 1, 102, 58, 25, col, depth=5, gloss=0.15)
-                ic_padlock(svg, 24, y + h / 2 + 1, 26)
-                svg.text(group_range(g), 64, y + h / 2, 13, "#ECEAF4", max_w=58)
+                x, y, w, h = raised(svg, 1, 1, 76, 52, 16, col, depth=5, gloss=0.15)
+                ic_padlock(svg, 39, y + 15, 18)
+                svg.text(group_range(g), 39, y + h - 12, 12, "#ECEAF4", max_w=64)
         frames.append(svg)
     return frames
 
@@ -1281,21 +1280,16 @@ def _bg_level():
     svg = Svg(360, 640)
     night(svg, "#232766", "#163F66")
     dots(svg, 41, 24, 0, 640)
-    # the riddle panel (dark grey text is written on it)
-    # (it reaches down to the hint button, so the clue above the button is on it too)
-    svg.rect(8, 64, 344, 312, 20, fill="#000000", opacity=0.3)
-    svg.rect(8, 58, 344, 318, 20, fill="#E8D9B8")
-    svg.rect(8, 58, 344, 314, 20, fill=svg.vgrad("#FFFDF6", "#FFF2D8"))
-    svg.rect(12, 62, 336, 306, 17, fill="none", stroke="#F2DDB0", stroke_width=1.5)
+    calm_pattern(svg, 42, 60, 380, opacity=0.04)
+    # (the riddle and the clue sit on cards the game draws to fit them)
     # the answer strip
-    svg.rect(0, 384, 360, 96, 0, fill="#000000", opacity=0.22)
-    svg.rect(0, 384, 360, 2, 0, fill=WHITE, opacity=0.12)
-    svg.rect(0, 478, 360, 2, 0, fill=WHITE, opacity=0.12)
-    svg.rect(12, 433, 336, 44, 22, fill="#0E1238", opacity=0.55)
-    svg.rect(12.75, 433.75, 334.5, 42.5, 21.25, fill="none", stroke=YELLOW, stroke_width=1.5, opacity=0.45)
+    svg.rect(0, 380, 360, 96, 0, fill="#000000", opacity=0.22)
+    svg.rect(0, 380, 360, 2, 0, fill=WHITE, opacity=0.12)
+    svg.rect(12, 435, 336, 39, 19.5, fill="#0E1238", opacity=0.55)
+    svg.rect(12.75, 435.75, 334.5, 37.5, 18.75, fill="none", stroke=YELLOW, stroke_width=1.5, opacity=0.45)
     # the tile tray
-    svg.rect(0, 484, 360, 156, 0, fill=svg.lin([(0, "#FFFFFF", 0.07), (1, "#FFFFFF", 0.02)]))
-    svg.rect(0, 484, 360, 3, 0, fill=YELLOW, opacity=0.35)
+    svg.rect(0, 476, 360, 164, 0, fill=svg.lin([(0, "#FFFFFF", 0.07), (1, "#FFFFFF", 0.02)]))
+    svg.rect(0, 476, 360, 2, 0, fill=YELLOW, opacity=0.35)
     return [svg]
 
 
@@ -1304,17 +1298,68 @@ def _bg_card():
     svg = Svg(360, 640)
     night(svg, "#2B2470", "#174F6B")
     calm_pattern(svg, 51, 0, 640, opacity=0.045)
-    # the card, purple text on it
-    svg.rect(28, 144, 304, 300, 26, fill="#000000", opacity=0.3)
-    svg.rect(26, 136, 308, 302, 26, fill="#E5D6F2")
-    svg.rect(26, 136, 308, 296, 26, fill=svg.vgrad("#FFFFFF", "#F6F0FF"))
-    svg.rect(31, 141, 298, 286, 22, fill="none", stroke="#E2D3F7", stroke_width=2, stroke_dasharray="6 5")
-    svg.text("“", 62, 172, 64, "#400080", opacity=0.1)
-    svg.text("”", 298, 414, 64, "#400080", opacity=0.1)
+    # (the card slides in: its own picture, card_panel)
+    return [svg]
+
+
+@sprite("card_panel")
+def _card_panel():
+    # drawn with its top-left at (18, 124); the quote's lines wrap at 280 inside it
+    svg = Svg(324, 316)
+    ox, oy = 18, 124
+    svg.rect(22 - ox, 144 - oy, 316, 296, 26, fill="#000000", opacity=0.3)
+    svg.rect(20 - ox, 136 - oy, 320, 302, 26, fill="#E5D6F2")
+    svg.rect(20 - ox, 136 - oy, 320, 296, 26, fill=svg.vgrad("#FFFFFF", "#F6F0FF"))
+    svg.rect(26 - ox, 141 - oy, 308, 286, 22, fill="none", stroke="#E2D3F7", stroke_width=2,
+             stroke_dasharray="6 5")
     # the pin on top
-    svg.circle(180, 138, 13, fill="#000000", opacity=0.25)
-    svg.circle(180, 135, 13, fill=svg.vgrad("#FFB347", "#FF7A2F"))
-    svg.circle(176, 131, 4, fill=WHITE, opacity=0.5)
+    svg.circle(180 - ox, 138 - oy, 13, fill="#000000", opacity=0.25)
+    svg.circle(180 - ox, 135 - oy, 13, fill=svg.vgrad("#FFB347", "#FF7A2F"))
+    svg.circle(176 - ox, 131 - oy, 4, fill=WHITE, opacity=0.5)
+    return [svg]
+
+
+def paper_card(svg, x, y, w, h, r=18):
+    svg.rect(x, y + 5, w, h - 2, r, fill="#000000", opacity=0.3)
+    svg.rect(x, y, w, h, r, fill="#E8D9B8")
+    svg.rect(x, y, w, h - 4, r, fill=svg.vgrad("#FFFDF6", "#FFF2D8"))
+    svg.rect(x + 4, y + 4, w - 8, h - 12, r - 3, fill="none", stroke="#F2DDB0", stroke_width=1.5)
+
+
+@sprite("riddle_card")
+def _riddle_card():
+    # frame k holds a riddle of k + 1 lines; drawn with its top-left at (8, 58)
+    frames = []
+    for k in range(7):
+        svg = Svg(344, 170)
+        paper_card(svg, 0, 0, 344, 17 + 19 * (k + 1) + 14 + 4)
+        frames.append(svg)
+    return frames
+
+
+@sprite("clue_card")
+def _clue_card():
+    # frame 0 holds the hint alone, frame 1 the mask and the hint; top-left at (8, 250)
+    frames = []
+    for top in (322, 254):
+        svg = Svg(344, 140)
+        y = top - 4 - 250
+        paper_card(svg, 0, y, 344, 386 - (top - 4))
+        ic_bulb(svg, 24, y + 20, 18, lit=True)
+        frames.append(svg)
+    return frames
+
+
+@sprite("hint_hand")
+def _hint_hand():
+    # a pointing hand, its fingertip at the top-left corner (5, 3)
+    svg = Svg(44, 52)
+    svg.path("M9 4Q14 1 16 6L19 22Q21 18 26 20Q31 19 32 24Q37 22 39 28L40 38Q40 50 27 50H22Q14 50 11 42"
+             "L5 30Q3 25 8 25Q11 25 13 30L8 8Q7 5 9 4Z", fill="#000000", opacity=0.25,
+             transform="translate(2 2)")
+    svg.path("M9 4Q14 1 16 6L19 22Q21 18 26 20Q31 19 32 24Q37 22 39 28L40 38Q40 50 27 50H22Q14 50 11 42"
+             "L5 30Q3 25 8 25Q11 25 13 30L8 8Q7 5 9 4Z", fill=WHITE, stroke=INK, stroke_width=2,
+             stroke_linejoin="round")
     return [svg]
 
 
@@ -1376,7 +1421,7 @@ def _msgbox():
 
 @sprite("ui_ok")
 def _ok():
-    return [pill_button(120, 44, GREEN, "OK", 19, pad=16)]
+    return [pill_button(120, 48, GREEN, "OK", 19, pad=16)]
 
 
 @sprite("ui_toast")

@@ -20,16 +20,16 @@ for ((i = 0; i < ${#answer}; i++)); do
 done
 script="$(mktemp)"
 cat >"$script" <<SCRIPT
-frames 91
+frames 120
 shot menu.png
 tap olinkmap
 frames 30
 shot map.png
 tap OLV1
-frames 5
+frames 10
 shot group.png
 tap orm1
-frames 2
+frames 10
 shot level.png
 tap op1a
 tap op1a
@@ -38,9 +38,10 @@ shot level-hints.png
 ${taps}tap oEnter1
 frames 10
 shot right.png
-frames 75
+frames 90
 shot card.png
 goto rmain
+frames 10
 tap olv5
 shot locked.png
 SCRIPT

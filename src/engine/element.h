@@ -39,6 +39,13 @@ class Element {
   // The element's hit box; false when it has no picture.
   bool box(Box& out) const;
 
+  // For looks: whether a touch that went down on the element is still down,
+  // frames since that touch was released (a large number when none was),
+  // and frames since the element was made.
+  bool held() const { return held_; }
+  uint64_t sinceRelease() const;
+  uint64_t age() const;
+
   Runtime& rt() const { return *rt_; }
   KindId kind() const { return kind_; }
 
@@ -62,6 +69,8 @@ class Element {
   KindId kind_ = -1;
   uint64_t steppedAt_ = ~0ull;
   uint64_t createdAt_ = 0;
+  bool held_ = false;
+  uint64_t releasedAt_ = ~0ull;
 };
 
 }  // namespace eng

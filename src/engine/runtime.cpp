@@ -17,6 +17,12 @@ void Element::drawPressed() {
   rt_->drawSprite(sprite, 0, x, y, scale * 1.1, 0xFF0000, 1);
 }
 
+uint64_t Element::sinceRelease() const {
+  return releasedAt_ == ~0ull ? ~0ull : rt_->frameNumber() - releasedAt_;
+}
+
+uint64_t Element::age() const { return rt_->frameNumber() - createdAt_; }
+
 bool Element::box(Box& out) const {
   const SpriteInfo* s = rt_->assets().spriteInfo(sprite);
   if (!s) return false;
@@ -177,6 +183,18 @@ void Runtime::afterHandler() {
 void Runtime::switchScreen(int id) {
   switching_ = true;
   switchedThisPhase_ = true;
+  // The frame last shown is what the new screen fades in over (once a frame,
+  // however many screens pass in it).
+  if (look_ && look_->fadeFrames() > 0 && current_ >= 0 && !fadeTaken_) {
+    fadeFrom_.swap(shots_);
+    shots_.clear();
+    fadeBackground_ = background_;
+    fadeAt_ = frameNo_;
+    fading_ = true;
+    fadeTaken_ = true;
+  }
+  screenStartedAt_ = frameNo_;
+  touchedOnScreen_ = false;
   // Screen end for everyone, then the old screen's elements go, with their timers.
   for (size_t i = 0; i < elems_.size(); ++i)
     if (elems_[i]->active) elems_[i]->onEnd();
@@ -201,13 +219,25 @@ void Runtime::switchScreen(int id) {
 void Runtime::dispatchPress(double x, double y) {
   size_t n = elems_.size();
   Box b;
+  touchedOnScreen_ = true;
+  for (auto& e : elems_)
+    if (e->active && e->box(b) && b.holds(x, y)) e->held_ = true;
   for (size_t i = 0; i < n && !interrupted(); ++i) {
     Element* e = elems_[i].get();
     if (e->active && e->box(b) && b.holds(x, y)) call(e, [&] { e->onPress(); });
   }
 }
 
+void Runtime::letGo() {
+  for (auto& e : elems_)
+    if (e->held_) {
+      e->held_ = false;
+      e->releasedAt_ = frameNo_;
+    }
+}
+
 void Runtime::dispatchRelease(double x, double y) {
+  letGo();
   size_t n = elems_.size();
   Box b;
   for (size_t i = 0; i < n && !interrupted(); ++i) {
@@ -279,6 +309,7 @@ bool Runtime::answerMessage() {
         okPressed_ = overOk(in.x, in.y);
         break;
       case pf::Input::Release:
+        letGo();
         if (okPressed_ && overOk(in.x, in.y)) return true;
         okPressed_ = false;
         break;
@@ -427,15 +458,65 @@ void Runtime::drawFrame() {
   }
   drawnSprites_.clear();
   drawnTextCount_ = 0;
-  pf_.beginFrame(current_ >= 0 ? screens_[current_].background : -1);
+  shots_.clear();
+  fadeTaken_ = false;
+  background_ = current_ >= 0 ? screens_[current_].background : -1;
+  pf_.beginFrame(background_);
+  if (look_) look_->under(*this);
   for (Element* e : drawOrder_) {
     if (!e->active) continue;
     drawingKind_ = e->kind_;
+    drawingSprite_ = e->sprite;
+    if (look_) {
+      motion_ = look_->motion(*this, *e);
+      moving_ = !motion_.still();
+    }
     e->onDraw();
+    moving_ = false;
   }
   drawingKind_ = -1;
+  if (look_) look_->over(*this);
+  drawFade();
   drawMessages();
   pf_.endFrame();
+}
+
+// The last screen's pictures over the new one, fainter each frame (its texts go at once).
+void Runtime::drawFade() {
+  if (!fading_) return;
+  const int n = look_ ? look_->fadeFrames() : 0;
+  uint64_t k = frameNo_ - fadeAt_;
+  if (n <= 0 || k >= (uint64_t)n) {
+    fading_ = false;
+    return;
+  }
+  double a = 1 - (double)(k + 1) / (n + 1);
+  if (fadeBackground_ >= 0) pf_.drawSprite(fadeBackground_, 0, 0, 0, 1, pf::kNoTint, a);
+  for (const Shot& s : fadeFrom_) pf_.drawSprite(s.sprite, s.frame, s.x, s.y, s.scale, s.tint, s.alpha * a);
+}
+
+void Runtime::toPlatform(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) {
+  if (look_ && look_->fadeFrames() > 0) shots_.push_back({sprite, frame, x, y, scale, tint, alpha});
+  pf_.drawSprite(sprite, frame, x, y, scale, tint, alpha);
+}
+
+static uint32_t shaded(uint32_t tint, double shade) {
+  if (shade >= 1) return tint;
+  auto ch = [&](int sh) { return (uint32_t)std::lround(((tint == pf::kNoTint ? 0xFFu : tint >> sh & 0xFF)) * shade) << sh; };
+  return ch(16) | ch(8) | ch(0);
+}
+
+void Runtime::artSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) {
+  toPlatform(sprite, frame, x, y, scale, tint, alpha);
+}
+
+void Runtime::artText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
+                      double wrap) {
+  pf_.drawText(font, s, x, y, rgb, align, wrap);
+}
+
+void Runtime::artRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
+  pf_.fillRect(x, y, w, h, rgb, alpha);
 }
 
 void Runtime::drawMessages() {
@@ -454,7 +535,15 @@ void Runtime::drawMessages() {
 void Runtime::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
                          double alpha) {
   if (record_) drawnSprites_.push_back({drawingKind_, sprite, frame, x, y, scale, tint});
-  pf_.drawSprite(sprite, frame, x, y, scale, tint, alpha);
+  if (moving_ && (motion_.whole || sprite == drawingSprite_)) {
+    const Motion& m = motion_;
+    x = m.cx + (x - m.cx) * m.scale + m.dx;
+    y = m.cy + (y - m.cy) * m.scale + m.dy;
+    scale *= m.scale;
+    tint = shaded(tint, m.shade);
+    alpha *= m.alpha;
+  }
+  toPlatform(sprite, frame, x, y, scale, tint, alpha);
 }
 
 void Runtime::drawText(int font, std::string_view s, double x, double y, uint32_t rgb,
@@ -470,7 +559,26 @@ void Runtime::drawText(int font, std::string_view s, double x, double y, uint32_
     t.font = font;
     t.wrap = wrap;
   }
+  if (moving_ && motion_.whole) {
+    x = motion_.cx + (x - motion_.cx) * motion_.scale + motion_.dx;
+    y = motion_.cy + (y - motion_.cy) * motion_.scale + motion_.dy;
+    if (motion_.alpha <= 0) return;
+  }
   pf_.drawText(font, s, x, y, rgb, align, wrap);
+}
+
+}  // namespace eng
+
+namespace eng {
+
+double easeOutBack(double t, double overshoot) {
+  t = std::clamp(t, 0.0, 1.0) - 1;
+  return 1 + (overshoot + 1) * t * t * t + overshoot * t * t;
+}
+
+double easeOutCubic(double t) {
+  t = 1 - std::clamp(t, 0.0, 1.0);
+  return 1 - t * t * t;
 }
 
 }  // namespace eng

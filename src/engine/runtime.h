@@ -10,6 +10,7 @@
 
 #include "engine/assets.h"
 #include "engine/element.h"
+#include "engine/look.h"
 #include "platform/platform.h"
 
 namespace eng {
@@ -69,6 +70,8 @@ class Runtime {
   KindId registerKind(std::string name, int sprite, Factory make);
   KindId kindId(std::string_view name) const;
   const std::string& kindName(KindId k) const;
+  int kindCount() const { return (int)kinds_.size(); }
+  int kindSprite(KindId k) const { return k >= 0 && k < (int)kinds_.size() ? kinds_[k].sprite : -1; }
   int addScreen(ScreenDef def);  // screens stand in the order they are added
   int screenId(std::string_view name) const;
   const ScreenDef& screen(int id) const { return screens_[id]; }
@@ -79,11 +82,16 @@ class Runtime {
   std::string resolveNames();
   void setMessageStyle(const MessageStyle& s) { style_ = s; }
   void recordDraws(bool on) { record_ = on; }
+  // The game's look (pressed looks, motion, fades); none: drawn as the elements draw.
+  void setLook(Look* look) { look_ = look; }
 
   // Runs one frame with the input that arrived since the last one.
   // The first call starts the game on the first screen.
   void frame(const std::vector<pf::Input>& input);
   uint64_t frameNumber() const { return frameNo_; }
+  // Frames since the current screen started, and whether a touch went down on it since.
+  uint64_t screenAge() const { return frameNo_ - screenStartedAt_; }
+  bool touchedOnScreen() const { return touchedOnScreen_; }
   bool ended() const { return ended_; }
   bool modalOpen() const { return !modals_.empty(); }
   int currentScreen() const { return current_; }
@@ -132,6 +140,10 @@ class Runtime {
   void drawText(std::string_view s, double x, double y, double wrap = 0) {
     drawText(drawState_.font, s, x, y, drawState_.color, drawState_.align, wrap);
   }
+  // Art of the look: drawn like the rest of the frame, not in the drawing log.
+  void artSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha = 1);
+  void artText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align, double wrap = 0);
+  void artRect(double x, double y, double w, double h, uint32_t rgb, double alpha);
   const std::vector<DrawnSprite>& drawnSprites() const { return drawnSprites_; }
   const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
   size_t drawnTextCount() const { return drawnTextCount_; }
@@ -162,6 +174,9 @@ class Runtime {
   void endInput();
   bool overOk(double x, double y) const;
   static constexpr double kOkX = 180, kOkY = 390;  // the message box's OK button
+  void letGo();  // a touch came up: nothing is held any more
+  void toPlatform(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha);
+  void drawFade();
   bool interrupted() const { return switchedThisPhase_ || !modals_.empty(); }
 
   pf::Platform& pf_;
@@ -207,6 +222,24 @@ class Runtime {
   std::string noName_;
   DrawState drawState_;
   std::vector<std::function<void()>> queued_;
+
+  Look* look_ = nullptr;
+  Motion motion_;
+  int drawingSprite_ = -1;
+  bool moving_ = false;
+  uint64_t screenStartedAt_ = 0;
+  bool touchedOnScreen_ = false;
+  // The last frame's pictures as the platform got them, for the fade of the next screen.
+  struct Shot {
+    int sprite, frame;
+    double x, y, scale;
+    uint32_t tint;
+    double alpha;
+  };
+  std::vector<Shot> shots_, fadeFrom_;
+  int background_ = -1, fadeBackground_ = -1;
+  uint64_t fadeAt_ = 0;
+  bool fading_ = false, fadeTaken_ = false;
 };
 
 }  // namespace eng

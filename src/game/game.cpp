@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/look.h"
 #include "game/state/progress.h"
 
 namespace vk {
@@ -111,6 +112,8 @@ std::string startGame(pf::Platform& platform, const std::string& root, const std
         if (k < 0) return "level " + std::to_string(L) + ": no element kind '" + d + "'";
         G.decoyKinds[L].push_back(k);
       }
+  G.look = makeLook(*out);
+  out->setLook(G.look.get());
   return "";
 }
 

@@ -35,6 +35,7 @@ struct Game {
   std::vector<const eng::Named*> levelScreens;  // [L]: level L's screen
   std::vector<std::vector<eng::KindId>> decoyKinds;  // [L]: the tile kinds level L's hint takes away
   ~Game();
+  std::unique_ptr<eng::Look> look;
 };
 
 // The running game (one per process).

@@ -127,7 +127,7 @@ const LabelRow kLabels[] = {
     {"olevel6", 6},   {"olevel7", 8},   {"olevel8", 9},   {"olevel9", 10},     {"olevel10", 11},
     {"olevel11", 22}, {"olevel12", 13}, {"olevel13", 14}, {"olevel14", 15},    {"olevel15", 16},
     {"olevel16", 17}, {"olevel17", 18}, {"olevel17an", 7}, {"olevel18", 19},   {"olevel19", 20},
-    {"olevel20", 21}, {"olevel22", 23}, {"olevel23", 24},
+    {"olevel20", 21}, {"olevel21", 12}, {"olevel22", 23}, {"olevel23", 24},
 };
 
 class OLabel : public Kind {

@@ -126,11 +126,11 @@ const PromoRow kPromos[] = {
     {"oLumbravi", "Install Lumbravi", &Settings::lumbravi, 3, 0, -1, -1, false, false, false, true},
     {"oad2", "Instal Tokanesh", &Settings::tokanesh, 0, 0.02, -1, -1, false, false, false, false},
     {"oiklanku2", "Instal Tokanesh", &Settings::tokanesh, 0, 0.02, 0, 540, false, false, false, false},
-    {"oVelkaro2", "Instal Velkaro?", &Settings::velkaro2, 1, 0.02, 0, 546, false, false, false, false},
-    {"oDravuleno", "Instal Dravuleno", &Settings::dravuleno, 0, 0.02, 0, 546, false, false, false, false},
+    {"oVelkaro2", "Instal Velkaro?", &Settings::velkaro2, 1, 0.02, 0, 540, false, false, false, false},
+    {"oDravuleno", "Instal Dravuleno", &Settings::dravuleno, 0, 0.02, 0, 540, false, false, false, false},
     {"opromo1", nullptr, &Settings::promo1, -1, -1, 0, 540, false, false, false, false},
     {"opromo2", nullptr, &Settings::promo2, -1, -1, -1, -1, false, false, false, false},
-    {"opromo3", nullptr, &Settings::promo3, 0, 0.007, 0, 588, true, false, false, false},
+    {"opromo3", nullptr, &Settings::promo3, 0, 0.007, 0, 540, true, false, false, false},
 };
 
 class OPromo : public Kind {

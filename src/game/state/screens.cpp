@@ -33,33 +33,32 @@ const char* groupScreen(int g) {
   return names[g].c_str();
 }
 
-// Letter tiles stand in up to three rows of eight below the answer line,
-// each row centred. On a level with the first-letter tile, the right half
-// of the first two rows is left to it and its caption.
+// Letter tiles stand in rows below the answer line, each row centred and
+// the tiles spread evenly over the fewest rows. On a level with the
+// first-letter tile, the first rows keep to its left.
 void placeTiles(Builder& b, const Level& lv) {
   using namespace layout;
-  const double step = kTileStep, top = kTileTop, rowStep = kTileRowStep, tileW = kTileW;
-  std::vector<std::pair<double, double>> slots;
-  for (int row = 0; row < kTileRows; ++row)
-    for (int col = 0; col < kTilesPerRow; ++col) {
-      if (lv.firstLetterTile && row < kFirstLetterRows && col >= kFirstLetterFromCol) continue;
-      slots.push_back({kTileLeft + col * step, top + row * rowStep});
-    }
-  size_t n = lv.tiles.size();
+  const size_t n = lv.tiles.size();
+  size_t at = 0;
   if (!lv.firstLetterTile) {
-    // Spread n tiles evenly over the fewest rows, each row centred.
-    size_t rows = (n + kTilesPerRow - 1) / kTilesPerRow, at = 0;
+    const size_t rows = (n + kTilesPerRow - 1) / kTilesPerRow;
     for (size_t row = 0; row < rows; ++row) {
       size_t inRow = (n - at + (rows - row) - 1) / (rows - row);
-      double left = (360 - (inRow * step - (step - tileW))) / 2;
+      double left = (kScreenW - (inRow * kTileStep - (kTileStep - kTileW))) / 2;
       for (size_t i = 0; i < inRow; ++i, ++at)
-        b.put(lv.tiles[at].c_str(), std::round(left + i * step), top + row * rowStep);
+        b.put(lv.tiles[at].c_str(), std::round(left + i * kTileStep), kTileTop + row * kTileRowStep);
     }
     return;
   }
-  for (size_t i = 0; i < n && i < slots.size(); ++i)
-    b.put(lv.tiles[i].c_str(), slots[i].first, slots[i].second);
+  for (int row = 0; row < kTileRows && at < n; ++row) {
+    const int cols = row < kFirstLetterRows ? kFirstLetterFromCol : kTilesPerRow;
+    for (int col = 0; col < cols && at < n; ++col, ++at)
+      b.put(lv.tiles[at].c_str(), kTileLeft + col * kTileStep, kTileTop + row * kTileRowStep);
+  }
 }
+
+// The back arrow of the map and the group, share and promotion screens: below the banner.
+constexpr double kBackX = 8, kBackY = layout::kBannerH + 8;
 
 // The promotion banner at the foot of each group screen, in turn.
 const char* const kGroupBanners[] = {"oiklanku2", "opromo1", "oVelkaro2", "oDravuleno", "opromo3"};
@@ -67,7 +66,7 @@ const char* const kGroupBanners[] = {"oiklanku2", "opromo1", "oVelkaro2", "oDrav
 const char* const kLabelOf[24] = {nullptr,   "OLEVEL1",  "OLEVEL2",  "OLEVEL3",  "olevel4",  "olevel5",
                                   "olevel6", "olevel7",  "olevel8",  "olevel9",  "olevel10", "olevel11",
                                   "olevel12", "olevel13", "olevel14", "olevel15", "olevel16", "olevel17",
-                                  "olevel18", "olevel19", "olevel20", nullptr,    "olevel22", "olevel23"};
+                                  "olevel18", "olevel19", "olevel20", "olevel21", "olevel22", "olevel23"};
 
 const char* const kGroupButtonOf[24] = {nullptr, "OLV1",  "olv2",  "OLV3",  "OLV4",  "olv5",   "oblv6",
                                         "OLV7",  "olv8",  "olv9",  "olv10", "olv11", "olv12",  "olv13",
@@ -102,23 +101,24 @@ std::string buildScreens(eng::Runtime& rt) {
       .put("oEx")
       .put("oSundalop", 304, 226)
       .put("oplay", 176, 336)
-      .put("olinkmap", 180, 412)
-      .put("orate1", 24, 460)
-      .put("osaya", 186, 460)
-      .put("oshare1", 24, 522)
-      .put("olinkmore", 186, 522)
-      .put("osound", 16, 580)
-      .put("olinkshare", 152, 580)
-      .put("omenuexit", 288, 580)
+      .put("olinkmap", 180, 408)
+      .put("orate1", 24, 446)
+      .put("osaya", 186, 446)
+      .put("oshare1", 24, 508)
+      .put("olinkmore", 186, 508)
+      .put("osound", 16, 570)
+      .put("olinkshare", 152, 570)
+      .put("omenuexit", 288, 570)
       .add();
 
-  // The level map: the 23 groups and the festive button, three to a row.
+  // The level map: the 23 groups and the festive button, four to a row,
+  // below the back arrow; the banner keeps the top.
   {
     Builder b(rt, "rmain", "bg_map");
-    b.put("obmain").put("oprev", 8, 6);
+    b.put("obmain").put("oprev", kBackX, kBackY);
     for (int gr = 1; gr <= 24; ++gr) {
-      int col = (gr - 1) % 3, row = (gr - 1) / 3;
-      b.put(gr <= 23 ? kGroupButtonOf[gr] : "olvllebaran", 64 + col * 116, 100 + row * 57);
+      int col = (gr - 1) % 4, row = (gr - 1) / 4;
+      b.put(gr <= 23 ? kGroupButtonOf[gr] : "olvllebaran", 48 + col * 88, 151 + row * 66);
     }
     b.put("oiklanku");
     b.add();
@@ -127,13 +127,13 @@ std::string buildScreens(eng::Runtime& rt) {
   // The group screens: a title, ten level tiles, back to the map.
   for (int gr = 1; gr <= 23; ++gr) {
     Builder b(rt, groupScreen(gr), "bg_group");
-    b.put("obmain").put("omap", 8, 12);
-    if (kLabelOf[gr]) b.put(kLabelOf[gr], 180, 96);
+    b.put("obmain").put("omap", kBackX, kBackY);
+    b.put(kLabelOf[gr], 200, 86);
     for (int i = 0; i < 10; ++i) {
       int L = (gr - 1) * 10 + 1 + i;
       int row = i / 4, inRow = row < 2 ? 4 : 2, col = i % 4;
       double left = (360 - (inRow * 80 - 16)) / 2;
-      b.put(levelTileKind(L).c_str(), left + col * 80, 150 + row * 88);
+      b.put(levelTileKind(L).c_str(), left + col * 80, 134 + row * 88);
     }
     if (gr == 2) b.put("object588", 180, 452);  // back to the first ten
     b.put(kGroupBanners[(gr - 1) % 5]);
@@ -142,10 +142,11 @@ std::string buildScreens(eng::Runtime& rt) {
 
   for (int L = 1; L <= kLevels; ++L) {
     Builder b(rt, levelScreenName(L), "bg_level");
-    b.put(backKeyOfLevel(L)).put("oControl").put("oCl", 0, 384).put("op1a", layout::kHintButtonX, layout::kHintButtonY).put("oEnter1", 274, 384);
+    b.put(backKeyOfLevel(L)).put("oControl").put("oCl", layout::kClearX, layout::kButtonRowY);
+    b.put("op1a", layout::kHintButtonX, layout::kHintButtonY).put("oEnter1", layout::kEnterX, layout::kButtonRowY);
     if (const Level* lv = c.level(L)) {
       placeTiles(b, *lv);
-      if (lv->firstLetterTile) b.put("op1b", 184, 496);
+      if (lv->firstLetterTile) b.put("op1b", layout::kFirstLetterX, layout::kFirstLetterY);
     }
     b.add();
   }
@@ -165,7 +166,7 @@ std::string buildScreens(eng::Runtime& rt) {
   // Sharing the game.
   Builder(rt, "rmshare", "bg_promo")
       .put("obmain")
-      .put("omap", 8, 12)
+      .put("omap", kBackX, kBackY)
       .put("obagi", 105, 230)
       .put("oShare3", 105, 300)
       .put("oShare5")
@@ -174,7 +175,7 @@ std::string buildScreens(eng::Runtime& rt) {
   // The developer's other games, then the promotion exit and the quiz teaser.
   Builder(rt, "rmmore", "bg_promo")
       .put("obmain")
-      .put("oprev", 8, 12)
+      .put("oprev", kBackX, kBackY)
       .put("oshare2")
       .put("oad1", 24, 190)
       .put("oad3", 132, 190)

@@ -1,5 +1,7 @@
 #include "platform/sdl/canvas.h"
 
+#include "platform/common/text_lines.h"
+
 #include <SDL_image.h>
 #include <sys/stat.h>
 
@@ -128,6 +130,10 @@ void Canvas::dropRaster() {
     p = Picture{};
   }
   pictureBytes_ = 0;
+  for (TTF_Font*& m : measureFonts_) {
+    if (m) TTF_CloseFont(m);
+    m = nullptr;
+  }
   for (size_t i = 0; i < fonts_.size(); ++i) {
     if (fonts_[i]) TTF_CloseFont(fonts_[i]);
     fonts_[i] = nullptr;
@@ -253,18 +259,54 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
   SDL_RenderCopy(r_, p->tex, nullptr, &dst);
 }
 
+TTF_Font* Canvas::measureFont(int id) {
+  if (id < 0 || id >= (int)fonts_.size()) return nullptr;
+  if (measureFonts_.empty()) measureFonts_.assign(fonts_.size(), nullptr);
+  if (!measureFonts_[id]) {
+    const eng::FontInfo& f = assets_.fonts()[id];
+    auto it = fontFiles_.find(f.face);
+    if (it == fontFiles_.end() || it->second.empty()) return nullptr;
+    measureFonts_[id] = TTF_OpenFont(it->second.c_str(), std::max(1, px(f.size)));
+  }
+  return measureFonts_[id];
+}
+
 Canvas::TextTex Canvas::makeText(const TextKey& k) {
   TextTex out;
   TTF_Font* f = font(k.font);
   if (!f) return out;
-  std::string s = k.s;
-  std::replace(s.begin(), s.end(), '#', '\n');
-  TTF_SetFontWrappedAlign(f, k.align == (int)pf::Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                             : k.align == (int)pf::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                : TTF_WRAPPED_ALIGN_LEFT);
+  // Lines are broken where the font at its logical size says, so a text
+  // wraps alike at every window size.
+  TTF_Font* m = measureFont(k.font);
+  auto width = [m](const std::string& line) {
+    int w = 0, h = 0;
+    if (m && !line.empty()) TTF_SizeUTF8(m, line.c_str(), &w, &h);
+    return (double)w;
+  };
+  std::vector<std::string> lines = pf::breakLines(k.s, k.wrap, width);
+  std::vector<SDL_Surface*> rows(lines.size(), nullptr);
   SDL_Color c{(Uint8)(k.color >> 16), (Uint8)(k.color >> 8), (Uint8)k.color, 255};
-  int wrapPx = k.wrap > 0 ? std::max(1, px(k.wrap * scale_)) : 0;
-  SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), c, wrapPx);
+  int w = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty()) rows[i] = TTF_RenderUTF8_Blended(f, lines[i].c_str(), c);
+    if (rows[i]) w = std::max(w, rows[i]->w);
+  }
+  const int skip = TTF_FontLineSkip(f), h = skip * (int)lines.size();
+  SDL_Surface* surf = w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (surf) {
+    SDL_FillRect(surf, nullptr, 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (!rows[i]) continue;
+      int x = k.align == (int)pf::Align::Center  ? (w - rows[i]->w) / 2
+              : k.align == (int)pf::Align::Right ? w - rows[i]->w
+                                                 : 0;
+      SDL_Rect dst{x, (int)i * skip, rows[i]->w, rows[i]->h};
+      SDL_SetSurfaceBlendMode(rows[i], SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(rows[i], nullptr, surf, &dst);
+    }
+  }
+  for (SDL_Surface* r : rows)
+    if (r) SDL_FreeSurface(r);
   if (!surf) return out;
   out.tex = toTexture(r_, surf);
   out.w = surf->w;
@@ -303,6 +345,20 @@ void Canvas::fillRect(double x, double y, double w, double h, uint32_t rgb, doub
   int l = px(x * scale_), t = px(y * scale_);
   SDL_Rect r{l, t, px((x + w) * scale_) - l, px((y + h) * scale_) - t};
   SDL_RenderFillRect(r_, &r);
+}
+
+void Canvas::drawCover(int sprite, int outW, int outH, uint8_t shade) {
+  const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+  Picture* p = info ? picture(sprite, 0) : nullptr;
+  if (!p || p->w <= 0 || p->h <= 0) return;
+  double s = std::max(outW / (double)p->w, outH / (double)p->h);
+  int w = (int)std::ceil(p->w * s), h = (int)std::ceil(p->h * s);
+  SDL_Rect dst{(outW - w) / 2, (outH - h) / 2, w, h};
+  SDL_RenderSetViewport(r_, nullptr);
+  SDL_SetTextureColorMod(p->tex, shade, shade, shade);
+  SDL_SetTextureAlphaMod(p->tex, 255);
+  SDL_RenderCopy(r_, p->tex, nullptr, &dst);
+  SDL_SetTextureColorMod(p->tex, 255, 255, 255);
 }
 
 void Canvas::endFrame() {

@@ -52,6 +52,9 @@ class Canvas : public pf::Drawing {
   void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align, double wrap) override;
   void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
   void endFrame() override;
+  // The sprite's first frame over the whole render target, scaled to cover
+  // it and darkened by shade (0..255): the art behind the screen in the bars.
+  void drawCover(int sprite, int outW, int outH, uint8_t shade);
 
   // How many text textures were made so far, and how many are kept.
   uint64_t textTexturesMade() const { return textMade_; }
@@ -97,6 +100,7 @@ class Canvas : public pf::Drawing {
   Picture* picture(int sprite, int frame);
   void load(Picture& p, const eng::SpriteInfo& info, int frame);
   TTF_Font* font(int id);
+  TTF_Font* measureFont(int id);  // at the font's logical size, for line breaks
   TextTex makeText(const TextKey& k);
   void dropRaster();
 
@@ -110,7 +114,7 @@ class Canvas : public pf::Drawing {
 
   std::vector<size_t> firstFrame_;  // per sprite, its first slot in pictures_
   std::vector<Picture> pictures_;
-  std::vector<TTF_Font*> fonts_;
+  std::vector<TTF_Font*> fonts_, measureFonts_;
   std::vector<bool> fontTried_;
   std::unordered_map<std::string, std::string> fontFiles_;  // face -> path ("" not found)
   std::unordered_map<TextKey, TextTex, TextKeyHash> text_;

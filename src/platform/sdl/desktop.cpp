@@ -256,11 +256,17 @@ void Desktop::present() {
   if (target_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
-    // The bars around the screen need painting only once, where the window keeps its pixels.
-    if (barsDirty_ || !keepsPixels_) {
+    // The bars around the screen show the screen's own backdrop, dimmed; they need
+    // painting again only for a new backdrop, where the window keeps its pixels.
+    const int backdrop = frames_[cur_ ^ 1].background();
+    if (barsDirty_ || !keepsPixels_ || backdrop != barsBackdrop_) {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
+      int ow = 0, oh = 0;
+      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+      if (backdrop >= 0 && (layout_.rect.w < ow || layout_.rect.h < oh)) canvas_->drawCover(backdrop, ow, oh, 120);
       barsDirty_ = false;
+      barsBackdrop_ = backdrop;
     }
     SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, target_, nullptr, &layout_.rect);

@@ -122,6 +122,7 @@ class Desktop : public pf::Platform {
   bool drew_ = false;
   bool presented_ = false;
   bool keepsPixels_ = false, barsDirty_ = true;
+  int barsBackdrop_ = -1;
   bool paced_ = true;
   double deadline_ = 0;  // performance counter ticks
 };

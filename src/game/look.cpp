@@ -1,0 +1,176 @@
+#include "game/look.h"
+
+#include <cmath>
+#include <vector>
+
+#include "game/game.h"
+#include "game/layout.h"
+
+namespace vk {
+
+namespace {
+
+// Frames at the game's 30 a second.
+constexpr int kFade = 4;          // a new screen over the last: about 150 ms
+constexpr int kSpring = 6;        // a control coming back after the finger
+constexpr int kPop = 9;           // BENAR! growing in
+constexpr int kShake = 12;        // the answer line after SALAH
+constexpr int kSlide = 9;         // the card rising into place
+constexpr double kHeldScale = 0.92, kHeldShade = 0.82;
+
+// The spring after a release: a little past full size, then back.
+double spring(uint64_t k) {
+  static const double kCurve[kSpring] = {0.97, 1.05, 1.07, 1.04, 1.015, 1.0};
+  return k < (uint64_t)kSpring ? kCurve[k] : 1;
+}
+
+int lineCount(const std::string& s) {
+  int n = 1;
+  for (char c : s) n += c == '#';
+  return n;
+}
+
+class VelkaroLook : public eng::Look {
+ public:
+  explicit VelkaroLook(const eng::Runtime& rt) {
+    const eng::Assets& a = rt.assets();
+    bgLevel_ = a.sprite("bg_level");
+    bgCard_ = a.sprite("bg_card");
+    riddleCard_ = a.sprite("riddle_card");
+    clueCard_ = a.sprite("clue_card");
+    cardPanel_ = a.sprite("card_panel");
+    hand_ = a.sprite("hint_hand");
+    hint_ = rt.kindId("op1a");
+    line_ = rt.kindId("oControl");
+    wrong_ = rt.kindId("oFalse");
+    card_ = rt.kindId("oket");
+    // Every kind with a picture answers the finger, but for the pictures
+    // that are not controls: verdicts, titles, the teaser's bars.
+    const char* still[] = {"oTrue", "oTrue2", "oFalse", "ojawaban"};
+    press_.assign(rt.kindCount(), false);
+    pop_.assign(rt.kindCount(), false);
+    for (eng::KindId k = 0; k < rt.kindCount(); ++k) {
+      const std::string& n = rt.kindName(k);
+      bool label = (n.rfind("olevel", 0) == 0 || n.rfind("OLEVEL", 0) == 0);
+      bool isStill = label;
+      for (const char* s : still) isStill |= n == s;
+      press_[k] = rt.kindSprite(k) >= 0 && !isStill;
+      pop_[k] = n == "oTrue" || n == "oTrue2" || n == "oFalse";
+    }
+  }
+
+  int fadeFrames() const override { return kFade; }
+
+  void under(eng::Runtime& rt) override {
+    const int bg = rt.currentScreen() >= 0 ? rt.screen(rt.currentScreen()).background : -1;
+    if (rt.screenAge() == 0) riddleLines_ = 0, clue_ = -1, shown_ = nullptr;
+    if (bg == bgLevel_) drawRiddleCards(rt);
+    else if (bg == bgCard_) drawCard(rt);
+  }
+
+  eng::Motion motion(const eng::Runtime& rt, const eng::Element& e) override {
+    eng::Motion m;
+    const eng::KindId k = e.kind();
+    if (k < 0 || k >= (int)press_.size()) return m;
+    if (press_[k]) {
+      eng::Box b;
+      if (!e.box(b)) return m;
+      m.cx = (b.l + b.r) / 2;
+      m.cy = (b.t + b.b) / 2;
+      if (e.held()) {
+        m.scale = kHeldScale;
+        m.shade = kHeldShade;
+      } else {
+        m.scale = spring(e.sinceRelease());
+      }
+      return m;
+    }
+    if (pop_[k]) {
+      const uint64_t age = e.age();
+      if (age < (uint64_t)kPop) {
+        m.cx = e.x;
+        m.cy = e.y;
+        m.scale = 0.6 + 0.4 * eng::easeOutBack((age + 1) / (double)kPop, 2.6);
+      }
+      return m;
+    }
+    if (k == line_) {
+      // The answer line shakes while a wrong-answer verdict is new.
+      uint64_t youngest = ~0ull;
+      for (int i = 0; const eng::Element* f = rt.find(wrong_, i); ++i) youngest = std::min(youngest, f->age());
+      if (youngest < (uint64_t)kShake) {
+        double t = youngest / (double)kShake;
+        m.dx = 10 * std::sin(youngest * 2.3) * (1 - t);
+        m.whole = true;
+      }
+      return m;
+    }
+    if (k == card_) {
+      m.dy = cardRise(rt);
+      m.whole = true;
+    }
+    return m;
+  }
+
+  void over(eng::Runtime& rt) override {
+    // The way, shown to a first-time player on level 1 until the first tap.
+    if (g.high != 1 || g.skor != 1 || rt.touchedOnScreen() || !rt.find(line_)) return;
+    const Level* lv = G().content.level(1);
+    if (!lv || lv->tileAnswer.empty()) return;
+    std::string first = std::string("O") + lv->tileAnswer[0];
+    const eng::Element* tile = rt.find(rt.kindId(first));
+    eng::Box b;
+    if (!tile || !tile->box(b)) return;
+    const double bob = 4 * std::sin(rt.screenAge() * 0.35);
+    rt.artSprite(hand_, 0, (b.l + b.r) / 2 + 2, (b.t + b.b) / 2 + 6 + bob, 1, pf::kNoTint);
+    rt.artText(G().fonts.riddle, "Ketuk hurufnya, lalu tekan JAWAB", layout::kCentreX, 445, 0xFFE27A,
+               pf::Align::Center);
+  }
+
+ private:
+  static Game& G() { return game(); }
+
+  double cardRise(const eng::Runtime& rt) const {
+    uint64_t age = rt.screenAge();
+    if (age >= (uint64_t)kSlide) return 0;
+    return 40 * (1 - eng::easeOutCubic((age + 1) / (double)kSlide));
+  }
+
+  void drawCard(eng::Runtime& rt) {
+    if (!rt.find(card_)) return;
+    rt.artSprite(cardPanel_, 0, 18, 124 + cardRise(rt), 1, pf::kNoTint);
+  }
+
+  // The riddle on a card as tall as it, the clue on a card of its own that
+  // comes with the first hint. After the right answer the game takes the
+  // riddle away; its card stays, with the riddle faded on it.
+  void drawRiddleCards(eng::Runtime& rt) {
+    const eng::Element* h = rt.find(hint_);
+    if (h) {
+      shown_ = G().content.level(g.skor);
+      if (shown_) riddleLines_ = lineCount(shown_->riddle);
+      const int f = (int)h->frame;
+      clue_ = f == 0 ? -1 : f == 1 ? 0 : 1;
+    }
+    if (riddleLines_ > 0) {
+      int f = std::min(riddleLines_, layout::kRiddleMaxLines) - 1;
+      rt.artSprite(riddleCard_, f, 8, layout::kRiddleCardTop, 1, pf::kNoTint);
+      if (!h && shown_)
+        rt.artText(G().fonts.riddle, shown_->riddle, layout::kCentreX, layout::kRiddleTop, 0xB4AC9A,
+                   pf::Align::Center);
+    }
+    if (clue_ >= 0) rt.artSprite(clueCard_, clue_, 8, 250, 1, pf::kNoTint);
+  }
+
+  int bgLevel_ = -1, bgCard_ = -1, riddleCard_ = -1, clueCard_ = -1, cardPanel_ = -1, hand_ = -1;
+  eng::KindId hint_ = -1, line_ = -1, wrong_ = -1, card_ = -1;
+  std::vector<bool> press_, pop_;
+  int riddleLines_ = 0, clue_ = -1;
+  const Level* shown_ = nullptr;  // the level whose riddle is on the card
+};
+
+}  // namespace
+
+std::unique_ptr<eng::Look> makeLook(const eng::Runtime& rt) { return std::make_unique<VelkaroLook>(rt); }
+
+}  // namespace vk

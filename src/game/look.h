@@ -1,0 +1,14 @@
+// How Velkaro looks and feels beyond what its elements draw: every control
+// answers the finger, verdicts and cards move in, screens cross-fade, the
+// riddle sits on cards fitted to it, and a first-time player is shown the way.
+#pragma once
+#include <memory>
+
+#include "engine/look.h"
+#include "engine/runtime.h"
+
+namespace vk {
+
+std::unique_ptr<eng::Look> makeLook(const eng::Runtime& rt);
+
+}  // namespace vk
