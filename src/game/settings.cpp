@@ -40,6 +40,36 @@ bool hasQueryKey(const std::string& query, const std::string& key, bool nonEmpty
   return false;
 }
 
+// A query of key=value pairs whose values are percent-encoded already, with
+// no fragment: what the game hands the URL opener is what the setting says.
+bool encodedQuery(const std::string& url) {
+  if (url.find('#') != std::string::npos) return false;
+  size_t q = url.find('?');
+  if (q == std::string::npos) return true;
+  std::string query = url.substr(q + 1);
+  size_t pos = 0;
+  while (pos <= query.size()) {
+    size_t amp = query.find('&', pos);
+    std::string part = query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
+    size_t eq = part.find('=');
+    if (eq == 0 || eq == std::string::npos) return false;
+    for (size_t i = 0; i < part.size(); ++i) {
+      unsigned char c = part[i];
+      if (i == eq) continue;
+      if (c == '%') {
+        if (i + 2 >= part.size() || !isxdigit((unsigned char)part[i + 1]) || !isxdigit((unsigned char)part[i + 2]))
+          return false;
+        i += 2;
+        continue;
+      }
+      if (!(isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '+')) return false;
+    }
+    if (amp == std::string::npos) break;
+    pos = amp + 1;
+  }
+  return true;
+}
+
 enum class Form { Any, StorePage, SharePage, StorePageIn };
 
 struct Key {
@@ -92,15 +122,16 @@ std::string loadSettings(std::string_view text, Settings& out) {
     switch (k.form) {
       case Form::Any: break;
       case Form::SharePage: ok = path == "/sharer/sharer.php" && query.empty(); break;
-      case Form::StorePage: ok = path == "/store/apps/details" && hasQueryKey(query, "id"); break;
+      case Form::StorePage: ok = path == "/store/apps/details" && hasQueryKey(query, "id") && encodedQuery(*v); break;
       case Form::StorePageIn:
-        ok = path == "/store/apps/details" && hasQueryKey(query, "id") && query.find("hl=in") != std::string::npos;
+        ok = path == "/store/apps/details" && hasQueryKey(query, "id") && query.find("hl=in") != std::string::npos &&
+             encodedQuery(*v);
         break;
     }
     if (!ok) {
       const char* want = k.form == Form::SharePage ? "a share page /sharer/sharer.php without a query"
-                         : k.form == Form::StorePageIn ? "a store page /store/apps/details?id=...&hl=in"
-                                                       : "a store page /store/apps/details?id=...";
+                         : k.form == Form::StorePageIn ? "a store page /store/apps/details?id=...&hl=in (values percent-encoded)"
+                                                       : "a store page /store/apps/details?id=... (values percent-encoded)";
       return std::string("settings: ") + k.name + " must be " + want;
     }
     s.*k.field = *v;
