@@ -274,7 +274,8 @@ void ProgressFile::open() {
 double ProgressFile::read(const char* /*section*/, const char* key, double def) {
   auto it = values_.find(key);
   double v = it == values_.end() ? def : it->second;
-  asRead_.emplace(key, v);
+  // (emplace would make a node on every call: this runs every frame)
+  if (asRead_.find(key) == asRead_.end()) asRead_.emplace(key, v);
   return v;
 }
 
