@@ -68,13 +68,14 @@ struct CountingPlatform : pf::HeadlessPlatform {
   }
 };
 
-struct Session {
+// The real game in this process on the recording platform, its writes to storage counted.
+struct RecordedGame {
   std::string dir;
   std::FILE* sink = std::fopen("/dev/null", "w");
   pf::Trace trace{sink};
   CountingPlatform platform;
   std::unique_ptr<eng::Runtime> rt;
-  explicit Session(const std::string& d) : dir(d), platform(trace, d) {
+  explicit RecordedGame(const std::string& d) : dir(d), platform(trace, d) {
     std::string err = vk::startGame(platform, VELKARO_SOURCE_DIR, "", rt);
     if (!err.empty()) {
       std::fprintf(stderr, "bench: %s\n", err.c_str());
@@ -82,12 +83,12 @@ struct Session {
     }
     trace.frame = [this] { return (unsigned long long)rt->frameNumber(); };
   }
-  ~Session() {
+  ~RecordedGame() {
     rt.reset();
     std::fclose(sink);
   }
   void frame(const std::vector<pf::Input>& in = {}) { rt->frame(in); }
-  void go(const std::string& screen, double skor) {
+  void go(const std::string& screen, int skor) {
     rt->queueHandler([this, screen, skor] {
       vk::g.skor = skor;
       rt->gotoScreen(screen);
@@ -121,7 +122,7 @@ int busiestLevel(const vk::Content& c) {
 }
 
 void BM_LevelFrame(benchmark::State& st) {
-  Session s(scratch());
+  RecordedGame s(scratch());
   s.frame();
   int L = busiestLevel(vk::game().content);
   s.go(vk::levelScreenName(L), L);
@@ -138,7 +139,7 @@ void BM_LevelFrame(benchmark::State& st) {
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MapFrame(benchmark::State& st) {
-  Session s(scratch());
+  RecordedGame s(scratch());
   s.frame();
   s.go("rmain", 1);
   for (int i = 0; i < 10; ++i) s.frame();
@@ -152,7 +153,7 @@ BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 void BM_Playthrough(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
-    Session s(scratch());
+    RecordedGame s(scratch());
     st.ResumeTiming();
     for (int i = 0; i < 91; ++i) s.frame();
     s.tap("olinkmap");
@@ -173,7 +174,7 @@ void BM_Playthrough(benchmark::State& st) {
       else if (L < vk::kLevels) s.go(vk::levelScreenName(L + 1), L + 1);
     }
     if (vk::g.skor != 231) {
-      std::fprintf(stderr, "bench: the playthrough ended at %g\n", vk::g.skor);
+      std::fprintf(stderr, "bench: the playthrough ended at %d\n", vk::g.skor);
       std::exit(1);
     }
   }

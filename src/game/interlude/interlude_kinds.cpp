@@ -41,7 +41,7 @@ class OQuote : public Kind {
 
 // Where the Next button leads: the screen of level skor, or the menu after the last level.
 void leave(eng::Runtime& rt) {
-  if (g.skor >= 2 && g.skor <= kLevels && g.skor == (int)g.skor) rt.gotoScreen(levelScreen((int)g.skor));
+  if (g.skor >= 2 && g.skor <= kLevels) rt.gotoScreen(levelScreen(g.skor));
   else if (g.skor == kLevels + 1) rt.gotoScreen(names.rmmain->id);
   rt.platform().stopAllSounds();
 }

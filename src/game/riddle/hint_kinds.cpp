@@ -25,7 +25,7 @@ class OP1a : public Kind {
   void onPress() override {
     if (a_ >= 2) a_ += 1;
     // Level 210 sells its first step only through an ad click.
-    if (g.skor > 208 && g.skor <= 210 && (int)g.skor % 2 == 0) {
+    if (g.skor > 208 && g.skor <= 210 && g.skor % 2 == 0) {
       if (a_ == 0) {
         if (internet_) {
           rt().showMessage("Klik Iklan Untuk dapatkan Petunjuk 1", false);

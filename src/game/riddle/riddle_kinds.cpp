@@ -124,14 +124,14 @@ class OEnter1 : public Kind {
     rt().drawSprite(badge_, 0, 0, 48, 1, pf::kNoTint);
     if (g.skor != shown_) {  // the number is formatted again only when it changes
       shown_ = g.skor;
-      std::snprintf(num_, sizeof num_, "%.0f", g.skor);
+      std::snprintf(num_, sizeof num_, "%d", g.skor);
     }
     rt().drawText(G().fonts.badge, num_, 20, 54, 0xFFFFFF, pf::Align::Center);
   }
 
  private:
   int badge_ = -1;
-  double shown_ = -1;
+  int shown_ = -1;
   char num_[32] = "";
 };
 

@@ -186,18 +186,18 @@ class OFPetunjuk : public Kind {
     timer[2] = 60;
     timer[3] = 80;
     timer[4] = 180;
-    g.j1 = g.j2 = g.j3 = g.j4 = g.j5 = 0;
+    g.j1 = g.j2 = g.j3 = g.j4 = g.j5 = false;
   }
   void onStart() override { play(empat); }
   void onTimer(int t) override {
-    static double* const flags[] = {&g.j1, &g.j2, &g.j3, &g.j4, &g.j5};
+    static bool* const flags[] = {&g.j1, &g.j2, &g.j3, &g.j4, &g.j5};
     if (t < 0 || t > 4) return;
     if (t < 4) rt().create(jawaban_->id, 180, 100 + 50 * t);
-    *flags[t] = 1;
+    *flags[t] = true;
   }
   void onDraw() override {
     const int f = G().fonts.fnKb;
-    const double* flags[] = {&g.j1, &g.j2, &g.j3, &g.j4};
+    const bool* flags[] = {&g.j1, &g.j2, &g.j3, &g.j4};
     static const char* const answers[] = {"P _ _ _ T", "G _ _ _", "D _ _ _ _ _", "Y _ _ T _ B _ R"};
     static const char* const numbers[] = {"1", "2", "3", "4"};
     const char* question = "Cita-cita anak SD";

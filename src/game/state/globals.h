@@ -6,15 +6,16 @@
 namespace vk {
 
 struct Globals {
-  double skor = 1;   // current level; 231 once the last level is solved
-  double high = 0;   // best level reached, kept in xyz.ini
+  int skor = 1;      // current level; 231 once the last level is solved
+  double high = 0;   // best level reached, kept in xyz.ini (as the file holds it)
   std::string text;  // the answer typed so far
-  double sound = 0;  // 0 sound on, 1 muted (2 for at most one frame)
-  double aaa = 0;    // kept under "tes" in xyz.ini
-  double skor2 = 0, high2 = 0, skor3 = 0, high3 = 0;  // xyz1.ini
-  double n = 0;          // taps on the interlude's Next button
+  int sound = 0;     // 0 sound on, 1 muted (2 for at most one frame)
+  double aaa = 0;    // kept under "tes" in xyz.ini, as the file holds it
+  int skor2 = 0, skor3 = 0;        // set by the game, kept in xyz1.ini as
+  double high2 = 0, high3 = 0;     // these, as the file holds them
+  int n = 0;              // taps on the interlude's Next button
   bool internet = false;  // the ads service's last word on the connection
-  double j1 = 0, j2 = 0, j3 = 0, j4 = 0, j5 = 0;  // teaser reveal flags
+  bool j1 = false, j2 = false, j3 = false, j4 = false, j5 = false;  // teaser reveal flags
 
   bool operator==(const Globals& o) const {
     return skor == o.skor && high == o.high && text == o.text && sound == o.sound &&
