@@ -53,7 +53,7 @@ web-build:
 
 web: web-build
 	@echo "Velkaro in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C stops the server)"
-	cd $(WEB_OUT) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+	web/serve.sh $(WEB_OUT) $(WEB_PORT)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(WEB_OUT)

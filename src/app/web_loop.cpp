@@ -27,7 +27,12 @@ struct App {
   std::unique_ptr<eng::Runtime> rt;
   std::vector<pf::Input> pending;  // arrived since the last game frame
   double nextFrameAt = 0;
+  double lastFrameAt = 0;
   bool running = false;
+  bool hidden = false;  // the page is not shown: nothing runs
+  bool turned = false;  // the phone is held sideways: the game waits behind a card
+  int screen = -1;      // the screen whose pictures were asked for
+  std::vector<int> wanted;
 };
 App* app = nullptr;
 
@@ -39,9 +44,20 @@ void toLogical(double cx, double cy, double& x, double& y) {
   y = h > 0 ? cy * 640.0 / h : cy;
 }
 
+bool paused() { return app->hidden || app->turned; }
+void tick();
+
 void push(const pf::Input& in) {
-  if (!app || !app->running) return;
+  if (!app || !app->running || paused()) return;
   app->pending.push_back(in);
+  // A touch or key does not wait for the next 30th of a second: its frame
+  // runs now, if half a game frame has passed since the last, and the game's
+  // clock goes on from here.
+  double now = emscripten_get_now();
+  if (now >= app->lastFrameAt + kFrameMs / 2) {
+    app->nextFrameAt = now;
+    tick();
+  }
 }
 
 void push(pf::Input::Type type, double x, double y) { push(pf::Input{type, x, y, 0}); }
@@ -80,17 +96,41 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
   return EM_TRUE;
 }
 
+// The pictures of the screen just started, then of the next one in the
+// screen order, for the page to decode in that order (before they are drawn).
+void wantPictures(int screen) {
+  std::vector<int>& w = app->wanted;
+  w.clear();
+  for (int s = screen; s <= screen + 1 && s < app->rt->screenCount(); ++s) {
+    const eng::ScreenDef& def = app->rt->screen(s);
+    if (def.background >= 0) w.push_back(def.background);
+    for (const eng::Placement& p : def.items) {
+      int sp = app->rt->kindSprite(p.kind);
+      if (sp >= 0) w.push_back(sp);
+    }
+    w.push_back(-1);  // the end of one screen's pictures
+  }
+  vk_want(w.data(), (int)w.size(), app->rt->screen(screen).background);
+}
+
 void tick() {
   double now = emscripten_get_now();
   if (app->nextFrameAt == 0) app->nextFrameAt = now;
-  // The display calls 60 (or 90, 120) times a second; the game runs at 30.
+  // A timer calls 30 times a second (no display frame is asked for while
+  // nothing changes); a touch may call sooner, see push().
   if (now + 2.0 < app->nextFrameAt) return;
+  app->lastFrameAt = now;
   app->nextFrameAt += kFrameMs;
   // Back from a hidden tab: carry on from now rather than catch up.
   if (app->nextFrameAt < now) app->nextFrameAt = now + kFrameMs;
   // The runtime takes a press and its release in two frames, as on a phone.
   app->rt->frame(app->pending);
   app->pending.clear();
+  int screen = app->rt->currentScreen();
+  if (screen != app->screen && screen >= 0) {
+    app->screen = screen;
+    wantPictures(screen);
+  }
   if (app->rt->ended()) {
     app->running = false;
     emscripten_cancel_main_loop();
@@ -106,6 +146,33 @@ EMSCRIPTEN_KEEPALIVE void vk_ready() {
   if (!app || app->running) return;
   app->running = true;
   emscripten_set_main_loop(tick, 0, 0);
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, (int)kFrameMs);
+  if (paused()) emscripten_pause_main_loop();
+}
+
+void pauseOrGo() {
+  if (!app->running) return;
+  if (paused()) {
+    emscripten_pause_main_loop();
+  } else {
+    app->nextFrameAt = 0;  // on from now, no catching up
+    emscripten_resume_main_loop();
+  }
+}
+
+// The page is hidden (another tab, the phone locked) or shown again.
+EMSCRIPTEN_KEEPALIVE void vk_hidden(int hidden) {
+  if (!app) return;
+  app->hidden = hidden != 0;
+  pauseOrGo();
+}
+
+// The phone is turned sideways (the page shows its card) or upright again.
+EMSCRIPTEN_KEEPALIVE void vk_turned(int turned) {
+  if (!app) return;
+  app->turned = turned != 0;
+  if (app->turned) app->pending.clear();
+  pauseOrGo();
 }
 
 // The browser's back gesture.
@@ -136,6 +203,7 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_state() {
   j.key("skor").num(vk::g.skor).key("high").num(vk::g.high).key("text").str(vk::g.text);
   j.key("sound").num(vk::g.sound);
   j.key("frame").num(app && app->rt ? (double)app->rt->frameNumber() : -1);
+  j.key("painted").num(app ? (double)app->platform.paintedFrames() : 0);
   j.key("modal").boolean(app && app->rt && app->rt->modalOpen());
   j.key("message").str(app ? app->platform.lastMessage() : "");
   j.close('}');
@@ -162,7 +230,7 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_box(const char* kind, int i) {
 
 int main() {
   app = new App;
-  vk_init();
+  vk_init(kRoot);
   std::string err = vk::startGame(app->platform, kRoot, "", app->rt);
   if (!err.empty()) {
     vk_fail(err.c_str());

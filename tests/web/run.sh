@@ -5,8 +5,5 @@ set -euo pipefail
 web=$(cd "${1:-build-web}" && pwd)
 bin=$(realpath "${2:-build/velkaro}")
 cd "$(dirname "$0")"
-# playwright-core as pinned in package-lock.json; it never downloads a browser.
-if [ ! -f node_modules/playwright-core/package.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error </dev/null
-fi
+./modules.sh
 VELKARO_WEB_DIR="$web" VELKARO_BIN="$bin" node --test --test-concurrency=1 velkaro.test.mjs </dev/null

@@ -1,12 +1,13 @@
 // Velkaro's web build in headless Chromium, on a phone: 360 x 640, two device
-// pixels a point, real touch events. The page is served from this process.
+// pixels a point, real touch events. The page is served as `make web` serves it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
+import net from 'node:net';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
 const WEB = process.env.VELKARO_WEB_DIR || path.resolve('../../build-web');
@@ -14,36 +15,48 @@ const BIN = process.env.VELKARO_BIN || path.resolve('../../build/velkaro');
 const SRC = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const COPIED = 'Teks disalin. Tempel untuk membagikan.';
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
-  '.png': 'image/png', '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.wav': 'audio/wav',
-};
-
-// A static server for the build folder on a free port of 127.0.0.1.
-function serve(dir) {
-  return new Promise((resolve) => {
-    const sockets = new Set();
-    const server = http.createServer((req, res) => {
-      const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-      const file = path.join(dir, rel.endsWith('/') ? rel + 'index.html' : rel);
-      if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-        res.writeHead(404).end();
-        return;
+// The build served as `make web` serves it (web/serve.sh), on a free port
+// of 127.0.0.1; every request that reaches it is counted by path.
+const freePort = () => new Promise((resolve) => {
+  const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => resolve(p)); });
+});
+async function serve(dir) {
+  const port = await freePort();
+  const child = spawn(path.join(SRC, 'web/serve.sh'), [dir, String(port)], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const proxyPort = await freePort();
+  const asked = new Map();
+  const sockets = new Set();
+  // A counting relay in front: the requests that cross the network.
+  const relay = net.createServer((c) => {
+    const u = net.connect(port, '127.0.0.1');
+    sockets.add(c); sockets.add(u);
+    c.on('data', (d) => {
+      for (const m of d.toString('latin1').matchAll(/^GET (\S+) HTTP/gm)) {
+        const p = new URL(m[1], 'http://x').pathname;
+        asked.set(p, (asked.get(p) || 0) + 1);
       }
-      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
-                           'cache-control': 'no-cache' });
-      fs.createReadStream(file).pipe(res);
     });
-    server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
-    server.listen(0, '127.0.0.1', () => {
-      const url = `http://127.0.0.1:${server.address().port}/`;
-      resolve({
-        url,
-        close: () => new Promise((done) => { server.close(done); for (const s of sockets) s.destroy(); }),
-      });
-    });
+    c.pipe(u); u.pipe(c);
+    const end = () => { c.destroy(); u.destroy(); sockets.delete(c); sockets.delete(u); };
+    for (const x of [c, u]) { x.on('error', end); x.on('close', end); }
   });
+  await new Promise((r) => relay.listen(proxyPort, '127.0.0.1', r));
+  for (let i = 0; ; ++i) {
+    const up = await new Promise((r) => { const c = net.connect(port, '127.0.0.1', () => { c.destroy(); r(true); }); c.on('error', () => r(false)); });
+    if (up) break;
+    if (i > 300) throw new Error('web/serve.sh did not start');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return {
+    url: `http://127.0.0.1:${proxyPort}/`,
+    direct: `http://127.0.0.1:${port}/`,
+    asked,
+    close: async () => {
+      for (const s of sockets) s.destroy();
+      await new Promise((r) => relay.close(r));
+      child.kill();
+    },
+  };
 }
 
 function findChromium() {
@@ -152,8 +165,41 @@ async function playLevel1(page) {
   await solveHere(page, 1);
 }
 
-const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(WEB, f)), { level: 9 }).length;
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+// The files of this build, as its service worker lists them.
+const swFiles = () => JSON.parse(/^const FILES = (\[.*\]);$/m.exec(fs.readFileSync(path.join(WEB, 'sw.js'), 'utf8'))[1]
+  .replace(/'/g, '"'));
+const canvasPixels = (page) => page.evaluate(() => {
+  const el = document.getElementById('canvas');
+  return Array.from(el.getContext('2d').getImageData(0, 0, el.width, el.height).data.filter((_, i) => i % 4 !== 3 && i % 397 === 0));
+});
+
+// Progress as the game keeps it, laid into the browser's IndexedDB before the
+// page starts, the way the web build's folder /data stores its files.
+function seedProgress(ctx, high) {
+  return ctx.addInitScript((high) => {
+    if (sessionStorage.getItem('seeded')) return;  // once: a reload finds what the game saved
+    sessionStorage.setItem('seeded', '1');
+    const text = `[score]\nhighscore = ${high}\n`;
+    window.__seeded = new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data', 21);
+      open.onupgradeneeded = () => {
+        const store = open.result.createObjectStore('FILE_DATA');
+        store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const tx = open.result.transaction('FILE_DATA', 'readwrite');
+        const st = tx.objectStore('FILE_DATA');
+        const now = new Date();
+        st.put({ timestamp: now, mode: 0o40777 }, '/data');
+        st.put({ timestamp: now, mode: 0o100666, contents: new TextEncoder().encode(text) }, '/data/xyz.ini');
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    });
+  }, high);
+}
 
 test('the page starts on a phone without a console error and reaches the menu', async (t) => {
   const ctx = await browser.newContext(phone);
@@ -185,15 +231,11 @@ test('the page starts on a phone without a console error and reaches the menu', 
   assert.ok(timing.firstFrame >= timing.ready && timing.ready > 0);
   t.diagnostic(`time to first frame: ${timing.firstFrame.toFixed(0)} ms after navigation ` +
                `(saved progress, fonts and pictures ready at ${timing.ready.toFixed(0)} ms)`);
-  const core = ['velkaro.wasm', 'velkaro.js', 'velkaro.data', 'index.html'];
-  const sizes = core.map((f) => `${f} ${kb(gz(f))}`).join(', ');
-  const all = (dir) => fs.readdirSync(path.join(WEB, dir), { recursive: true })
-    .filter((f) => fs.statSync(path.join(WEB, dir, f)).isFile()).map((f) => path.join(dir, f));
-  const rest = ['manifest.webmanifest', 'sw.js', ...all('fonts'), ...all('assets')];
-  const coreGz = core.reduce((s, f) => s + gz(f), 0);
-  const restGz = rest.reduce((s, f) => s + gz(f), 0);
-  t.diagnostic(`download (gzip -9): ${sizes}; together ${kb(coreGz)}; ` +
-               `with fonts, sounds, icons, manifest and worker ${kb(coreGz + restGz)}`);
+  // What a phone downloads: the compressed copy where the build wrote one.
+  const sent = (f) => fs.statSync(path.join(WEB, fs.existsSync(path.join(WEB, f + '.br')) ? f + '.br' : f)).size;
+  const files = swFiles();
+  t.diagnostic(`download: ${files.length} files, ${kb(files.reduce((n, f) => n + sent(f), 0))} as served; ` +
+               ['velkaro.wasm', 'velkaro.js', 'velkaro.data'].map((f) => `${f} ${kb(sent(f))}`).join(', '));
   await ctx.close();
 });
 
@@ -306,9 +348,37 @@ test('Escape and the browser\'s back gesture are the back key; leaving the menu 
   });
   assert.deepEqual(px.corner, [0x1a, 0x1d, 0x4e]);
   assert.ok(px.white > 100, 'the thanks are written across the middle');
-  const frames = (await vk(page, 'timing')).frames;
+  const frame = (await vk(page, 'state')).frame;
   await page.waitForTimeout(300);
-  assert.equal((await vk(page, 'timing')).frames, frames, 'no game frame runs after the end');
+  assert.equal((await vk(page, 'state')).frame, frame, 'no game frame runs after the end');
+  // Another back on the end page stays on it.
+  await page.goBack({ waitUntil: 'commit' }).catch(() => {});
+  await page.waitForTimeout(200);
+  assert.equal(page.url(), url);
+  assert.equal(await vk(page, 'ended'), true);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('the end page starts a new game at a tap on "Main lagi", with the progress kept', async () => {
+  const ctx = await browser.newContext(phone);
+  await seedProgress(ctx, 7);
+  const page = await newPage(ctx);
+  await start(page);
+  assert.equal((await vk(page, 'state')).high, 7);
+  await tap(page, 'omenuexit');  // the menu's exit button ends the game
+  await waitScreen(page, 'ended');
+  // A tap beside the button does nothing; on it, the game starts again.
+  await tapAt(page, 40, 600);
+  await page.waitForTimeout(300);
+  assert.equal(await vk(page, 'ended'), true);
+  const end = await canvasPixels(page);
+  await tapAt(page, 180, 408);
+  await page.waitForFunction(() => window.velkaro && window.velkaro.screen() !== 'ended' && window.velkaro.screen() !== '',
+    null, { timeout: 20000 });
+  await waitScreen(page, 'rmmain');
+  assert.notDeepEqual(await canvasPixels(page), end);
+  assert.equal((await vk(page, 'state')).high, 7);
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
@@ -427,11 +497,293 @@ test('after the first visit the game starts offline, from the service worker\'s 
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
   await start(page, own.url);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+  await page.waitForFunction(() => window.velkaro.offline(), null, { timeout: 20000 });
   await own.close();
   await page.reload();
   await waitScreen(page, 'rmmain');
   // Every file came from the cache: nothing failed to load.
   assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('on the first visit every file crosses the network once, compressed where it shrinks', async () => {
+  const own = await serve(WEB);
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  const encodings = new Map();
+  page.on('response', (r) => encodings.set(new URL(r.url()).pathname, r.headers()['content-encoding'] || ''));
+  await start(page, own.url);
+  await page.waitForFunction(() => window.velkaro.offline(), null, { timeout: 20000 });
+  const files = swFiles();
+  // The worker holds every file; the server saw each once ('/' is the page).
+  const kept = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const c = await caches.open(names.find((n) => n.startsWith('velkaro-')));
+    return (await c.keys()).map((r) => new URL(r.url).pathname.slice(1)).filter((n) => n !== 'velkaro-fresh').sort();
+  });
+  assert.deepEqual(kept, [...files].sort());
+  const asked = Object.fromEntries(own.asked);
+  const twice = Object.entries(asked).filter(([, n]) => n > 1);
+  assert.deepEqual(twice, [], 'no file asked for twice');
+  for (const f of files) {
+    const n = (asked['/' + f] || 0) + (f === 'index.html' ? asked['/'] || 0 : 0);
+    assert.equal(n, 1, `${f} crossed the network ${n} times`);
+  }
+  // Chromium took the big files compressed.
+  for (const f of ['velkaro.wasm', 'velkaro.js', 'velkaro.data'])
+    assert.match(encodings.get('/' + f) || '', /^(br|gzip)$/, `${f} came ${encodings.get('/' + f) || 'plain'}`);
+  await ctx.close();
+  await own.close();
+});
+
+test('the server sends each file with its type, and its .br or .gz copy to a browser that takes it', async () => {
+  const get = (file, enc) => new Promise((resolve, reject) => {
+    const req = http.get(new URL(file, site.direct), { headers: enc ? { 'accept-encoding': enc } : {} }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ headers: res.headers, status: res.statusCode, body: Buffer.concat(parts) }));
+    });
+    req.on('error', reject);
+  });
+  const unpack = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, '': (b) => b };
+  const cases = [
+    // file, Accept-Encoding, encoding sent, type
+    ['velkaro.wasm', 'gzip, deflate, br', 'br', 'application/wasm'],
+    ['velkaro.wasm', 'gzip', 'gzip', 'application/wasm'],
+    ['velkaro.wasm', '', '', 'application/wasm'],
+    ['velkaro.js', 'br', 'br', 'text/javascript'],
+    ['velkaro.data', 'gzip, br', 'br', ''],
+    ['index.html', 'gzip', 'gzip', 'text/html'],
+    ['sw.js', 'br', 'br', 'text/javascript'],
+    ['manifest.webmanifest', 'br', 'br', 'application/manifest+json'],
+    ['fonts/DejaVuSans-Bold.woff2', 'gzip, br', '', 'font/woff2'],
+    ['assets/sounds/snawal.mp3', 'gzip, br', '', 'audio/mpeg'],
+  ];
+  for (const [file, enc, want, type] of cases) {
+    const r = await get(file, enc);
+    assert.equal(r.status, 200, file);
+    assert.equal(r.headers['content-encoding'] || '', want, `${file} with "${enc}"`);
+    if (type) assert.ok((r.headers['content-type'] || '').startsWith(type), `${file}: ${r.headers['content-type']}`);
+    if (want) assert.match(r.headers.vary || '', /accept-encoding/i, `${file} varies by encoding`);
+    assert.ok(unpack[want](r.body).equals(fs.readFileSync(path.join(WEB, file))), `${file} unpacks to the file`);
+  }
+});
+
+test('the font holds every letter the game writes', () => {
+  const cmap = new Set(JSON.parse(execFileSync('/usr/bin/python3', ['-c',
+    'import json,sys\nfrom fontTools.ttLib import TTFont\nprint(json.dumps(sorted(TTFont(sys.argv[1]).getBestCmap())))',
+    path.join(WEB, 'fonts/DejaVuSans-Bold.woff2')])));
+  const missing = new Map();
+  const look = (where, v) => {
+    if (typeof v === 'string') {
+      for (const ch of v) if (ch !== '#' && ch !== '\n' && ch !== '\r' && !cmap.has(ch.codePointAt(0))) missing.set(ch, where);
+    } else if (Array.isArray(v)) v.forEach((x) => look(where, x));
+    else if (v && typeof v === 'object') Object.entries(v).forEach(([k, x]) => look(`${where} ${k}`, x));
+  };
+  for (const lv of levels) look(`level ${lv.level}`, lv);
+  // The page's own words, and the game's messages, buttons and settings.
+  look('page', ['Terima kasih!', 'Main lagi', 'putar ponselmu', 'Velkaro dimainkan tegak']);
+  look('settings', fs.readFileSync(path.join(SRC, 'assets/settings.toml'), 'utf8'));
+  const game = execFileSync('grep', ['-rhoE', '"([^"\\\\]|\\\\.)*"', path.join(SRC, 'src/game')], { encoding: 'utf8' });
+  look('the game\'s strings', game);
+  assert.deepEqual([...missing].map(([c, w]) => `${JSON.stringify(c)} (U+${c.codePointAt(0).toString(16)}) in ${w}`), []);
+  assert.ok(cmap.size < 400, `the font is cut down (${cmap.size} letters)`);
+});
+
+// Back, the browser's way (the gesture) or the game's own key (Escape).
+async function backGesture(page) {
+  await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => {});
+}
+async function screenAfter(page, before, timeout = 10000) {
+  await page.waitForFunction((b) => window.velkaro.screen() !== b, before, { timeout });
+  return vk(page, 'screen');
+}
+async function toMenu(page) {
+  for (let i = 0; i < 4 && (await vk(page, 'screen')) !== 'rmmain'; ++i) {
+    const was = await vk(page, 'screen');
+    await page.keyboard.press('Escape');
+    await screenAfter(page, was);
+  }
+  await waitScreen(page, 'rmmain');
+}
+// From the menu to a screen by taps: each step a kind to tap and the screen it opens.
+async function walk(page, steps) {
+  for (const [kind, screen] of steps) {
+    await tap(page, kind);
+    await waitScreen(page, screen);
+  }
+}
+
+test('the back gesture is the game\'s back key on every kind of screen, and never leaves the page', async () => {
+  const lv12 = level(12).screen, lv55 = level(55).screen;
+  const routes = [
+    ['the level map', [['olinkmap', 'rmain']]],
+    ['a group of the first ten', [['olinkmap', 'rmain'], ['OLV1', 'rmLevel1']]],
+    ['a level of group 1', [['olinkmap', 'rmain'], ['OLV1', 'rmLevel1'], ['orm1', 'rm1']]],
+    ['a level of group 2', [['olinkmap', 'rmain'], ['olv2', 'rmLevel2'], ['orm12', lv12]]],
+    ['a level of group 6', [['olinkmap', 'rmain'], ['oblv6', 'rmlevel6'], ['orm55', lv55]]],
+    ['the share page', [['olinkshare', 'rmshare']]],
+    ['the other games', [['olinkmore', 'rmmore']]],
+    ['the teaser', [['olinkmore', 'rmmore'], ['olinkquiz', 'rmteaser']]],
+  ];
+  const ctx = await browser.newContext(phone);
+  await seedProgress(ctx, 60);
+  const page = await newPage(ctx);
+  await start(page);
+  const url = page.url();
+  await tapAt(page, 180, 40);  // a first tap: the page may keep a history entry of its own
+  for (const [what, steps] of routes) {
+    const here = steps[steps.length - 1][1];
+    await walk(page, steps);
+    await page.keyboard.press('Escape');
+    const byKey = await screenAfter(page, here);
+    await toMenu(page);
+    await walk(page, steps);
+    await backGesture(page);
+    const byGesture = await screenAfter(page, here);
+    assert.equal(byGesture, byKey, `back on ${what} (${here})`);
+    assert.equal(page.url(), url, `still on the page after back on ${what}`);
+    await toMenu(page);
+  }
+  // Backs in a row with no tap between: from a level of group 2 to its group,
+  // to the menu, then the game's own end, all on the page.
+  await walk(page, routes[3][1]);
+  const seen = [];
+  for (let i = 0; i < 3; ++i) {
+    const was = await vk(page, 'screen');
+    await backGesture(page);
+    seen.push(await screenAfter(page, was));
+    assert.equal(page.url(), url);
+  }
+  assert.deepEqual(seen, ['rmLevel2', 'rmmain', 'ended']);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('a still screen is not painted again; a hidden page runs no frame', async () => {
+  const ctx = await browser.newContext(phone);
+  await seedProgress(ctx, 5);
+  const page = await newPage(ctx);
+  await start(page);
+  await walk(page, [['olinkmap', 'rmain'], ['OLV1', 'rmLevel1'], ['orm3', level(3).screen]]);
+  await page.waitForTimeout(2500);  // its pictures in, its motions over
+  const a = await vk(page, 'state');
+  await page.waitForTimeout(600);
+  const b = await vk(page, 'state');
+  assert.ok(b.frame - a.frame >= 10, `the game runs (${b.frame - a.frame} frames)`);
+  assert.equal(b.painted, a.painted, 'nothing changed, nothing painted');
+  const word = tileAnswer(3);
+  await tap(page, 'O' + word[0]);
+  await page.waitForFunction((t) => window.velkaro.state().text === t, word[0], { timeout: 5000 });
+  assert.ok((await vk(page, 'state')).painted > b.painted, 'a tap paints');
+
+  // Hidden (another tab, the phone locked): no frame, no sound; shown: on again.
+  const setShown = (shown) => page.evaluate((shown) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (shown ? 'visible' : 'hidden') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => !shown });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, shown);
+  await setShown(false);
+  const h = await vk(page, 'state');
+  await page.waitForTimeout(400);
+  assert.equal((await vk(page, 'state')).frame, h.frame, 'no frame while hidden');
+  await setShown(true);
+  await page.waitForFunction((f) => window.velkaro.state().frame > f + 3, h.frame, { timeout: 5000 });
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('held sideways the game waits behind a "putar ponselmu" card; upright it goes on', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  await start(page);
+  await page.setViewportSize({ width: 640, height: 360 });
+  await page.waitForFunction(() => window.velkaro.turned(), null, { timeout: 5000 });
+  const card = await page.evaluate(() => {
+    const el = document.getElementById('canvas');
+    const r = el.getBoundingClientRect();
+    const px = Array.from(el.getContext('2d').getImageData(el.width * (0.5 - 120 / 640), el.height / 2, 1, 1).data.slice(0, 3));
+    return { w: r.width, h: r.height, px };
+  });
+  // The card fills the window, its panel in the game's cream.
+  assert.ok(card.w >= 630 && card.h >= 350, `card ${card.w}x${card.h}`);
+  assert.deepEqual(card.px, [0xff, 0xfc, 0xf1]);
+  if (process.env.VELKARO_SHOTS) await page.screenshot({ path: path.join(process.env.VELKARO_SHOTS, 'sideways.png') });
+  const f = (await vk(page, 'state')).frame;
+  await tapAt(page, 180, 412);  // where the map button is, upright
+  await page.waitForTimeout(400);
+  const s = await vk(page, 'state');
+  assert.equal(s.frame, f, 'the game is paused');
+  assert.equal(s.screen, 'rmmain', 'a touch on the card does nothing');
+
+  await page.setViewportSize({ width: 360, height: 640 });
+  await page.waitForFunction(() => !window.velkaro.turned(), null, { timeout: 5000 });
+  await page.waitForFunction((f) => window.velkaro.state().frame > f + 3, f, { timeout: 5000 });
+  const r = await page.locator('#canvas').boundingBox();
+  assert.deepEqual([r.width, r.height], [360, 640]);
+  await tap(page, 'olinkmap');
+  await waitScreen(page, 'rmain');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('on a tall phone the art fills the bars, and no control sits under a notch or the home bar', async () => {
+  const ctx = await browser.newContext({ ...phone, viewport: { width: 360, height: 800 } });
+  const page = await newPage(ctx);
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 44, bottom: 34 } });
+  await start(page);
+  const look = () => page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const b = document.getElementById('backdrop');
+    const br = b.getBoundingClientRect();
+    return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, art: getComputedStyle(b).backgroundImage,
+             size: getComputedStyle(b).backgroundSize, cover: [br.width, br.height], backdrop: window.velkaro.backdrop() };
+  });
+  const menu = await look();
+  assert.ok(menu.top >= 44 && menu.bottom <= 800 - 34, `the game within the safe area: ${menu.top}..${menu.bottom}`);
+  assert.ok(menu.bottom - menu.top > 600, 'and as large as it fits');
+  assert.deepEqual(menu.cover, [360, 800]);
+  assert.match(menu.art, /^url\("blob:/);
+  assert.equal(menu.size, 'cover');
+  assert.equal(menu.backdrop, 'bg_menu');
+  // Every control of the menu lies inside the game's rectangle, so inside the safe area.
+  for (const kind of ['olinkmap', 'oplay', 'osound', 'omenuexit', 'orate1']) {
+    const box = await vk(page, 'box', kind, 0);
+    assert.ok(box && box.t >= 0 && box.b <= 640, `${kind} ${JSON.stringify(box)}`);
+  }
+  await tap(page, 'olinkmap');
+  await waitScreen(page, 'rmain');
+  await page.waitForFunction(() => window.velkaro.backdrop() === 'bg_map', null, { timeout: 5000 });
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('the app manifest has a maskable icon and the page\'s theme colour', async () => {
+  const manifest = JSON.parse(fs.readFileSync(path.join(WEB, 'manifest.webmanifest'), 'utf8'));
+  const html = fs.readFileSync(path.join(WEB, 'index.html'), 'utf8');
+  const theme = /<meta name="theme-color" content="([^"]+)">/.exec(html)[1];
+  assert.equal(manifest.theme_color.toLowerCase(), theme.toLowerCase());
+  const maskable = manifest.icons.filter((i) => i.purpose.split(' ').includes('maskable'));
+  assert.equal(maskable.length, 1);
+  for (const icon of manifest.icons) {
+    const png = fs.readFileSync(path.join(WEB, icon.src));
+    const [w, h] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+    assert.equal(`${w}x${h}`, icon.sizes, icon.src);
+  }
+  // A maskable icon is cut to a circle: its corners are coloured to the edge.
+  const ctx = await browser.newContext();
+  const page = await ctx.newPage();
+  await page.goto(site.url + maskable[0].src);
+  const corners = await page.evaluate(() => {
+    const img = document.querySelector('img');
+    const c = document.createElement('canvas');
+    c.width = img.naturalWidth;
+    c.height = img.naturalHeight;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    return [[1, 1], [c.width - 2, 1], [1, c.height - 2], [c.width - 2, c.height - 2]].map(([x, y]) => g.getImageData(x, y, 1, 1).data[3]);
+  });
+  assert.deepEqual(corners, [255, 255, 255, 255]);
   await ctx.close();
 });

@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     scale: 1,            // device pixels per logical unit, across
     scaleY: 1,           // and down
-    sprites: [],         // {w, h, ox, oy, frames, imgs}
+    sprites: [],         // {w, h, ox, oy, frames, imgs, paths}
     fonts: [],           // {css, lineHeight}
     sounds: [],          // {url, buffer, playing: [sources]}
     raster: null,        // Map: sprite frames drawn at device size, and tinted copies
@@ -25,45 +25,93 @@ mergeInto(LibraryManager.library, {
     syncAgain: false,
     guarded: false,      // a history entry stands ready to catch the back gesture
     ended: false,
+    turned: false,       // a phone held sideways: the game waits behind a card
+    changed: false,      // the page changed: the next frame is painted whatever it draws
+    root: '',
+    queue: [],           // pictures to decode: [{id, k}], the most wanted first
+    decoding: 0,
+    backdropId: -1,
+    inset: null,         // the safe area's edges, in CSS pixels
+    keptOffline: false,
     failed: '',
     firstFrameMs: -1,
     mainMs: -1,
     readyMs: -1,
-    picturesMs: -1,
     frames: 0,
+    decoded: 0,
+    paintStart: 0,
+    paintMs: 0,
+    paintedAt: 0,
     kLogicalW: 360,
     kLogicalH: 640,
     kRasterBudget: 24e6, // device pixels kept in the sprite cache
 
-    // The 360 x 640 screen, as large as the window allows, centred.
+    // Whether the window is a phone held sideways: wider than tall on a touch screen.
+    sideways: function() {
+      var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+      return coarse && window.innerWidth > window.innerHeight;
+    },
+
+    // The 360 x 640 screen, as large as the safe area allows (no notch, no
+    // home bar over a control), centred; the window around it shows the
+    // screen's background art.
     layout: function() {
       var c = VK.canvas;
       if (!c) return;
-      var vw = window.innerWidth, vh = window.innerHeight;
+      var st = getComputedStyle(VK.inset);
+      var it = parseFloat(st.paddingTop) || 0, ir = parseFloat(st.paddingRight) || 0;
+      var ib = parseFloat(st.paddingBottom) || 0, il = parseFloat(st.paddingLeft) || 0;
+      var vw = window.innerWidth - il - ir, vh = window.innerHeight - it - ib;
       var dpr = window.devicePixelRatio || 1;
-      var css = Math.min(vw / VK.kLogicalW, vh / VK.kLogicalH);
+      var turned = VK.sideways();
+      if (turned !== VK.turned) {
+        VK.turned = turned;
+        if (typeof _vk_turned === 'function' && !VK.ended && !VK.failed) _vk_turned(turned ? 1 : 0);
+      }
+      if (turned) {
+        // The card fills the window; the game stays paused behind it.
+        vw = window.innerWidth;
+        vh = window.innerHeight;
+        it = il = 0;
+      }
+      var css = turned ? Math.min(vw / VK.kLogicalH, vh / VK.kLogicalW) : Math.min(vw / VK.kLogicalW, vh / VK.kLogicalH);
       if (!(css > 0)) css = 1;
+      var lw = turned ? VK.kLogicalH : VK.kLogicalW, lh = turned ? VK.kLogicalW : VK.kLogicalH;
       // Whole device pixels that fit; the two scales differ by less than a pixel.
-      var pw = Math.max(1, Math.floor(VK.kLogicalW * css * dpr + 0.01));
-      var ph = Math.max(1, Math.floor(VK.kLogicalH * css * dpr + 0.01));
-      var s = pw / VK.kLogicalW;
-      VK.scaleY = ph / VK.kLogicalH;
+      var pw = Math.max(1, Math.floor(lw * css * dpr + 0.01));
+      var ph = Math.max(1, Math.floor(lh * css * dpr + 0.01));
+      var s = pw / lw;
       var cw = pw / dpr, ch = ph / dpr;
       c.style.width = cw + 'px';
       c.style.height = ch + 'px';
-      c.style.left = Math.floor((vw - cw) / 2) + 'px';
-      c.style.top = Math.floor((vh - ch) / 2) + 'px';
+      c.style.left = Math.floor(il + (vw - cw) / 2) + 'px';
+      c.style.top = Math.floor(it + (vh - ch) / 2) + 'px';
       if (c.width !== pw || c.height !== ph) {
         c.width = pw;
         c.height = ph;
-        if (s !== VK.scale) {
+        if (s !== VK.scale && !turned) {
           VK.raster.clear();
           VK.rasterPixels = 0;
         }
       }
-      VK.scale = s;
-      if (VK.ended) VK.drawThanks();
+      if (!turned) {
+        VK.scale = s;
+        VK.scaleY = ph / lh;
+      }
+      VK.changed = true;
+      if (turned) VK.drawTurnCard(s);
+      else if (VK.ended) VK.drawEnd();
       else if (VK.failed) VK.drawFailure();
+    },
+
+    // The art of the screen's background, cut to cover the whole window.
+    setBackdrop: function(id) {
+      if (id === VK.backdropId) return;
+      var sp = VK.sprites[id];
+      var img = sp && sp.imgs[0];
+      if (!img || !img.complete || !img.naturalWidth) return;
+      VK.backdropId = id;
+      document.getElementById('backdrop').style.backgroundImage = 'url("' + img.src + '")';
     },
 
     color: function(rgb) {
@@ -100,7 +148,10 @@ mergeInto(LibraryManager.library, {
       }
       var sp = VK.sprites[id];
       var img = sp && sp.imgs[frame];
-      if (!img || !img.complete || !img.naturalWidth) return null;
+      if (!img || !img.complete || !img.naturalWidth) {
+        if (sp) VK.request(id, frame, true);
+        return null;
+      }
       var c = document.createElement('canvas');
       c.width = Math.max(1, Math.ceil(sp.w * VK.scale));
       c.height = Math.max(1, Math.ceil(sp.h * VK.scaleY));
@@ -176,6 +227,61 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < ls.length; ++i) ctx.fillText(ls[i], x, y + i * f.lineHeight);
     },
 
+    // ---- pictures: each decoded when a screen first wants it, kept after
+    request: function(id, k, urgent) {
+      var sp = VK.sprites[id];
+      if (!sp || k >= sp.frames || sp.imgs[k] || !sp.paths[k]) return;
+      for (var i = 0; i < VK.queue.length; ++i) {
+        var q = VK.queue[i];
+        if (q.id === id && q.k === k) {
+          if (urgent && i > 0) { VK.queue.splice(i, 1); VK.queue.unshift(q); }
+          return;
+        }
+      }
+      if (urgent) VK.queue.unshift({id: id, k: k});
+      else VK.queue.push({id: id, k: k});
+      VK.pump();
+    },
+    pump: function() {
+      // Two at a time: the decoding runs beside the game, not in its frames.
+      while (VK.decoding < 2 && VK.queue.length) {
+        var job = VK.queue.shift();
+        var sp = VK.sprites[job.id];
+        if (sp.imgs[job.k]) continue;
+        VK.decoding++;
+        VK.load(job.id, job.k).then(function() {
+          VK.decoding--;
+          VK.pump();
+        });
+      }
+    },
+    load: function(id, k) {
+      var sp = VK.sprites[id];
+      var path = sp.paths[k];
+      sp.paths[k] = null;
+      var bytes;
+      try {
+        bytes = FS.readFile(path);
+        FS.unlink(path);
+      } catch (e) {
+        console.error('velkaro: missing picture ' + path);
+        return Promise.resolve();
+      }
+      // (The blob address is kept: the backdrop shows a background by it.)
+      var img = new Image();
+      img.src = URL.createObjectURL(new Blob([bytes], {type: 'image/svg+xml'}));
+      sp.imgs[k] = img;
+      return img.decode().then(function() {
+        VK.decoded++;
+        VK.changed = true;
+        // Drawn at the screen's size now, while no frame waits for it.
+        VK.bitmap(id, k, 0xFFFFFFFF);
+        if (id === VK.wantBackdrop) VK.setBackdrop(id);
+      }, function() {
+        console.error('velkaro: a picture did not decode: ' + path);
+      });
+    },
+
     begin: function(bg) {
       var ctx = VK.ctx;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -203,7 +309,102 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < ls.length; ++i)
         ctx.fillText(ls[i], VK.kLogicalW / 2, VK.kLogicalH / 2 + (i - (ls.length - 1) / 2) * size * 1.4);
     },
-    drawThanks: function() { VK.plainScreen('Terima kasih!', 28); },
+    roundRect: function(ctx, x, y, w, h, r) {
+      ctx.beginPath();
+      ctx.moveTo(x + r, y);
+      ctx.arcTo(x + w, y, x + w, y + h, r);
+      ctx.arcTo(x + w, y + h, x, y + h, r);
+      ctx.arcTo(x, y + h, x, y, r);
+      ctx.arcTo(x, y, x + w, y, r);
+      ctx.closePath();
+    },
+    // A pill button in the game's colours, on logical coordinates.
+    pill: function(ctx, x, y, w, h, text) {
+      ctx.fillStyle = '#C75A1E';
+      VK.roundRect(ctx, x, y + 5, w, h, h / 2);
+      ctx.fill();
+      ctx.fillStyle = '#FF8A3D';
+      VK.roundRect(ctx, x, y, w, h, h / 2);
+      ctx.fill();
+      ctx.fillStyle = '#ffffff';
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      ctx.font = '22px ' + VK.face();
+      ctx.fillText(text, x + w / 2, y + h / 2 + 1);
+    },
+    face: function() { return (VK.fonts.length ? VK.fonts[0].family + ', ' : '') + 'sans-serif'; },
+    // The game's end: thanks, and a button that starts a new game.
+    kAgain: {l: 90, t: 380, r: 270, b: 436},
+    drawEnd: function() {
+      VK.plainScreen('Terima kasih!', 28);
+      var b = VK.kAgain;
+      VK.pill(VK.ctx, b.l, b.t, b.r - b.l, b.b - b.t, 'Main lagi');
+    },
+    again: function(e) {
+      if (!VK.ended) return;
+      var r = VK.canvas.getBoundingClientRect();
+      var p = e.changedTouches ? e.changedTouches[0] : e;
+      var x = (p.clientX - r.left) * VK.kLogicalW / r.width, y = (p.clientY - r.top) * VK.kLogicalH / r.height;
+      var b = VK.kAgain;
+      if (x < b.l || x > b.r || y < b.t || y > b.b) return;
+      e.preventDefault();
+      // The progress is in IndexedDB once the last save is through; then the page starts afresh.
+      var go = function() {
+        if (VK.syncing || VK.syncAgain) setTimeout(go, 20);
+        else location.reload();
+      };
+      go();
+    },
+    // Held sideways: a card in the game's style asks for the phone upright.
+    drawTurnCard: function(s) {
+      var ctx = VK.ctx, w = VK.canvas.width / s, h = VK.canvas.height / s;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      var g = ctx.createLinearGradient(0, 0, 0, VK.canvas.height);
+      g.addColorStop(0, '#232766');
+      g.addColorStop(1, '#0E5A67');
+      ctx.fillStyle = g;
+      ctx.fillRect(0, 0, VK.canvas.width, VK.canvas.height);
+      ctx.setTransform(s, 0, 0, s, 0, 0);
+      var cw = 300, ch = 220, x = (w - cw) / 2, y = (h - ch) / 2;
+      ctx.fillStyle = 'rgba(0,0,0,0.3)';
+      VK.roundRect(ctx, x + 4, y + 10, cw, ch, 28);
+      ctx.fill();
+      ctx.fillStyle = '#D9A860';
+      VK.roundRect(ctx, x, y + 6, cw, ch, 28);
+      ctx.fill();
+      ctx.fillStyle = '#FFFCF1';
+      VK.roundRect(ctx, x, y, cw, ch, 28);
+      ctx.fill();
+      // A phone turning upright.
+      var px = x + cw / 2, py = y + 78;
+      ctx.save();
+      ctx.translate(px, py);
+      ctx.rotate(-0.35);
+      ctx.fillStyle = '#2E338C';
+      VK.roundRect(ctx, -22, -40, 44, 80, 9);
+      ctx.fill();
+      ctx.fillStyle = '#FFC83D';
+      VK.roundRect(ctx, -17, -32, 34, 60, 4);
+      ctx.fill();
+      ctx.restore();
+      ctx.strokeStyle = '#FF8A3D';
+      ctx.lineWidth = 5;
+      ctx.lineCap = 'round';
+      ctx.beginPath();
+      ctx.arc(px, py, 58, -2.7, -1.9);
+      ctx.stroke();
+      ctx.beginPath();
+      ctx.arc(px, py, 58, 0.45, 1.25);
+      ctx.stroke();
+      ctx.fillStyle = '#404040';
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      ctx.font = '24px ' + VK.face();
+      ctx.fillText('putar ponselmu', px, y + 168);
+      ctx.font = '14px ' + VK.face();
+      ctx.fillStyle = '#6b6b6b';
+      ctx.fillText('Velkaro dimainkan tegak', px, y + 196);
+    },
     drawFailure: function() { VK.plainScreen(VK.failed, 14); },
 
     // ---- audio
@@ -282,15 +483,31 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // ---- the back gesture: one history entry of our own, put back after
-    // every tap once the gesture has used it (entries made without a tap
-    // are skipped by the browser's back button).
+    // ---- the back gesture: one history entry of our own above the page's.
+    // The gesture takes the page back to its own entry; the page steps
+    // forward again at once, so the next gesture is caught too. The entry is
+    // made once, after a tap (one made without is skipped by the browser's
+    // back button), and never again while it stands.
     armBack: function() {
-      if (VK.guarded || VK.ended) return;
+      if (VK.guarded) return;
       try {
+        if (history.state && history.state.velkaro) {
+          VK.guarded = true;
+          return;
+        }
         history.pushState({velkaro: 1}, '');
         VK.guarded = true;
       } catch (e) {}
+    },
+    onPopState: function(e) {
+      if (e.state && e.state.velkaro) {
+        VK.guarded = true;  // stepped forward again
+        return;
+      }
+      if (!VK.guarded) return;
+      VK.guarded = false;
+      if (!VK.ended && !VK.failed && !VK.turned) _vk_back();
+      history.forward();
     },
 
     // ---- sharing
@@ -331,10 +548,16 @@ mergeInto(LibraryManager.library, {
         state: function() { return json(_vk_dbg_state()); },
         // The logical box {l, t, r, b} of the i-th active element of a kind, or null.
         box: function(kind, i) { return json(_vk_dbg_box(arg(kind), i || 0)); },
+        // frames: frames painted; decoded: pictures decoded so far.
         timing: function() {
           return {main: VK.mainMs, prepare: VK.prepareMs, ready: VK.readyMs, firstFrame: VK.firstFrameMs,
-                  pictures: VK.picturesMs, frames: VK.frames};
+                  frames: VK.frames, decoded: VK.decoded, lastPaint: VK.paintMs, paintedAt: VK.paintedAt};
         },
+        // The service worker holds every file of this build.
+        offline: function() { return VK.keptOffline; },
+        turned: function() { return VK.turned; },
+        // The sprite whose art fills the window around the game.
+        backdrop: function() { return VK.backdropId >= 0 ? VK.sprites[VK.backdropId].name : ''; },
         // The audio context's state and the sounds playing now, by name.
         audio: function() {
           var playing = [];
@@ -352,7 +575,8 @@ mergeInto(LibraryManager.library, {
   },
 
   vk_init__deps: ['$VK'],
-  vk_init: function() {
+  vk_init: function(root) {
+    VK.root = UTF8ToString(root);
     // (Made here: the library's own object literal keeps plain values only.)
     VK.raster = new Map();
     VK.layouts = new Map();
@@ -361,6 +585,11 @@ mergeInto(LibraryManager.library, {
     VK.mainMs = performance.now();
     VK.canvas = document.getElementById('canvas');
     VK.ctx = VK.canvas.getContext('2d', {alpha: false});
+    // The safe area, read from CSS: env() is there and nowhere else.
+    VK.inset = document.createElement('div');
+    VK.inset.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+      'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(VK.inset);
     VK.layout();
     window.addEventListener('resize', VK.layout);
     window.addEventListener('orientationchange', VK.layout);
@@ -372,13 +601,17 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('touchend', VK.unlock, opts);
     document.addEventListener('click', VK.unlock, opts);
     document.addEventListener('keydown', VK.unlock, opts);
-    window.addEventListener('popstate', function() {
-      if (VK.ended || !VK.guarded) return;
-      VK.guarded = false;
-      _vk_back();
-    });
+    window.addEventListener('popstate', VK.onPopState);
+    VK.canvas.addEventListener('touchend', VK.again);
+    VK.canvas.addEventListener('click', VK.again);
+    if ('serviceWorker' in navigator) {
+      navigator.serviceWorker.addEventListener('message', function(e) {
+        if (e.data && e.data.kept === true) VK.keptOffline = true;
+      });
+    }
     document.addEventListener('visibilitychange', function() {
       VK.hidden = document.visibilityState === 'hidden';
+      _vk_hidden(VK.hidden ? 1 : 0);
       if (!VK.audio) return;
       if (VK.hidden) VK.audio.suspend().catch(function() {});
       else if (VK.unlocked) VK.audio.resume().then(VK.startWantedLoops, function() {});
@@ -390,36 +623,35 @@ mergeInto(LibraryManager.library, {
 
   vk_define_sprite__deps: ['$VK'],
   vk_define_sprite: function(id, name, frames, w, h, ox, oy) {
-    VK.sprites[id] = {name: UTF8ToString(name), frames: frames, w: w, h: h, ox: ox, oy: oy, imgs: []};
+    var n = UTF8ToString(name), paths = [];
+    for (var k = 0; k < frames; ++k) paths.push(VK.root + '/assets/sprites/' + n + '/' + k + '.svg');
+    VK.sprites[id] = {name: n, frames: frames, w: w, h: h, ox: ox, oy: oy, imgs: [], paths: paths};
   },
 
   vk_define_font__deps: ['$VK'],
   vk_define_font: function(id, face, size) {
     var file = UTF8ToString(face);
     var family = '"vk-' + file.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9-]/g, '') + '"';
+    // The build ships each face cut to the game's letters, as WOFF2.
+    file = file.replace(/\.[^.]*$/, '') + '.woff2';
     VK.fonts[id] = {file: file, family: family, size: size, css: size + 'px ' + family,
                     lineHeight: size * 1.164};
   },
 
   vk_define_sound__deps: ['$VK'],
   vk_define_sound: function(id, file) {
-    VK.sounds[id] = {url: 'assets/' + UTF8ToString(file), buffer: null, playing: []};
+    // The build ships every sound as MP3.
+    VK.sounds[id] = {url: 'assets/' + UTF8ToString(file).replace(/\.[^.\/]*$/, '') + '.mp3', buffer: null, playing: []};
   },
 
-  // Reads the saved progress back from IndexedDB, loads the fonts and the
-  // pictures, then calls vk_ready. Sounds come in their own time.
+  // Reads the saved progress back from IndexedDB first, on its own (a page
+  // busy decoding starves it), then decodes the first screen's background;
+  // with the fonts in too, it calls vk_ready. The other pictures wait until
+  // a screen wants them; the sounds come in their own time.
   vk_prepare__deps: ['$VK'],
   vk_prepare: function(root, first) {
     VK.prepareMs = performance.now();
-    var base = UTF8ToString(root) + '/assets/sprites/';
-    var waits = [];
-    waits.push(new Promise(function(resolve) {
-      FS.syncfs(true, function(err) {
-        if (err) console.warn('velkaro: IndexedDB not readable; progress stays in this tab', err);
-        resolve();
-      });
-    }));
-    var faces = {};
+    var faces = {}, fonts = [];
     VK.fonts.forEach(function(f) {
       if (faces[f.file] || typeof FontFace === 'undefined') return;
       var ff = new FontFace(f.family.replace(/"/g, ''), 'url(fonts/' + f.file + ')');
@@ -433,45 +665,22 @@ mergeInto(LibraryManager.library, {
             if (o.file === f.file) o.lineHeight = o.size * (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) / f.size;
           });
       }, function(e) { console.error('velkaro: font ' + f.file + ' did not load', e); });
-      waits.push(faces[f.file]);
+      fonts.push(faces[f.file]);
     });
-    // The pictures: the first screen's background before the first frame,
-    // the others one after another while the game runs (each decode holds
-    // the page for a moment; a picture not yet in is left out of a frame).
-    var order = [];
-    VK.sprites.forEach(function(sp, id) {
-      if (!sp) return;
-      for (var k = 0; k < sp.frames; ++k) {
-        var path = base + sp.name + '/' + k + '.svg';
-        var bytes;
-        try {
-          bytes = FS.readFile(path);
-          FS.unlink(path);
-        } catch (e) {
-          console.error('velkaro: missing picture ' + path);
-          continue;
-        }
-        (id === first ? waits : order).push({sp: sp, k: k, bytes: bytes, path: path});
-      }
+    var progress = new Promise(function(resolve) {
+      FS.syncfs(true, function(err) {
+        if (err) console.warn('velkaro: IndexedDB not readable; progress stays in this tab', err);
+        resolve();
+      });
     });
-    var load = function(job) {
-      // (A blob address costs the browser a round trip: made one at a time here.)
-      var url = URL.createObjectURL(new Blob([job.bytes], {type: 'image/svg+xml'}));
-      var img = new Image();
-      img.src = url;
-      job.sp.imgs[job.k] = img;
-      job.bytes = null;
-      return img.decode().catch(function() {
-        console.error('velkaro: a picture did not decode: ' + job.path);
-      }).then(function() { URL.revokeObjectURL(url); });
-    };
-    waits = waits.map(function(w) { return w.sp ? load(w) : w; });
-    var rest = Promise.resolve();
-    order.forEach(function(job) { rest = rest.then(function() { return load(job); }); });
-    rest.then(function() { VK.picturesMs = performance.now(); });
+    var splash = progress.then(function() {
+      var sp = VK.sprites[first];
+      return sp ? VK.load(first, 0) : null;
+    });
+    var sounds = [];
     if (VK.audio) {
       VK.sounds.forEach(function(snd, id) {
-        fetch(snd.url).then(function(r) {
+        sounds.push(fetch(snd.url).then(function(r) {
           if (!r.ok) throw new Error(r.status);
           return r.arrayBuffer();
         }).then(function(data) {
@@ -481,17 +690,50 @@ mergeInto(LibraryManager.library, {
           VK.startWantedLoops();
         }).catch(function(e) {
           console.warn('velkaro: sound ' + snd.url + ' unavailable', e);
-        });
+        }));
       });
     }
-    Promise.all(waits).then(function() {
+    Promise.all(fonts.concat([splash])).then(function() {
       VK.readyMs = performance.now();
       _vk_ready();
-    });
+      // Everything the page fetches is in: the service worker keeps a copy
+      // of each file from what crossed the network, and fetches only the rest.
+      return Promise.all(sounds);
+    }).then(function() {
+      if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+      return navigator.serviceWorker.ready.then(function(reg) {
+        if (reg.active) reg.active.postMessage({keep: location.pathname});
+      });
+    }).catch(function(e) { console.warn('velkaro: no offline copy', e); });
+  },
+
+  // The pictures a screen wants, then the next screen's, decoded in that order.
+  vk_want__deps: ['$VK'],
+  vk_want: function(list, n, backdrop) {
+    for (var i = 0; i < n; ++i) {
+      var id = HEAP32[(list >> 2) + i];
+      if (id < 0) continue;
+      var sp = VK.sprites[id];
+      if (!sp) continue;
+      for (var k = 0; k < sp.frames; ++k) VK.request(id, k, false);
+    }
+    VK.wantBackdrop = backdrop;
+    VK.request(backdrop, 0, true);
+    VK.setBackdrop(backdrop);
+  },
+
+  vk_take_changed__deps: ['$VK'],
+  vk_take_changed: function() {
+    var c = VK.changed;
+    VK.changed = false;
+    return c ? 1 : 0;
   },
 
   vk_begin_frame__deps: ['$VK'],
-  vk_begin_frame: function(bg) { VK.begin(bg); },
+  vk_begin_frame: function(bg) {
+    VK.paintStart = performance.now();
+    VK.begin(bg);
+  },
 
   vk_draw_sprite__deps: ['$VK'],
   vk_draw_sprite: function(id, frame, x, y, scale, tint, alpha) {
@@ -514,7 +756,10 @@ mergeInto(LibraryManager.library, {
 
   vk_end_frame__deps: ['$VK'],
   vk_end_frame: function() {
-    if (VK.frames++ === 0) VK.firstFrameMs = performance.now();
+    var now = performance.now();
+    if (VK.frames++ === 0) VK.firstFrameMs = now;
+    VK.paintMs = now - VK.paintStart;
+    VK.paintedAt = now;
   },
 
   vk_play__deps: ['$VK'],
@@ -588,7 +833,7 @@ mergeInto(LibraryManager.library, {
   vk_end_game: function() {
     VK.ended = true;
     VK.stopAll();
-    VK.drawThanks();
+    VK.drawEnd();
   },
 
   vk_fail__deps: ['$VK'],

@@ -1,44 +1,72 @@
 #!/usr/bin/env bash
 # Lays out the static side of the web build in OUT next to velkaro.{js,wasm,data}:
-# the page, the app manifest, the icons, the fonts and sounds the game's
-# manifest names, and the service worker with this build's version and files.
+# the page, the app manifest, the icons, the font cut down to the letters the
+# game writes (WOFF2), the sounds as MP3, the service worker with this build's
+# version and files, and beside each file that shrinks a .br and a .gz copy
+# for the server to send as it is.
 # Usage: stage.sh OUT   (run from the source folder)
 set -euo pipefail
 out="$1"
 fontdir="${FONT_DIR:-/usr/share/fonts/truetype/dejavu}"
 manifest=assets/manifest.toml
+py=/usr/bin/python3   # Debian's, with python3-fonttools and python3-brotli
 
 # Laid anew each time, so nothing the game no longer names stays behind.
 rm -rf "$out/assets" "$out/fonts"
+find "$out" -maxdepth 1 \( -name '*.br' -o -name '*.gz' \) -delete
 mkdir -p "$out/assets" "$out/fonts"
 cp web/manifest.webmanifest "$out/"
 # The font files are asked for by the page itself, before the game starts.
-links=$(sed -n 's/^face = "\(.*\)"$/\1/p' "$manifest" | sort -u |
-        sed 's|.*|<link rel="preload" href="fonts/&" as="font" type="font/ttf" crossorigin>|' | tr -d '\n')
+links=$(sed -n 's/^face = "\(.*\)\.[a-z]*"$/\1/p' "$manifest" | sort -u |
+        sed 's|.*|<link rel="preload" href="fonts/&.woff2" as="font" type="font/woff2" crossorigin>|' | tr -d '\n')
 sed "s|<!--fonts-->|$links|" web/index.html > "$out/index.html"
 cp assets/icon-192.png assets/icon-512.png "$out/assets/"
+# The icon a launcher may cut to its own shape: the picture drawn small
+# enough to stay whole inside the circle, on its own colour to the edges.
+sed -e 's|<svg \([^>]*\)>|<svg \1><rect width="512" height="512" fill="#2E338C"/><g transform="translate(51.2 51.2) scale(0.8)">|' \
+    -e 's|</svg>$|</g></svg>|' assets/icon.svg > "$out/assets/icon-maskable.svg"
+rsvg-convert -w 512 -h 512 -o "$out/assets/icon-maskable-512.png" "$out/assets/icon-maskable.svg"
+rm "$out/assets/icon-maskable.svg"
 
-# Sounds are fetched by the page, not packed: the game starts without waiting for them.
+# Sounds are fetched by the page, not packed: the game starts without waiting
+# for them. MP3 is the compressed sound every phone's browser decodes.
 sed -n 's/^file = "\(.*\)"$/\1/p' "$manifest" | while read -r f; do
   mkdir -p "$out/assets/$(dirname "$f")"
-  cp "assets/$f" "$out/assets/$f"
+  lame --quiet --abr 48 -m m "assets/$f" "$out/assets/${f%.*}.mp3"
 done
+
+# The font holds the letters of every text the game can write: the levels,
+# the settings, the game's own words and the page's, and printable ASCII.
 sed -n 's/^face = "\(.*\)"$/\1/p' "$manifest" | sort -u | while read -r f; do
   if [ ! -f "$fontdir/$f" ]; then
     echo "stage.sh: font $f not in $fontdir (Debian package fonts-dejavu-core)" >&2
     exit 1
   fi
-  cp "$fontdir/$f" "$out/fonts/$f"
+  texts=$(mktemp)
+  { printf '%s' ' !"#$%&'"'"'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~'
+    cat content/*.toml assets/*.toml
+    find src/game src/app src/engine src/platform/web -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.js' \) -exec cat {} + 2>/dev/null
+  } >"$texts"
+  $py -m fontTools.subset "$fontdir/$f" --text-file="$texts" --flavor=woff2 --no-hinting \
+      --layout-features='kern,liga' --output-file="$out/fonts/${f%.*}.woff2"
+  rm -f "$texts"
 done
 
-# Every file the game needs, for the service worker to cache on install.
+# Every file the game needs, for the service worker to keep.
 cd "$out"
 files=$(find . -type f \( -name index.html -o -name manifest.webmanifest -o -name 'velkaro.*' \
-          -o -path './assets/*' -o -path './fonts/*' \) ! -name '*.tmp' | sed 's|^\./||' | LC_ALL=C sort)
+          -o -path './assets/*' -o -path './fonts/*' \) ! -name '*.tmp' ! -name '*.br' ! -name '*.gz' |
+        sed 's|^\./||' | LC_ALL=C sort)
 version=$(for f in $files; do sha256sum "$f"; done | sha256sum | cut -c1-16)
-list="'./'"
-for f in $files; do list="$list, '$f'"; done
+list=""
+for f in $files; do list="$list${list:+, }'$f'"; done
 cd - >/dev/null
 sed -e "s|^const VERSION = .*|const VERSION = '$version';|" \
     -e "s|^const FILES = .*|const FILES = [$list];|" web/sw.js > "$out/sw.js"
+
+# What a real host sends compressed: written once here, at the best settings.
+(cd "$out" && for f in index.html manifest.webmanifest sw.js velkaro.js velkaro.wasm velkaro.data; do
+  brotli -f -q 11 -o "$f.br" "$f"
+  gzip -f -9 -n -k "$f"
+done)
 echo "web build $version: $(echo "$files" | wc -l) files in $out"

@@ -4,12 +4,14 @@
 #include <cstdint>
 
 extern "C" {
-void vk_init();
+// root: where the packed files are (the pictures are read from there).
+void vk_init(const char* root);
 void vk_define_sprite(int id, const char* name, int frames, double w, double h, double ox, double oy);
 void vk_define_font(int id, const char* face, double size);
 void vk_define_sound(int id, const char* file);
-// Calls vk_ready() when the first frame can be drawn: the saved progress, the
-// fonts and the pictures of sprite `first` (the first screen's background) are in.
+// Reads the saved progress back, then calls vk_ready() once the fonts and
+// sprite `first` (the first screen's background) are in; pictures are
+// decoded later, as screens need them.
 void vk_prepare(const char* root, int first);
 
 void vk_begin_frame(int background);
@@ -18,6 +20,13 @@ void vk_draw_text(int font, const char* s, size_t len, double x, double y, uint3
                   double wrap);
 void vk_fill_rect(double x, double y, double w, double h, uint32_t rgb, double alpha);
 void vk_end_frame();
+// Whether the page changed since the last call (a picture decoded, a resize):
+// the next frame is painted even when the game drew the same.
+int vk_take_changed();
+// The pictures of the screen just started, then of the next one (sprite ids,
+// each screen's list ended by -1), decoded in that order; `backdrop` is the
+// sprite that fills the window around the game.
+void vk_want(const int* sprites, int n, int backdrop);
 
 void vk_play(int id, int loop);
 void vk_stop(int id);

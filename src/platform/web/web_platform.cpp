@@ -16,23 +16,54 @@ void WebPlatform::defineAssets(const eng::Assets& assets) {
   for (size_t i = 0; i < sounds.size(); ++i) vk_define_sound((int)i, sounds[i].file.c_str());
 }
 
-void WebPlatform::beginFrame(int background) { vk_begin_frame(background); }
+void WebPlatform::beginFrame(int background) { frames_[cur_].beginFrame(background); }
 
 void WebPlatform::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
                              double alpha) {
-  vk_draw_sprite(sprite, frame, x, y, scale, tint, alpha);
+  frames_[cur_].drawSprite(sprite, frame, x, y, scale, tint, alpha);
 }
 
 void WebPlatform::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align,
                            double wrap) {
-  vk_draw_text(font, s.data(), s.size(), x, y, rgb, (int)align, wrap);
+  frames_[cur_].drawText(font, s, x, y, rgb, align, wrap);
 }
 
 void WebPlatform::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
-  vk_fill_rect(x, y, w, h, rgb, alpha);
+  frames_[cur_].fillRect(x, y, w, h, rgb, alpha);
 }
 
-void WebPlatform::endFrame() { vk_end_frame(); }
+namespace {
+// The page's side of the drawing verbs, for DisplayList::replay.
+struct PageCanvas : Drawing {
+  void beginFrame(int background) override { vk_begin_frame(background); }
+  void drawSprite(int id, int frame, double x, double y, double scale, uint32_t tint, double alpha) override {
+    vk_draw_sprite(id, frame, x, y, scale, tint, alpha);
+  }
+  void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align,
+                double wrap) override {
+    vk_draw_text(font, s.data(), s.size(), x, y, rgb, (int)align, wrap);
+  }
+  void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override {
+    vk_fill_rect(x, y, w, h, rgb, alpha);
+  }
+  void endFrame() override { vk_end_frame(); }
+};
+}  // namespace
+
+void WebPlatform::endFrame() {
+  const DisplayList& now = frames_[cur_];
+  const DisplayList& last = frames_[1 - cur_];
+  // (vk_take_changed is asked every frame: it also clears the page's flag.)
+  bool pageChanged = vk_take_changed() != 0;
+  if (painted_ == 0 || pageChanged || !now.sameAs(last)) {
+    PageCanvas to;
+    to.beginFrame(now.background());
+    now.replay(to);
+    to.endFrame();
+    ++painted_;
+  }
+  cur_ = 1 - cur_;
+}
 
 void WebPlatform::playSound(int id, bool loop) { vk_play(id, loop ? 1 : 0); }
 void WebPlatform::stopSound(int id) { vk_stop(id); }

@@ -5,6 +5,7 @@
 
 #include "engine/assets.h"
 #include "platform/common/dir_storage.h"
+#include "platform/common/display_list.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -20,6 +21,9 @@ class WebPlatform : public Platform {
   void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align, double wrap) override;
   void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
   void endFrame() override;
+  // A frame that draws just what the last one drew is not painted again,
+  // unless the page itself changed (a picture came in, the window turned).
+  uint64_t paintedFrames() const { return painted_; }
 
   void playSound(int id, bool loop) override;
   void stopSound(int id) override;
@@ -44,6 +48,9 @@ class WebPlatform : public Platform {
  private:
   DirStorage storage_;
   std::string lastMessage_;
+  DisplayList frames_[2];
+  int cur_ = 0;
+  uint64_t painted_ = 0;
 };
 
 }  // namespace pf

@@ -1,0 +1,247 @@
+// The web build's figures on a budget phone: headless Chromium as a phone
+// (360 x 640, three device pixels a point, touch), 4x CPU throttling and a
+// 9 Mbit/s, 60 ms link through CDP. The build is served the way `make web`
+// serves it (the command in VELKARO_SERVE, run with DIR and PORT in its
+// environment), behind a proxy on 127.0.0.1 that counts the bytes on the wire.
+// Prints lines "figure|measured|budget|ok" for the benchmark table.
+// Usage: node bench.mjs WEB_BUILD_DIR [RUNS]
+import fs from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import { spawn } from 'node:child_process';
+import { chromium } from 'playwright-core';
+
+const WEB = path.resolve(process.argv[2] || 'build-web');
+const RUNS = Number(process.argv[3] || process.env.VELKARO_WEB_RUNS || 5);
+const HERE = path.dirname(new URL(import.meta.url).pathname);
+const SERVE = process.env.VELKARO_SERVE || `${path.join(HERE, '../../web/serve.sh')} "$DIR" "$PORT"`;
+const log = (...a) => { if (process.env.VELKARO_BENCH_VERBOSE) console.error(...a); };
+
+const freePort = () => new Promise((resolve) => {
+  const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => resolve(p)); });
+});
+
+async function waitPort(port, ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const ok = await new Promise((resolve) => {
+      const c = net.connect(port, '127.0.0.1', () => { c.destroy(); resolve(true); });
+      c.on('error', () => resolve(false));
+    });
+    if (ok) return;
+    if (Date.now() > end) throw new Error(`no server on port ${port}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The server as `make web` runs it, and a byte-counting proxy in front of it.
+async function startSite() {
+  const port = await freePort();
+  const child = spawn('bash', ['-c', `exec ${SERVE}`], {
+    env: { ...process.env, DIR: WEB, PORT: String(port) }, stdio: ['ignore', 'ignore', 'inherit'], detached: false,
+  });
+  await waitPort(port);
+  let bytes = 0;
+  let asked = new Map();  // path: requests that reached the server
+  const sockets = new Set();
+  const proxy = net.createServer((c) => {
+    const u = net.connect(port, '127.0.0.1');
+    sockets.add(c); sockets.add(u);
+    u.on('data', (d) => { bytes += d.length; });
+    c.on('data', (d) => {
+      for (const m of d.toString('latin1').matchAll(/^GET (\S+) HTTP/gm)) {
+        const p = new URL(m[1], 'http://x').pathname;
+        const key = p.endsWith('/') ? p + 'index.html' : p;
+        asked.set(key, (asked.get(key) || 0) + 1);
+      }
+    });
+    c.pipe(u); u.pipe(c);
+    const end = () => { c.destroy(); u.destroy(); sockets.delete(c); sockets.delete(u); };
+    c.on('error', end); u.on('error', end); c.on('close', end); u.on('close', end);
+  });
+  await new Promise((r) => proxy.listen(0, '127.0.0.1', r));
+  return {
+    url: `http://127.0.0.1:${proxy.address().port}/`,
+    bytes: () => bytes,
+    asked: () => asked,
+    reset: () => { bytes = 0; asked = new Map(); },
+    close: async () => {
+      for (const s of sockets) s.destroy();
+      await new Promise((r) => proxy.close(r));
+      child.kill();
+    },
+  };
+}
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch {}
+    }
+  }
+  throw new Error('no chromium on PATH (tools/deps.sh web installs it)');
+}
+
+const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+async function budget(page, cpu = true, link = true) {
+  const cdp = await page.context().newCDPSession(page);
+  if (cpu) await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  if (link) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8,
+    });
+  }
+  return cdp;
+}
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2; };
+const pct = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.ceil(p / 100 * s.length) - 1)]; };
+const vk = (page, fn, ...args) => page.evaluate(([f, a]) => window.velkaro[f](...a), [fn, args]);
+const screenIs = (page, name, timeout = 60000) =>
+  page.waitForFunction((n) => window.velkaro && window.velkaro.screen() === n, name, { timeout, polling: 20 });
+const firstFrame = (page) => page.waitForFunction(() => window.velkaro && window.velkaro.timing().firstFrame > 0,
+  null, { timeout: 60000, polling: 20 }).then(() => vk(page, 'timing')).then((t) => t.firstFrame);
+
+// Records, page-side, the time from a touch to the display frame that first
+// shows its effect: the first animation frame after the game drew the change.
+async function armTouchClock(page) {
+  await page.evaluate(() => {
+    window.__touch = null;
+    document.addEventListener('touchstart', (e) => {
+      if (window.__touch !== null) return;  // the first touch after arming
+      const t = { at: e.timeStamp, screen: window.velkaro.screen(), text: window.velkaro.state().text, done: null };
+      window.__touch = t;
+      const look = () => {
+        const s = window.velkaro.state();
+        if (s.text !== t.text || s.screen !== t.screen) t.done = performance.now() - t.at;
+        else requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    }, { capture: true });
+  });
+}
+async function touchToFrame(page, tapIt) {
+  await page.evaluate(() => { window.__touch = null; });
+  await tapIt();
+  await page.waitForFunction(() => window.__touch && window.__touch.done !== null, null, { timeout: 20000 });
+  return page.evaluate(() => window.__touch.done);
+}
+
+async function tapBox(page, box) {
+  const r = await page.locator('#canvas').boundingBox();
+  await page.touchscreen.tap(r.x + (box.l + box.r) / 2 * (r.width / 360), r.y + (box.t + box.b) / 2 * (r.height / 640));
+}
+async function tapKind(page, kind, i = 0) {
+  const box = await vk(page, 'box', kind, i);
+  if (!box) throw new Error(`no ${kind} on ${await vk(page, 'screen')}`);
+  await tapBox(page, box);
+}
+const settle = (page, ms) => page.waitForTimeout(ms);
+
+async function toLevel1(page) {
+  await tapKind(page, 'olinkmap');
+  await screenIs(page, 'rmain');
+  await tapKind(page, 'OLV1');
+  await screenIs(page, 'rmLevel1');
+  await tapKind(page, 'orm1');
+  await screenIs(page, 'rm1');
+}
+
+// Share of the main thread's time spent in tasks over a few seconds.
+async function busy(page, cdp, ms = 3000) {
+  await cdp.send('Performance.enable');
+  const get = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const a = await get();
+  await settle(page, ms);
+  const b = await get();
+  return (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
+}
+
+const root = process.getuid && process.getuid() === 0;
+const browser = await chromium.launch({
+  executablePath: findChromium(), headless: true, chromiumSandbox: !root,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
+});
+const site = await startSite();
+const rows = [];
+const row = (name, measured, goal, ok) => rows.push(`${name}|${measured}|${goal}|${ok ? 1 : 0}`);
+
+try {
+  const first = [], again = [], wire = [], most = [], stillLevel = [], stillMenu = [], menuToMap = [];
+  let taps = [];
+  for (let run = 0; run < RUNS; ++run) {
+    // First visit on a budget phone: a fresh browser profile.
+    const ctx = await browser.newContext(phone);
+    const page = await ctx.newPage();
+    const cdp = await budget(page);
+    site.reset();
+    await page.goto(site.url);
+    first.push(await firstFrame(page));
+    // The offline copy: wait until the worker controls the page and all is quiet.
+    await screenIs(page, 'rmmain');
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 60000 });
+    let last = -1;
+    while (site.bytes() !== last) { last = site.bytes(); await settle(page, 1500); }
+    wire.push(site.bytes());
+    most.push(Math.max(...site.asked().values()));
+    log('run', run, 'first', first.at(-1), 'bytes', site.bytes(), JSON.stringify([...site.asked()].filter(([, n]) => n > 1)));
+
+    // The main thread on still screens, at the machine's own speed (the
+    // figure a phone's battery feels; 4x throttling inflates every wake-up).
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await settle(page, 1000);
+    stillMenu.push(await busy(page, cdp));
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await armTouchClock(page);
+    menuToMap.push(await touchToFrame(page, () => tapKind(page, 'olinkmap')));
+    await screenIs(page, 'rmain');
+    await tapKind(page, 'OLV1');
+    await screenIs(page, 'rmLevel1');
+    await tapKind(page, 'orm1');
+    await screenIs(page, 'rm1');
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await settle(page, 1500);
+    stillLevel.push(await busy(page, cdp));
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    for (let round = 0; round < 3; ++round) {
+      for (const c of 'ABCDEFGHIJKLMNOPQRSTUVWXYZ') {
+        for (let i = 0; i < 3; ++i) {
+          const box = await vk(page, 'box', 'O' + c, i);
+          if (!box) break;
+          taps.push(await touchToFrame(page, () => tapBox(page, box)));
+          await settle(page, 150);
+        }
+      }
+      const before = (await vk(page, 'state')).text;
+      if (before === '') break;
+      await tapKind(page, 'oCl');
+      await page.waitForFunction(() => window.velkaro.state().text === '', null, { timeout: 10000 });
+    }
+
+    // The return visit, unthrottled: the same profile, reloaded.
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page.reload();
+    again.push(await firstFrame(page));
+    await ctx.close();
+  }
+  const ms = (x) => `${x.toFixed(0)} ms`;
+  const s = (x) => `${(x / 1000).toFixed(2)} s`;
+  row(`first frame after navigation, budget phone, first visit (median of ${RUNS})`, s(median(first)), '<= 1.5 s', median(first) <= 1500);
+  row(`first frame, return visit (reload), unthrottled (median of ${RUNS})`, s(median(again)), '<= 0.3 s', median(again) <= 300);
+  row(`bytes on the wire, first visit, page and offline copy (median of ${RUNS})`, `${(median(wire) / 1024).toFixed(0)} KB`, '<= 700 KB', median(wire) <= 700 * 1024);
+  row('downloads of the same file, first visit, most', String(Math.max(...most)), '1', Math.max(...most) === 1);
+  row(`main thread busy, still level screen, unthrottled (median of ${RUNS})`, `${(median(stillLevel) * 100).toFixed(1)}%`, '<= 3%', median(stillLevel) <= 0.03);
+  row(`main thread busy, menu (its buttons breathe), unthrottled (median of ${RUNS})`, `${(median(stillMenu) * 100).toFixed(1)}%`, 'as low as it goes', true);
+  row(`letter tap to painted frame, budget phone, p50 / p95 / max (${taps.length} taps)`,
+      `${ms(median(taps))} / ${ms(pct(taps, 95))} / ${ms(Math.max(...taps))}`, 'p95 <= 50 ms', pct(taps, 95) <= 50);
+  row(`menu to map, tap to painted frame, budget phone (median of ${RUNS})`, ms(median(menuToMap)), '<= 100 ms', median(menuToMap) <= 100);
+} finally {
+  await browser.close();
+  await site.close();
+}
+console.log(rows.join('\n'));
