@@ -132,7 +132,8 @@ TEST(Layout, TilesFillCentredRows) {
     EXPECT_LE(rows.size(), 3u) << L;
     for (auto& [top, span] : rows) {
       EXPECT_GE(top, 439 + 36) << L << ": a row over the answer line";
-      if (!firstLetter) {
+      // Beside the first-letter tile the rows keep to its left; below it they are centred.
+      if (!firstLetter || top >= 480 + 2 * 54) {
         EXPECT_NEAR(span.first, 360 - span.second, 1) << L << ": row at " << top << " not centred";
       }
     }

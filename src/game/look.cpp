@@ -143,7 +143,7 @@ class VelkaroLook : public eng::Look {
 
   // The riddle on a card as tall as it, the clue on a card of its own that
   // comes with the first hint. After the right answer the game takes the
-  // riddle away; its card stays, with the riddle faded on it.
+  // riddle and the clue away; the riddle's card stays, the riddle faded on it.
   void drawRiddleCards(eng::Runtime& rt) {
     const eng::Element* h = rt.find(hint_);
     if (h) {
@@ -159,7 +159,7 @@ class VelkaroLook : public eng::Look {
         rt.artText(G().fonts.riddle, shown_->riddle, layout::kCentreX, layout::kRiddleTop, 0xB4AC9A,
                    pf::Align::Center);
     }
-    if (clue_ >= 0) rt.artSprite(clueCard_, clue_, 8, 250, 1, pf::kNoTint);
+    if (h && clue_ >= 0) rt.artSprite(clueCard_, clue_, 8, 250, 1, pf::kNoTint);
   }
 
   int bgLevel_ = -1, bgCard_ = -1, riddleCard_ = -1, clueCard_ = -1, cardPanel_ = -1, hand_ = -1;

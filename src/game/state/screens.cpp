@@ -1,4 +1,5 @@
 // Every screen of the game, in the screen order, and what stands on it.
+#include <algorithm>
 #include <cmath>
 
 #include "game/game.h"
@@ -50,10 +51,13 @@ void placeTiles(Builder& b, const Level& lv) {
     }
     return;
   }
+  // Beside the first-letter tile, then the full rows below it, centred.
   for (int row = 0; row < kTileRows && at < n; ++row) {
-    const int cols = row < kFirstLetterRows ? kFirstLetterFromCol : kTilesPerRow;
-    for (int col = 0; col < cols && at < n; ++col, ++at)
-      b.put(lv.tiles[at].c_str(), kTileLeft + col * kTileStep, kTileTop + row * kTileRowStep);
+    const bool beside = row < kFirstLetterRows;
+    const size_t cols = std::min(n - at, (size_t)(beside ? kFirstLetterFromCol : kTilesPerRow));
+    double left = beside ? kTileLeft : std::round((kScreenW - (cols * kTileStep - (kTileStep - kTileW))) / 2);
+    for (size_t col = 0; col < cols; ++col, ++at)
+      b.put(lv.tiles[at].c_str(), left + col * kTileStep, kTileTop + row * kTileRowStep);
   }
 }
 
