@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/content/content.h"
 #include "platform/common/dir_storage.h"
 
 namespace pf {
