@@ -239,6 +239,18 @@ TEST_F(EngineTest, OkAnswersOnlyATouchThatWentDownOnItAfterTheBoxAppeared) {
       {"Escape", {{pf::Input::key(pf::Key::Escape)}}, true},
       {"a letter", {{pf::Input::key(pf::Key::A)}}, false},
   };
+  // Closing the window while a box is up ends the game; the box is not answered.
+  {
+    screen("A", {});
+    frame();
+    rt->runAsHandler([&] { rt->create(rt->kindId("locker"), 180, 390); });
+    frame({onOk});
+    ASSERT_TRUE(rt->modalOpen());
+    frame({{pf::Input::Quit, 0, 0, 0}});
+    EXPECT_TRUE(rt->ended());
+    EXPECT_TRUE(log.has("end"));
+    EXPECT_FALSE(log.has("answered"));
+  }
   for (const auto& c : cases) {
     SetUp();
     screen("A", {});
