@@ -210,6 +210,22 @@ TEST(Menu, TwoSoundTogglesMuteThenBringTheMusicBack) {
   for (auto* s : r.ev("sound", "op", "stop_all")) EXPECT_LT((*s)["f"].n, unmuted);
 }
 
+TEST(Menu, TheTraceKeepsBothStartsOfTheTune) {
+  // The play button starts the tune looping and the menu's music element starts it once;
+  // the backends play one copy, and the trace records both calls in the menu's first frame.
+  t::Run r = t::play(std::string(t::kToMenu) + "frames 2\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto starts = r.ev("sound", "name", "snawal");
+  ASSERT_EQ(starts.size(), 2u);
+  std::vector<bool> loops;
+  for (auto* s : starts) {
+    EXPECT_EQ((*s)["op"].s, "play");
+    EXPECT_EQ((*s)["f"].n, r.screenFrame("rmmain"));
+    loops.push_back((*s)["loop"].b);
+  }
+  EXPECT_NE(loops[0], loops[1]);
+}
+
 TEST(Menu, TheExitButtonActsOnlyOnARelease) {
   t::Run out = t::play(std::string(t::kToMenu) + "press 300 600\nrelease 100 100\nframes 2\ndump\n");
   EXPECT_TRUE(out.ev("end").empty());

@@ -452,6 +452,14 @@ test('the menu tune loops on the menu and stops with the sound button or on leav
   await tap(page, 'olinkmap');  // leaving the menu stops its tune
   await waitScreen(page, 'rmain');
   await page.waitForFunction(() => !window.velkaro.audio().playing.some((p) => p.name === 'snawal'), null, { timeout: 5000 });
+
+  // Back on the menu with the sound running, both of its elements start the tune: it plays once.
+  await tap(page, 'oprev');
+  await waitScreen(page, 'rmmain');
+  await page.waitForFunction(() => window.velkaro.audio().playing.some((p) => p.name === 'snawal'), null, { timeout: 5000 });
+  await page.waitForTimeout(300);
+  const copies = (await vk(page, 'audio')).playing.filter((p) => p.name === 'snawal');
+  assert.deepEqual(copies, [{ name: 'snawal', loop: true }], 'one copy of the tune, looping');
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });

@@ -53,6 +53,7 @@ class Desktop : public pf::Platform {
   HouseAds& ads() { return *ads_; }
   const Layout& layout() const { return layout_; }
   bool soundEnabled() const { return sound_.enabled(); }
+  const Sound& sound() const { return sound_; }
   // Window coordinates (points, as mouse events give them) of a logical point.
   void windowPoint(double x, double y, int& wx, int& wy) const;
 

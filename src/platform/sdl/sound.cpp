@@ -22,7 +22,7 @@ bool Sound::open(const eng::Assets& assets, const std::string& root) {
     subsystem_ = false;
     return false;
   }
-  Mix_AllocateChannels(16);
+  loops_.assign((size_t)Mix_AllocateChannels(16), false);
   open_ = true;
   return true;
 }
@@ -50,13 +50,38 @@ Mix_Chunk* Sound::chunk(int id) {
 }
 
 void Sound::play(int id, bool loop) {
-  if (Mix_Chunk* c = chunk(id)) Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  Mix_Chunk* c = chunk(id);
+  if (!c) return;
+  bool again = false, looped = false;
+  for (int ch = 0; ch < (int)loops_.size(); ++ch)
+    if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) again = true, looped = looped || loops_[(size_t)ch];
+  if (again && (loop || looped)) {
+    stop(id);
+    loop = true;
+  }
+  int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  if (ch >= 0 && ch < (int)loops_.size()) loops_[(size_t)ch] = loop;
 }
 
 void Sound::stop(int id) {
   if (!open_ || id < 0 || id >= (int)chunks_.size() || !chunks_[id]) return;
-  for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n; ++ch)
+  for (int ch = 0; ch < (int)loops_.size(); ++ch)
     if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunks_[id]) Mix_HaltChannel(ch);
+}
+
+int Sound::copies(int id) const {
+  if (!open_ || id < 0 || id >= (int)chunks_.size() || !chunks_[id]) return 0;
+  int n = 0;
+  for (int ch = 0; ch < (int)loops_.size(); ++ch) n += Mix_Playing(ch) && Mix_GetChunk(ch) == chunks_[id];
+  return n;
+}
+
+int Sound::loopingCopies(int id) const {
+  if (!open_ || id < 0 || id >= (int)chunks_.size() || !chunks_[id]) return 0;
+  int n = 0;
+  for (int ch = 0; ch < (int)loops_.size(); ++ch)
+    n += Mix_Playing(ch) && Mix_GetChunk(ch) == chunks_[id] && loops_[(size_t)ch];
+  return n;
 }
 
 void Sound::stopAll() {

@@ -19,10 +19,17 @@ class Sound {
   void close();
   bool enabled() const { return open_; }
 
+  // A sound started while a looping copy of it plays, or started looping while
+  // copies of it play, starts afresh as the only copy (looping if either was):
+  // a tune is never heard twice over itself. One-shots may overlap.
   void play(int id, bool loop);
   void stop(int id);
   void stopAll();
   void resumeAll();
+
+  // Copies of sound `id` playing now, and how many of them loop.
+  int copies(int id) const;
+  int loopingCopies(int id) const;
 
  private:
   Mix_Chunk* chunk(int id);
@@ -31,6 +38,7 @@ class Sound {
   std::vector<std::string> files_;
   std::vector<Mix_Chunk*> chunks_;
   std::vector<bool> tried_;
+  std::vector<bool> loops_;  // by channel: started looping
 };
 
 }  // namespace vk::sdl

@@ -447,9 +447,17 @@ mergeInto(LibraryManager.library, {
       if (!snd) return;
       if (!snd.buffer || !VK.audible()) {
         // A short sound that cannot play now is dropped; a loop (the menu
-        // tune) starts as soon as it can.
+        // tune) starts as soon as it can, once however often it was asked for.
         if (loop) VK.wantLoops.add(id);
         return;
+      }
+      // Started while a looping copy plays, or started looping while copies
+      // play: it starts afresh as the only copy, looping if either was. A tune
+      // is never heard twice over itself; one-shots may overlap.
+      var looped = snd.playing.some(function(src) { return src.loop; });
+      if (snd.playing.length && (loop || looped)) {
+        VK.stop(id);
+        loop = true;
       }
       VK.startSource(id, loop);
     },
