@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Synthesises Velkaro's sound effects and menu tune into assets/sounds/ (16-bit mono, 22050 Hz).
+"""Synthesises Velkaro's sound effects and menu tune into assets/sounds/ (16-bit mono, 44100 Hz).
 
-    python3 tools/gen_sounds.py           # writes the WAV files, then checks them
-    python3 tools/gen_sounds.py --check   # only checks the files already there
+    python3 tools/gen_sounds.py              # writes the WAV files, then checks them
+    python3 tools/gen_sounds.py --check      # only checks the files already there
+    python3 tools/gen_sounds.py --out DIR    # writes (and checks) into DIR instead
 
 Everything is made from sines and filtered noise with attack/decay envelopes, so nothing
-clicks; each file is normalised to -3 dBFS peak. The menu tune is rendered on a circle:
-note tails that run past the end are folded back onto the start, so the loop is seamless.
-Standard library only.
+clicks. Each sound is then brought to its loudness (tools/loudness.py measures it): the
+effects all to one loudness, the menu tune well below them so that effects sound over it,
+and a soft limiter keeps every peak, between the samples too, under -1 dBFS. The menu tune
+is rendered on a circle: note tails that run past the end are folded back onto the start,
+so the loop is seamless. Standard library only.
 """
 import math
 import os
@@ -16,9 +19,17 @@ import struct
 import sys
 import wave
 
-SR = 22050
-PEAK_DBFS = -3.0
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import loudness  # noqa: E402
+
+SR = 44100
 OUT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets", "sounds")
+
+# Loudness (LUFS) of every effect, and of the menu tune beneath them; the peak ceiling.
+EFFECT_LUFS = -18.0
+TUNE_LUFS = -23.0
+LOUDNESS_SLACK = 1.0  # each sound within this of its aim, so effects lie within 2 LU of each other
+CEILING_DBFS = -1.5   # what the limiter aims under; the check allows up to -1.0
 
 # The menu tune's tempo: 100 beats a minute, four bars of four beats.
 BPM = 100
@@ -158,19 +169,42 @@ def finish(samples, fade_in=0.002, fade_out=0.012):
     return samples
 
 
-def normalise(samples):
+def limit(samples, ceiling):
+    """A soft limiter without memory: untouched below 70 % of the ceiling, bent smoothly
+    towards the ceiling above it. Being a curve on each sample, it keeps a loop seamless."""
+    knee = 0.7 * ceiling
+    room = ceiling - knee
+    out = []
+    for v in samples:
+        a = abs(v)
+        if a > knee:
+            a = knee + room * math.tanh((a - knee) / room)
+            v = a if v > 0 else -a
+        out.append(v)
+    return out
+
+
+def master(samples, lufs):
+    """Brings a sound to `lufs` with its peaks under the ceiling."""
     mean = sum(samples) / len(samples)
     samples = [v - mean for v in samples]
-    peak = max(abs(v) for v in samples)
-    g = 10 ** (PEAK_DBFS / 20) / peak
-    return [v * g for v in samples]
+    ceiling = 10 ** (CEILING_DBFS / 20)
+    out = samples
+    gain = 1.0
+    for _ in range(4):  # the limiter takes a little loudness away: measure again
+        got = loudness.integrated([out], SR)
+        gain *= 10 ** ((lufs - got) / 20)
+        out = limit([v * gain for v in samples], ceiling)
+        if abs(loudness.integrated([out], SR) - lufs) < 0.05:
+            break
+    return out
 
 
-def write_wav(name, samples):
-    os.makedirs(OUT, exist_ok=True)
-    data = normalise(samples)
-    frames = struct.pack("<%dh" % len(data), *(int(round(v * 32767)) for v in data))
-    with wave.open(os.path.join(OUT, name + ".wav"), "wb") as w:
+def write_wav(name, samples, lufs, out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    data = master(samples, lufs)
+    frames = struct.pack("<%dh" % len(data), *(max(-32767, min(32767, int(round(v * 32767)))) for v in data))
+    with wave.open(os.path.join(out_dir, name + ".wav"), "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(SR)
@@ -180,12 +214,19 @@ def write_wav(name, samples):
 # ---------------------------------------------------------------------------------------
 # The sounds.
 
+# A tile: the wooden bar's partials (1 : 3.93 : 9.2), each dying faster than the one below.
+WOOD = [(1, 1.0, 1.0), (2, 0.06, 1.8), (3.93, 0.30, 2.6), (9.2, 0.06, 5.0)]
+
+
 def tap(pitch):
-    """A tile tap: a short, soft wooden note with a breath of noise at the start."""
-    tr = Track(0.08)
-    tr.put(0, tone(note(pitch), 0.055, MARIMBA, attack=0.002, tau=0.035, release=0.02, tail=0.0))
-    tr.put(0, noise(0.012, sum(map(ord, pitch)), 3000, 1200, amp=0.12, attack=0.001, shape=2))
-    return finish(tr.buf, fade_out=0.008)
+    """A tile tap: a short wooden note at the tile's own pitch, a soft knock under it for
+    the finger, and a breath of noise at the start."""
+    f = note(pitch)
+    tr = Track(0.15)
+    tr.put(0, tone(f, 0.1, WOOD, attack=0.0015, tau=0.07, release=0.04, tail=0.0))
+    tr.put(0, thump(0.06, f * 0.75, f * 0.5, amp=0.3, tau=0.018))
+    tr.put(0, noise(0.01, sum(map(ord, pitch)), 4500, 1800, amp=0.1, attack=0.001, shape=2, highpass=900))
+    return finish(tr.buf, fade_out=0.01)
 
 
 def snclear():
@@ -319,20 +360,21 @@ def snawal():
     return tr.buf
 
 
+# name, how it is made, its length in seconds, its loudness in LUFS
 SOUNDS = [
-    ("t1", lambda: tap("C5"), 0.08),
-    ("t2", lambda: tap("D5"), 0.08),
-    ("t3", lambda: tap("E5"), 0.08),
-    ("t4", lambda: tap("G5"), 0.08),
-    ("t5", lambda: tap("A5"), 0.08),
-    ("snclear", snclear, 0.25),
-    ("snTrue", sntrue, 0.8),
-    ("snFalse", snfalse, 0.5),
-    ("sn1", sn1, 0.6),
-    ("snmain", snmain, 1.5),
-    ("snpromo", snpromo, 0.5),
-    ("empat", empat, 1.0),
-    ("snawal", snawal, LOOP_SECONDS),
+    ("t1", lambda: tap("C5"), 0.15, EFFECT_LUFS),
+    ("t2", lambda: tap("D5"), 0.15, EFFECT_LUFS),
+    ("t3", lambda: tap("E5"), 0.15, EFFECT_LUFS),
+    ("t4", lambda: tap("G5"), 0.15, EFFECT_LUFS),
+    ("t5", lambda: tap("A5"), 0.15, EFFECT_LUFS),
+    ("snclear", snclear, 0.25, EFFECT_LUFS),
+    ("snTrue", sntrue, 0.8, EFFECT_LUFS),
+    ("snFalse", snfalse, 0.5, EFFECT_LUFS),
+    ("sn1", sn1, 0.6, EFFECT_LUFS),
+    ("snmain", snmain, 1.5, EFFECT_LUFS),
+    ("snpromo", snpromo, 0.5, EFFECT_LUFS),
+    ("empat", empat, 1.0, EFFECT_LUFS),
+    ("snawal", snawal, LOOP_SECONDS, TUNE_LUFS),
 ]
 LOOPS = {"snawal"}
 
@@ -347,11 +389,11 @@ def read_wav(path):
     return fmt, list(struct.unpack("<%dh" % (len(data) // 2), data))
 
 
-def check():
+def check(out_dir):
     problems = []
-    peaks = {}
-    for name, _, seconds in SOUNDS:
-        path = os.path.join(OUT, name + ".wav")
+    print("%-8s %7s %8s %12s %10s" % ("sound", "seconds", "LUFS", "sample peak", "true peak"))
+    for name, _, seconds, lufs in SOUNDS:
+        path = os.path.join(out_dir, name + ".wav")
         if not os.path.exists(path):
             problems.append("%s: missing" % name)
             continue
@@ -362,14 +404,12 @@ def check():
         dur = len(s) / SR
         if abs(dur - seconds) > 0.005:
             problems.append("%s: %.3f s long, want %.3f s" % (name, dur, seconds))
-        peak = max(abs(v) for v in s)
-        if peak >= 32767:
-            problems.append("%s: clips" % name)
-        db = 20 * math.log10(peak / 32767)
-        peaks[name] = db
-        if abs(db - PEAK_DBFS) > 0.2:
-            problems.append("%s: peak %.2f dBFS, want %.1f" % (name, db, PEAK_DBFS))
-        rms = math.sqrt(sum(v * v for v in s) / len(s)) / 32767
+        m = loudness.measure([[v / 32768.0 for v in s]], SR)
+        print("%-8s %7.3f %8.1f %12.2f %10.2f" % (name, dur, m["lufs"], m["sample_peak"], m["true_peak"]))
+        if abs(m["lufs"] - lufs) > LOUDNESS_SLACK:
+            problems.append("%s: %.1f LUFS, want %.1f" % (name, m["lufs"], lufs))
+        if max(m["sample_peak"], m["true_peak"]) > -1.0:
+            problems.append("%s: peaks at %.2f dBFS, over -1" % (name, max(m["sample_peak"], m["true_peak"])))
         jump = max(abs(s[i + 1] - s[i]) for i in range(len(s) - 1))
         if name in LOOPS:
             seam = abs(s[0] - s[-1])
@@ -382,22 +422,24 @@ def check():
             edge = 0.01 * 32767
             if abs(s[0]) > edge or abs(s[-1]) > edge:
                 problems.append("%s: does not start and end at silence (%d, %d)" % (name, s[0], s[-1]))
-        print("%-8s %6.3f s  peak %6.2f dBFS  rms %6.1f dBFS" % (name, dur, db, 20 * math.log10(max(rms, 1e-9))))
-    if peaks and max(peaks.values()) - min(peaks.values()) > 0.3:
-        problems.append("peaks differ by %.2f dB" % (max(peaks.values()) - min(peaks.values())))
+    if TUNE_LUFS > EFFECT_LUFS - 3:
+        problems.append("the menu tune is not at least 3 LU below the effects")
     for p in problems:
         print("gen_sounds: " + p, file=sys.stderr)
     return not problems
 
 
-def main():
-    if "--check" not in sys.argv:
-        for name, make, _ in SOUNDS:
-            write_wav(name, make())
-    ok = check()
+def main(argv):
+    out_dir = OUT
+    if "--out" in argv:
+        out_dir = argv[argv.index("--out") + 1]
+    if "--check" not in argv:
+        for name, make, _, lufs in SOUNDS:
+            write_wav(name, make(), lufs, out_dir)
+    ok = check(out_dir)
     print("gen_sounds: %d sounds %s" % (len(SOUNDS), "fine" if ok else "with problems"))
-    sys.exit(0 if ok else 1)
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))
