@@ -5,7 +5,7 @@
 # Read by CMakeLists.txt and by the web build (src/platform/web/web.mk).
 
 # The words the game and a machine share: platform.h, and helpers any backend may use.
-platform_SOURCES := src/platform/common/dir_storage.cpp
+platform_SOURCES := src/platform/common/dir_storage.cpp src/platform/common/house_ads.cpp
 platform_SHOWS := platform/platform.h platform/common
 platform_USES :=
 
@@ -33,7 +33,7 @@ headless_SOURCES := src/platform/headless/headless_platform.cpp
 headless_SHOWS := platform/headless
 headless_USES := assets platform
 
-sdl_SOURCES := src/platform/sdl/canvas.cpp src/platform/sdl/desktop.cpp src/platform/sdl/house_ads.cpp \
+sdl_SOURCES := src/platform/sdl/canvas.cpp src/platform/sdl/desktop.cpp \
   src/platform/sdl/net.cpp src/platform/sdl/offscreen.cpp src/platform/sdl/sound.cpp
 sdl_SHOWS := platform/sdl
 sdl_USES := assets platform

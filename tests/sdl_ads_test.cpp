@@ -1,158 +1,11 @@
-// The desktop's house ads: what each call and tap says back, in what order,
-// and that the game hears it only at the start of a later frame.
+// The desktop's house ads through its window: the game hears them only at
+// the start of a later frame, and does not get the touches and keys that were theirs.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/house_ads.h"
+#include "game/ads/house_pages.h"
 #include "sdl_test_support.h"
 
 namespace {
-
-using vk::sdl::HouseAds;
-
-const eng::Assets& realAssets() {
-  static eng::Assets a = [] {
-    eng::Assets x;
-    EXPECT_EQ(x.load(t::manifestText()), "");
-    return x;
-  }();
-  return a;
-}
-
-const HouseAds::Pages kPages{{"https://card/0", "https://card/1", "https://card/2", "https://card/3"},
-                             {"https://banner/0", "https://banner/1", "https://banner/2", "https://banner/3"}};
-
-struct Service {
-  bool online = true;
-  std::vector<std::string> opened;
-  HouseAds ads{realAssets(), kPages, [this] { return online; }, [this](const std::string& u) { opened.push_back(u); }};
-  std::vector<int> events() {
-    std::vector<pf::Input> in;
-    ads.takeEvents(in);
-    std::vector<int> out;
-    for (const pf::Input& i : in) {
-      EXPECT_EQ(i.type, pf::Input::Ads);
-      out.push_back(i.code);
-    }
-    return out;
-  }
-  bool tap(double x, double y) {
-    bool down = ads.pointer(true, x, y);
-    bool up = ads.pointer(false, x, y);
-    EXPECT_EQ(down, up);
-    return down;
-  }
-};
-
-enum Op {
-  InitBanner, InitCard, ShowTop, ShowBottom, RemoveBanner, ShowCard,
-  TapClose, TapCard, TapOutsideCard, DragCardToClose, BackKey, TapBanner, Offline, Online,
-};
-
-void run(Service& s, Op op) {
-  HouseAds& a = s.ads;
-  eng::Box card = a.cardBox(), banner = a.bannerBox();
-  switch (op) {
-    case InitBanner: a.initBanner(); break;
-    case InitCard: a.initInterstitial(); break;
-    case ShowTop: a.showBanner(true); break;
-    case ShowBottom: a.showBanner(false); break;
-    case RemoveBanner: a.removeBanner(); break;
-    case ShowCard: a.showInterstitial(); break;
-    case TapClose: s.tap(a.closeX(), a.closeY()); break;
-    case TapCard: s.tap(180, (card.t + card.b) / 2); break;
-    case TapOutsideCard: s.tap(5, 5); break;
-    case DragCardToClose:
-      a.pointer(true, 180, (card.t + card.b) / 2);
-      a.pointer(false, a.closeX(), a.closeY());
-      break;
-    case BackKey: a.back(); break;
-    case TapBanner: s.tap(180, (banner.t + banner.b) / 2); break;
-    case Offline: s.online = false; break;
-    case Online: s.online = true; break;
-  }
-}
-
-TEST(SdlHouseAds, EventsInOrder) {
-  struct Case {
-    const char* what;
-    std::vector<Op> ops;
-    std::vector<int> events;
-    std::vector<std::string> opened;
-    bool cardAfter, bannerAfter;
-  } cases[] = {
-      {"set-up: both cached", {InitBanner, InitCard}, {508, 502}, {}, false, false},
-      {"set-up without a connection: nothing", {Offline, InitBanner, InitCard}, {}, {}, false, false},
-      {"a card is shown", {ShowCard}, {501}, {}, true, false},
-      {"a card shown twice is one card", {ShowCard, ShowCard}, {501}, {}, true, false},
-      {"no card without a connection", {Offline, ShowCard}, {}, {}, false, false},
-      {"closed with its button", {ShowCard, TapClose}, {501, 504, 505}, {}, false, false},
-      {"closed with the back key", {ShowCard, BackKey}, {501, 504, 505}, {}, false, false},
-      {"the back key with no card", {BackKey}, {}, {}, false, false},
-      {"a tap on the card opens its page", {ShowCard, TapCard}, {501, 506, 504, 505}, {"https://card/0"}, false, false},
-      {"beside the card: nothing", {ShowCard, TapOutsideCard}, {501}, {}, true, false},
-      {"a drag is no tap", {ShowCard, DragCardToClose}, {501}, {}, true, false},
-      {"the next card is the next product", {ShowCard, TapClose, ShowCard, TapCard},
-       {501, 504, 505, 501, 506, 504, 505}, {"https://card/1"}, false, false},
-      {"the connection goes while a card is up: it can still be closed", {ShowCard, Offline, TapClose},
-       {501, 504, 505}, {}, false, false},
-      {"banner at the top", {ShowTop}, {509}, {}, false, true},
-      {"banner at the bottom, tapped", {ShowBottom, TapBanner}, {509, 510}, {"https://banner/0"}, false, true},
-      {"banner again: the next product", {ShowTop, ShowBottom, TapBanner}, {509, 509, 510}, {"https://banner/1"},
-       false, true},
-      {"banner removed: its place is the game's", {ShowTop, RemoveBanner, TapBanner}, {509}, {}, false, false},
-      {"no banner without a connection", {Offline, ShowTop, TapBanner}, {}, {}, false, false},
-      {"banner shown offline after online: gone", {ShowTop, Offline, ShowBottom}, {509}, {}, false, false},
-      {"back online", {Offline, ShowCard, Online, ShowCard}, {501}, {}, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Service s;
-    std::vector<int> got;
-    for (Op op : c.ops) {
-      run(s, op);
-      for (int e : s.events()) got.push_back(e);
-    }
-    EXPECT_EQ(got, c.events);
-    EXPECT_EQ(s.opened, c.opened);
-    EXPECT_EQ(s.ads.cardShown(), c.cardAfter);
-    EXPECT_EQ(s.ads.bannerShown(), c.bannerAfter);
-    EXPECT_TRUE(s.events().empty());  // handed over once only
-  }
-}
-
-TEST(SdlHouseAds, WhichTouchesAreTheirs) {
-  Service s;
-  EXPECT_FALSE(s.tap(180, 320));  // nothing shown: the game's
-  s.ads.showBanner(false);
-  eng::Box b = s.ads.bannerBox();
-  EXPECT_EQ(b.t, 590);
-  EXPECT_EQ(b.b, 640);
-  EXPECT_EQ(b.l, 20);
-  EXPECT_EQ(b.r, 340);
-  EXPECT_TRUE(s.tap(180, 615));
-  EXPECT_FALSE(s.tap(180, 25));   // where a top banner would be
-  EXPECT_FALSE(s.tap(10, 615));   // beside the banner
-  s.ads.showBanner(true);
-  EXPECT_EQ(s.ads.bannerBox().t, 0);
-  EXPECT_TRUE(s.tap(180, 25));
-  // A touch that began on the game ends on the game, even over the banner.
-  EXPECT_FALSE(s.ads.pointer(true, 180, 300));
-  EXPECT_FALSE(s.ads.pointer(false, 180, 25));
-  // While a card is up every touch is the card's, the banner's place too.
-  s.ads.showInterstitial();
-  EXPECT_TRUE(s.tap(5, 635));
-  EXPECT_TRUE(s.tap(180, 25));
-  EXPECT_TRUE(s.ads.pointer(true, 180, 320));
-  s.ads.back();
-  EXPECT_TRUE(s.ads.pointer(false, 180, 320));  // the touch that was on the card ends there
-  EXPECT_FALSE(s.tap(180, 320));
-  // The close button sits inside the card's top-right corner.
-  eng::Box card = s.ads.cardBox(), close = s.ads.closeBox();
-  EXPECT_GT(close.l, (card.l + card.r) / 2);
-  EXPECT_LE(close.r, card.r);
-  EXPECT_GE(close.t, card.t);
-  EXPECT_LT(close.b, (card.t + card.b) / 2);
-}
 
 // ------------------------------------------------------------------ through the window
 
@@ -195,8 +48,7 @@ struct ProbeGame {
     vk::Settings s;
     vk::sdl::Desktop::Options o;
     o.connection = connection;
-    o.pages.card = {s.sundalop1, s.pirokesta, s.tokanesh, s.dravuleno};
-    o.pages.banner = {s.sundalop4, s.pirokesta, s.tokanesh, s.dravuleno};
+    o.pages = vk::houseAdPages(s);
     if (error.empty()) error = desk->open(assets, std::move(o));
     rt = std::make_unique<eng::Runtime>(*desk, assets);
     eng::KindId k = rt->registerKind("probe", assets.sprite("bg_level"), [] { return std::make_unique<Probe>(); });

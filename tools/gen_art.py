@@ -1477,11 +1477,11 @@ def _ad_banner():
 
 @sprite("ad_close")
 def _ad_close():
-    svg = Svg(40, 40)
-    svg.circle(20, 21, 18, fill="#000000", opacity=0.3)
-    svg.circle(20, 20, 18, fill="#2A2A3E", opacity=0.92)
-    svg.circle(20, 20, 17, fill="none", stroke=WHITE, stroke_width=2)
-    ic_cross(svg, 20, 20, 26, w=3.4)
+    svg = Svg(48, 48)
+    svg.circle(24, 25.5, 22, fill="#000000", opacity=0.3)
+    svg.circle(24, 24, 22, fill="#2A2A3E", opacity=0.92)
+    svg.circle(24, 24, 20.8, fill="none", stroke=WHITE, stroke_width=2.4)
+    ic_cross(svg, 24, 24, 30, w=4)
     return [svg]
 
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "game/ads/house_pages.h"
 #include "game/game.h"
 #include "app/runner.h"
 #include "app/script.h"
@@ -29,8 +30,7 @@ std::string prefDir() {
 std::string openDesktop(sdl::Desktop& desk, const Settings& s, bool keepFrames) {
   sdl::Desktop::Options o;
   o.connection = s.connection;
-  o.pages.card = {s.sundalop1, s.pirokesta, s.tokanesh, s.dravuleno};
-  o.pages.banner = {s.sundalop4, s.pirokesta, s.tokanesh, s.dravuleno};
+  o.pages = houseAdPages(s);
   o.keepFrames = keepFrames;
   return desk.open(game().assets, std::move(o));
 }

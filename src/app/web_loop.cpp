@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/runtime.h"
+#include "game/ads/house_pages.h"
 #include "game/game.h"
 #include "platform/common/json.h"
 #include "platform/web/web_js.h"
@@ -49,6 +50,16 @@ void tick();
 
 void push(const pf::Input& in) {
   if (!app || !app->running || paused()) return;
+  // The house ads come first: they take the touches on them (all of them while
+  // a card is up), and while a card is up the keys too: back or Escape closes it.
+  pf::WebPlatform& p = app->platform;
+  if ((in.type == pf::Input::Press || in.type == pf::Input::Release) &&
+      p.adsPointer(in.type == pf::Input::Press, in.x, in.y))
+    return;
+  if (p.adsCardShown() && (in.type == pf::Input::Back || in.type == pf::Input::KeyDown)) {
+    if (in.type == pf::Input::Back || in.code == (int)pf::Key::Escape) p.adsBack();
+    return;
+  }
   app->pending.push_back(in);
   // A touch or key does not wait for the next 30th of a second: its frame
   // runs now, if half a game frame has passed since the last, and the game's
@@ -123,7 +134,11 @@ void tick() {
   app->nextFrameAt += kFrameMs;
   // Back from a hidden tab: carry on from now rather than catch up.
   if (app->nextFrameAt < now) app->nextFrameAt = now + kFrameMs;
-  // The runtime takes a press and its release in two frames, as on a phone.
+  // What the ads said comes first. The runtime takes a press and its release
+  // in two frames, as on a phone.
+  std::vector<pf::Input> said;
+  app->platform.takeAdsEvents(said);
+  app->pending.insert(app->pending.begin(), said.begin(), said.end());
   app->rt->frame(app->pending);
   app->pending.clear();
   int screen = app->rt->currentScreen();
@@ -206,6 +221,11 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_state() {
   j.key("painted").num(app ? (double)app->platform.paintedFrames() : 0);
   j.key("modal").boolean(app && app->rt && app->rt->modalOpen());
   j.key("message").str(app ? app->platform.lastMessage() : "");
+  // The house ads: a card up (and where its close button is), a banner and where.
+  pf::HouseAds* ads = app ? app->platform.ads() : nullptr;
+  j.key("card").boolean(ads && ads->cardShown());
+  j.key("banner").str(!ads || !ads->bannerShown() ? "" : ads->bannerAtTop() ? "top" : "bottom");
+  j.key("closeX").num(ads ? ads->closeX() : 0).key("closeY").num(ads ? ads->closeY() : 0);
   j.close('}');
   s = j.text();
   return s.c_str();
@@ -220,7 +240,8 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_box(const char* kind, int i) {
   eng::Box b;
   if (e && e->box(b)) {
     pf::JsonLine j;
-    j.open('{').key("l").num(b.l).key("t").num(b.t).key("r").num(b.r).key("b").num(b.b).close('}');
+    j.open('{').key("l").num(b.l).key("t").num(b.t).key("r").num(b.r).key("b").num(b.b);
+    j.key("frame").num(e->frame).close('}');
     s = j.text();
   }
   return s.c_str();
@@ -237,6 +258,7 @@ int main() {
     return 1;
   }
   pf::WebPlatform::defineAssets(vk::game().assets);
+  app->platform.openAds(vk::game().assets, vk::houseAdPages(vk::game().settings));
 
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, onTouch);
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, onTouch);

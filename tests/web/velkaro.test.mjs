@@ -145,7 +145,15 @@ async function openLevel1(page) {
   await waitScreen(page, 'rm1');
 }
 
-// The level on the screen solved by its tiles and Enter, up to the card.
+// The house card that the interlude shows at its start (when online), closed with its button.
+async function closeCard(page) {
+  const st = await vk(page, 'state');
+  if (!st.card) return;
+  await tapAt(page, st.closeX, st.closeY);
+  await page.waitForFunction(() => !window.velkaro.state().card, null, { timeout: 5000 });
+}
+
+// The level on the screen solved by its tiles and Enter, up to the card; the house card is closed.
 async function solveHere(page, L) {
   const word = tileAnswer(L);
   const used = {};
@@ -157,6 +165,7 @@ async function solveHere(page, L) {
   }
   await tap(page, 'oEnter1');
   await waitScreen(page, 'r1');
+  await closeCard(page);
 }
 
 // Level 1 from the menu, solved by its tiles.
@@ -454,12 +463,51 @@ test('the menu tune loops on the menu and stops with the sound button or on leav
   await page.waitForFunction(() => !window.velkaro.audio().playing.some((p) => p.name === 'snawal'), null, { timeout: 5000 });
 
   // Back on the menu with the sound running, both of its elements start the tune: it plays once.
-  await tap(page, 'oprev');
+  await page.keyboard.press('Escape');  // the map's back key
   await waitScreen(page, 'rmmain');
   await page.waitForFunction(() => window.velkaro.audio().playing.some((p) => p.name === 'snawal'), null, { timeout: 5000 });
   await page.waitForTimeout(300);
   const copies = (await vk(page, 'audio')).playing.filter((p) => p.name === 'snawal');
   assert.deepEqual(copies, [{ name: 'snawal', loop: true }], 'one copy of the tune, looping');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('the house ads: a hint press shows a card whose tap opens its https page and buys a step; its cross closes it', async () => {
+  const card0 = /^sundalop_1 = "(.*)"$/m.exec(fs.readFileSync(path.join(SRC, 'assets/settings.toml'), 'utf8'))[1];
+  const ctx = await browser.newContext(phone);
+  await ctx.addInitScript(() => {
+    window.__opened = [];
+    window.open = (...args) => { window.__opened.push(args[0]); return null; };
+  });
+  const page = await newPage(ctx);
+  await start(page);
+  await openLevel1(page);
+  await page.waitForFunction(() => window.velkaro.state().banner === 'top', null, { timeout: 5000 });
+
+  await tap(page, 'op1a');  // the first step, and a card
+  await page.waitForFunction(() => window.velkaro.state().card, null, { timeout: 5000 });
+  assert.equal((await vk(page, 'box', 'op1a')).frame, 1);
+  await tapAt(page, 6, 320);  // beside the card: neither the card's nor the game's
+  await page.keyboard.press(tileAnswer(1)[0].toLowerCase());  // nor a key
+  await page.waitForTimeout(200);
+  assert.equal((await vk(page, 'state')).card, true);
+  assert.equal((await vk(page, 'state')).text, '');
+  assert.equal((await vk(page, 'box', 'op1a')).frame, 1);
+  await tapAt(page, 180, 420);  // on the card: its page opens and the game hears the click
+  await page.waitForFunction(() => !window.velkaro.state().card, null, { timeout: 5000 });
+  await page.waitForFunction(() => window.__opened.length === 1, null, { timeout: 5000 });
+  await page.waitForFunction(() => window.velkaro.box('op1a').frame === 2, null, { timeout: 5000 });
+  assert.deepEqual(await page.evaluate(() => window.__opened), [card0]);
+  assert.match(card0, /^https:\/\//);
+
+  await tap(page, 'op1a');  // the next card is closed with its cross: nothing opens, nothing is bought
+  await page.waitForFunction(() => window.velkaro.state().card, null, { timeout: 5000 });
+  const frame = (await vk(page, 'box', 'op1a')).frame;
+  await closeCard(page);
+  await page.waitForTimeout(200);
+  assert.equal((await vk(page, 'box', 'op1a')).frame, frame);
+  assert.equal((await page.evaluate(() => window.__opened)).length, 1);
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
@@ -608,15 +656,18 @@ async function screenAfter(page, before, timeout = 10000) {
 }
 async function toMenu(page) {
   for (let i = 0; i < 4 && (await vk(page, 'screen')) !== 'rmmain'; ++i) {
+    await closeCard(page);  // the back key from level 51 on shows a house card
     const was = await vk(page, 'screen');
     await page.keyboard.press('Escape');
     await screenAfter(page, was);
   }
   await waitScreen(page, 'rmmain');
+  await closeCard(page);
 }
 // From the menu to a screen by taps: each step a kind to tap and the screen it opens.
 async function walk(page, steps) {
   for (const [kind, screen] of steps) {
+    await closeCard(page);
     await tap(page, kind);
     await waitScreen(page, screen);
   }

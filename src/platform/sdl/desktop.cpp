@@ -80,8 +80,8 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
   if (keepFrames_ && !target_) return std::string("cannot keep frames for screenshots: ") + SDL_GetError();
 
   sound_.open(assets, root_);
-  ads_ = std::make_unique<HouseAds>(
-      assets, std::move(options.pages), [this] { return hasInternet(); },
+  ads_ = std::make_unique<pf::HouseAds>(
+      pf::HouseAds::picturesOf(assets), std::move(options.pages), [this] { return hasInternet(); },
       [this](const std::string& url) { openUrl(url); });
   return "";
 }

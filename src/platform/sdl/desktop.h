@@ -13,9 +13,9 @@
 #include "engine/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
+#include "platform/common/house_ads.h"
 #include "platform/platform.h"
 #include "platform/sdl/canvas.h"
-#include "platform/sdl/house_ads.h"
 #include "platform/sdl/sound.h"
 
 namespace vk::sdl {
@@ -29,7 +29,7 @@ class Desktop : public pf::Platform {
 
   struct Options {
     std::string connection = "auto";  // "on", "off", or "auto": ask the network
-    HouseAds::Pages pages;            // the store pages the house ads lead to
+    pf::HouseAds::Pages pages;        // the store pages the house ads lead to
     // Each frame is drawn into a texture first, so that `shot` can read it
     // back after it was shown (scripts).
     bool keepFrames = false;
@@ -50,7 +50,7 @@ class Desktop : public pf::Platform {
 
   SDL_Window* window() const { return window_; }
   Canvas& canvas() { return *canvas_; }
-  HouseAds& ads() { return *ads_; }
+  pf::HouseAds& ads() { return *ads_; }
   const Layout& layout() const { return layout_; }
   bool soundEnabled() const { return sound_.enabled(); }
   const Sound& sound() const { return sound_; }
@@ -97,7 +97,7 @@ class Desktop : public pf::Platform {
   std::string root_;
   pf::DirStorage storage_;
   Sound sound_;
-  std::unique_ptr<HouseAds> ads_;
+  std::unique_ptr<pf::HouseAds> ads_;
   std::string connection_ = "auto";
   std::optional<bool> forced_;
   bool online_ = false;

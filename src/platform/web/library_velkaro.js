@@ -554,7 +554,7 @@ mergeInto(LibraryManager.library, {
       window.velkaro = Object.freeze({
         screen: function() { return UTF8ToString(_vk_dbg_screen()); },
         state: function() { return json(_vk_dbg_state()); },
-        // The logical box {l, t, r, b} of the i-th active element of a kind, or null.
+        // The logical box {l, t, r, b} and the frame index of the i-th active element of a kind, or null.
         box: function(kind, i) { return json(_vk_dbg_box(arg(kind), i || 0)); },
         // frames: frames painted; decoded: pictures decoded so far.
         timing: function() {

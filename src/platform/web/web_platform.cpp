@@ -32,6 +32,12 @@ void WebPlatform::fillRect(double x, double y, double w, double h, uint32_t rgb,
   frames_[cur_].fillRect(x, y, w, h, rgb, alpha);
 }
 
+void WebPlatform::openAds(const eng::Assets& assets, HouseAds::Pages pages) {
+  ads_ = std::make_unique<HouseAds>(
+      HouseAds::picturesOf(assets), std::move(pages), [this] { return hasInternet(); },
+      [this](const std::string& url) { openUrl(url); });
+}
+
 namespace {
 // The page's side of the drawing verbs, for DisplayList::replay.
 struct PageCanvas : Drawing {
@@ -51,6 +57,7 @@ struct PageCanvas : Drawing {
 }  // namespace
 
 void WebPlatform::endFrame() {
+  if (ads_) ads_->draw(*this);  // the house ads over the game's frame, in the same list
   const DisplayList& now = frames_[cur_];
   const DisplayList& last = frames_[1 - cur_];
   // (vk_take_changed is asked every frame: it also clears the page's flag.)

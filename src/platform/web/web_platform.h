@@ -1,11 +1,13 @@
 // The game in a phone's browser: Canvas 2D, WebAudio, an IndexedDB folder.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
+#include "platform/common/house_ads.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -15,6 +17,18 @@ class WebPlatform : public Platform {
   explicit WebPlatform(std::string dataDir) : storage_(std::move(dataDir)) {}
   // Hands the manifest's pictures, fonts and sounds to the page.
   static void defineAssets(const eng::Assets& assets);
+  // No ad network serves the web build: the studio's own ads take its place.
+  // Without them the ads calls do nothing and no ads event ever comes back.
+  void openAds(const eng::Assets& assets, HouseAds::Pages pages);
+  HouseAds* ads() { return ads_.get(); }
+  // A touch or the back key, offered to the ads first: true when they took it.
+  bool adsPointer(bool down, double x, double y) { return ads_ && ads_->pointer(down, x, y); }
+  bool adsBack() { return ads_ && ads_->back(); }
+  bool adsCardShown() const { return ads_ && ads_->cardShown(); }
+  // What the ads said since the last frame, for the start of the next.
+  void takeAdsEvents(std::vector<Input>& out) {
+    if (ads_) ads_->takeEvents(out);
+  }
 
   void beginFrame(int background) override;
   void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
@@ -39,8 +53,24 @@ class WebPlatform : public Platform {
   void share(std::string_view text) override;
   void endGame() override;
 
-  // No ad network serves the web build: the ads calls do nothing and no
-  // ads event ever comes back.
+  void adsInitBanner(std::string_view, int) override {
+    if (ads_) ads_->initBanner();
+  }
+  void adsInitInterstitial(std::string_view) override {
+    if (ads_) ads_->initInterstitial();
+  }
+  void adsShowBannerTop() override {
+    if (ads_) ads_->showBanner(true);
+  }
+  void adsShowBannerBottom() override {
+    if (ads_) ads_->showBanner(false);
+  }
+  void adsRemoveBanner() override {
+    if (ads_) ads_->removeBanner();
+  }
+  void adsShowInterstitial() override {
+    if (ads_) ads_->showInterstitial();
+  }
   bool hasInternet() override;
 
   const std::string& lastMessage() const { return lastMessage_; }
@@ -51,6 +81,7 @@ class WebPlatform : public Platform {
   DisplayList frames_[2];
   int cur_ = 0;
   uint64_t painted_ = 0;
+  std::unique_ptr<HouseAds> ads_;
 };
 
 }  // namespace pf

@@ -1,0 +1,103 @@
+// The studio's own ads, for a machine that no ad network serves (the desktop,
+// the browser): cards and banners for the other games, behind the same calls
+// and with the same events as a phone's ads service. The backend hands it the
+// player's touches and the back key first, and draws it over the game's frame.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace pf {
+
+class HouseAds {
+ public:
+  struct Box {
+    double l = 0, t = 0, r = 0, b = 0;
+    bool holds(double x, double y) const { return x >= l && x < r && y >= t && y < b; }
+  };
+  // A picture of the manifest: its sprite number, size, origin and frames.
+  struct Picture {
+    int sprite = -1;
+    double w = 0, h = 0, ox = 0, oy = 0;
+    int frames = 0;
+  };
+  struct Pictures {
+    Picture card, close, banner;  // frame k of card and banner: product k
+  };
+  // The pictures named ad_interstitial, ad_close and ad_banner in a manifest
+  // (anything with sprite(name) and spriteInfo(id), as eng::Assets has).
+  template <class Manifest>
+  static Pictures picturesOf(const Manifest& m) {
+    auto one = [&m](const char* name) {
+      Picture p;
+      p.sprite = m.sprite(name);
+      if (const auto* s = p.sprite >= 0 ? m.spriteInfo(p.sprite) : nullptr)
+        p.w = s->w, p.h = s->h, p.ox = s->ox, p.oy = s->oy, p.frames = s->frames;
+      else
+        p.sprite = -1;
+      return p;
+    };
+    return {one("ad_interstitial"), one("ad_close"), one("ad_banner")};
+  }
+  // pages[k]: the store page of product k. Only https pages are opened.
+  struct Pages {
+    std::vector<std::string> card, banner;
+  };
+  // The close button answers a finger this far around its centre, whatever its picture's size.
+  static constexpr double kCloseReach = 28;
+
+  HouseAds(Pictures pictures, Pages pages, std::function<bool()> online,
+           std::function<void(const std::string&)> open);
+
+  void initBanner();
+  void initInterstitial();
+  void showBanner(bool top);
+  void removeBanner();
+  void showInterstitial();
+
+  bool cardShown() const { return card_; }
+  bool bannerShown() const { return banner_ != None; }
+  bool bannerAtTop() const { return banner_ == Top; }
+  int cardProduct() const { return cardFrame_; }
+  int bannerProduct() const { return bannerFrame_; }
+
+  // A touch going down (down) or up at logical (x, y). True when it is the ads':
+  // everything while a card is up, and touches that begin on the banner.
+  bool pointer(bool down, double x, double y);
+  // The back key closes the card; true when there was one.
+  bool back();
+
+  // Hands the events raised since the last call over as Input::Ads, in order.
+  void takeEvents(std::vector<Input>& out);
+  bool eventsWaiting() const { return !pending_.empty(); }
+
+  // Drawn over the game's frame.
+  void draw(Platform& c) const;
+
+  // Where things stand on the screen.
+  Box cardBox() const;
+  Box closeBox() const;  // where a finger closes the card: at least the picture
+  Box bannerBox() const;
+  double closeX() const, closeY() const, bannerY() const;
+
+ private:
+  enum Place { None, Top, Bottom };
+  enum Grab { Nothing, OnCard, OnClose, OnBanner, Elsewhere };
+  static Box boxAt(const Picture& p, double x, double y);
+  void close();
+  void openPage(const std::vector<std::string>& pages, int product);
+
+  Pictures pictures_;
+  Pages pages_;
+  std::function<bool()> online_;
+  std::function<void(const std::string&)> open_;
+  bool card_ = false;
+  Place banner_ = None;
+  int cardFrame_ = -1, bannerFrame_ = -1;
+  Grab grab_ = Nothing;
+  std::vector<AdsEvent> pending_;
+};
+
+}  // namespace pf
