@@ -32,6 +32,7 @@ struct App {
   bool running = false;
   bool hidden = false;  // the page is not shown: nothing runs
   bool turned = false;  // the phone is held sideways: the game waits behind a card
+  bool soonAsked = false;  // a frame for input that came too soon is on its way
   int screen = -1;      // the screen whose pictures were asked for
   std::vector<int> wanted;
 };
@@ -47,6 +48,14 @@ void toLogical(double cx, double cy, double& x, double& y) {
 
 bool paused() { return app->hidden || app->turned; }
 void tick();
+
+// The frame of input that came too soon after the last frame.
+void tickSoon(void*) {
+  app->soonAsked = false;
+  if (!app->running || paused() || app->pending.empty()) return;
+  app->nextFrameAt = emscripten_get_now();
+  tick();
+}
 
 void push(const pf::Input& in) {
   if (!app || !app->running || paused()) return;
@@ -65,9 +74,14 @@ void push(const pf::Input& in) {
   // runs now, if half a game frame has passed since the last, and the game's
   // clock goes on from here.
   double now = emscripten_get_now();
-  if (now >= app->lastFrameAt + kFrameMs / 2) {
+  double due = app->lastFrameAt + kFrameMs / 2;
+  if (now >= due) {
     app->nextFrameAt = now;
     tick();
+  } else if (!app->soonAsked && due < app->nextFrameAt) {
+    // Too soon after the last (a release right after its press): then.
+    app->soonAsked = true;
+    emscripten_async_call(tickSoon, nullptr, (int)std::ceil(due - now));
   }
 }
 

@@ -107,7 +107,11 @@ async function newPage(ctx) {
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
-  page.on('requestfailed', (r) => page.errors.push(`request failed: ${r.url()}`));
+  page.on('requestfailed', (r) => {
+    // (A picture still being decoded when the page reloads is dropped with it.)
+    if (r.url().startsWith('blob:') && (r.failure() || {}).errorText === 'net::ERR_ABORTED') return;
+    page.errors.push(`request failed: ${r.url()}`);
+  });
   return page;
 }
 

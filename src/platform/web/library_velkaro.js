@@ -30,6 +30,7 @@ mergeInto(LibraryManager.library, {
     root: '',
     queue: [],           // pictures to decode: [{id, k}], the most wanted first
     decoding: 0,
+    idleAsked: false,
     backdropId: -1,
     inset: null,         // the safe area's edges, in CSS pixels
     keptOffline: false,
@@ -45,6 +46,7 @@ mergeInto(LibraryManager.library, {
     kLogicalW: 360,
     kLogicalH: 640,
     kRasterBudget: 24e6, // device pixels kept in the sprite cache
+    kMaxPixelRatio: 2,
 
     // Whether the window is a phone held sideways: wider than tall on a touch screen.
     sideways: function() {
@@ -62,7 +64,9 @@ mergeInto(LibraryManager.library, {
       var it = parseFloat(st.paddingTop) || 0, ir = parseFloat(st.paddingRight) || 0;
       var ib = parseFloat(st.paddingBottom) || 0, il = parseFloat(st.paddingLeft) || 0;
       var vw = window.innerWidth - il - ir, vh = window.innerHeight - it - ib;
-      var dpr = window.devicePixelRatio || 1;
+      // At most two device pixels a point: a third costs a phone more than
+      // twice the pixels to fill every frame for text that looks the same.
+      var dpr = Math.min(window.devicePixelRatio || 1, VK.kMaxPixelRatio);
       var turned = VK.sideways();
       if (turned !== VK.turned) {
         VK.turned = turned;
@@ -238,9 +242,25 @@ mergeInto(LibraryManager.library, {
           return;
         }
       }
-      if (urgent) VK.queue.unshift({id: id, k: k});
-      else VK.queue.push({id: id, k: k});
-      VK.pump();
+      if (urgent) {
+        VK.queue.unshift({id: id, k: k});
+        VK.pump();
+      } else {
+        VK.queue.push({id: id, k: k});
+        VK.pumpIdle();
+      }
+    },
+    // Pictures wanted ahead wait until the page is idle: a screen's first
+    // frame is painted before the next screen's pictures are decoded.
+    pumpIdle: function() {
+      if (VK.idleAsked) return;
+      VK.idleAsked = true;
+      var go = function() {
+        VK.idleAsked = false;
+        VK.pump();
+      };
+      if (window.requestIdleCallback) requestIdleCallback(go, {timeout: 300});
+      else setTimeout(go, 50);
     },
     pump: function() {
       // Two at a time: the decoding runs beside the game, not in its frames.
@@ -251,7 +271,7 @@ mergeInto(LibraryManager.library, {
         VK.decoding++;
         VK.load(job.id, job.k).then(function() {
           VK.decoding--;
-          VK.pump();
+          if (VK.queue.length) VK.pumpIdle();
         });
       }
     },
@@ -286,6 +306,16 @@ mergeInto(LibraryManager.library, {
       var ctx = VK.ctx;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
+      var sp = bg >= 0 ? VK.sprites[bg] : null;
+      var bmp = sp && !sp.ox && !sp.oy ? VK.bitmap(bg, 0, 0xFFFFFFFF) : null;
+      if (bmp) {
+        // The background replaces the whole last frame in one pass, no clearing first.
+        ctx.globalCompositeOperation = 'copy';
+        ctx.drawImage(bmp, 0, 0, sp.w * VK.scale, sp.h * VK.scaleY);
+        ctx.globalCompositeOperation = 'source-over';
+        ctx.setTransform(VK.scale, 0, 0, VK.scaleY, 0, 0);
+        return;
+      }
       ctx.globalCompositeOperation = 'source-over';
       ctx.fillStyle = '#000000';
       ctx.fillRect(0, 0, VK.canvas.width, VK.canvas.height);
