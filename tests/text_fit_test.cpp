@@ -63,6 +63,13 @@ TEST_F(Fit, ATextOutsideItsPanelIsAFaultNamingLevelAndField) {
             "MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW#"
             "MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW"),
        "level 7, quote: 12 line(s) end at"},
+      // The dash of an attribution left at a line's end, away from the name.
+      {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.",
+            "Sedia payung sebelum hujan, sedia kunci sebelum pulang \u2013#Pepatah lama"),
+       "pulang \u2013\" ends with a dash its name does not follow"},
+      {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.",
+            "Sedia payung sebelum hujan,#sedia kunci sebelum pulang.#\u2013 Pepatah lama"),
+       nullptr},
       // A word the card would have to cut in two.
       {with("Sedia payung sebelum hujan,", "Sedia WWWWWWWWWWWWWWWWW sebelum hujan,"),
        "level 7, quote: the word \"WWWWWWWWWWWWWWWWW\""},

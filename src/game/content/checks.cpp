@@ -72,6 +72,15 @@ std::vector<std::string> textFitFaults(const Content& c, const FitSetup& s) {
     if (!lv->quote) continue;
     fit(f, L, "quote", s.cardFont(*lv->quote, kCardWrap), kCardX, kCardY, cp, std::min(cp.b, kCardShareY),
         "the share button's top");
+    // The dash before an author's name stays with the name.
+    TextBox card = s.cardFont(*lv->quote, kCardWrap);
+    for (size_t i = 0; i + 1 < card.lines.size(); ++i) {
+      const std::string& line = card.lines[i];
+      const std::string dash = "\xE2\x80\x93";  // an en dash
+      if (line == dash || (line.size() > dash.size() && line.compare(line.size() - dash.size(), dash.size(), dash) == 0 &&
+                           line[line.size() - dash.size() - 1] == ' '))
+        f.add(L, "quote", "line " + std::to_string(i + 1) + " \"" + line + "\" ends with a dash its name does not follow");
+    }
     // A word wider than the wrap width would be cut in two.
     std::string word;
     for (size_t i = 0; i <= lv->quote->size(); ++i) {
