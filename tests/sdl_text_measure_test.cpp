@@ -1,5 +1,6 @@
-// The level checks measure texts without the desktop; here every shipped
-// text is laid out by the desktop's own rasteriser too, and the two agree.
+// The level checks measure texts without the desktop; here every line of
+// every shipped text is measured by the desktop's own rasteriser too, and
+// the two agree, so the lines break alike and the boxes are the same.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 
 #include "engine/assets.h"
 #include "game/layout.h"
+#include "platform/common/text_lines.h"
 #include "platform/measure/text_measure.h"
 #include "support.h"
 
@@ -31,26 +33,32 @@ TEST(SdlTextMeasure, EveryShippedTextMeasuresAsTheDesktopDrawsIt) {
     f.sdl = TTF_OpenFont(file.c_str(), (int)info.size);
     f.mine = m.open(file, (int)info.size, err);
     EXPECT_TRUE(f.sdl && f.mine >= 0) << name << ": " << err;
-    if (f.sdl) TTF_SetFontWrappedAlign(f.sdl, TTF_WRAPPED_ALIGN_CENTER);
     return f;
   };
   Font riddle = open("riddle"), answer = open("answer"), card = open("fontMain");
   ASSERT_TRUE(riddle.sdl && answer.sdl && card.sdl);
   ASSERT_EQ(t::levels()[230]["level"].n, 230);
   auto same = [&](const Font& f, const std::string& s, double wrap, int level) {
-    std::string lines = s;
-    std::replace(lines.begin(), lines.end(), '#', '\n');
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(f.sdl, lines.c_str(), SDL_Color{0, 0, 0, 255}, (Uint32)wrap);
-    ASSERT_TRUE(drawn) << TTF_GetError();
-    pf::TextExtent e = m.measure(f.mine, s, wrap, pf::Align::Center);
-    EXPECT_EQ(e.w, drawn->w) << "level " << level << ": " << s;
-    EXPECT_EQ(e.h, drawn->h) << "level " << level << ": " << s;
-    SDL_FreeSurface(drawn);
-    for (size_t i = 0; i < e.lines.size(); ++i) {
+    // The desktop breaks lines with the widths its rasteriser gives at the font's own size.
+    auto drawnWidth = [&](const std::string& line) {
       int w = 0, h = 0;
-      TTF_SizeUTF8(f.sdl, e.lines[i].c_str(), &w, &h);
-      EXPECT_EQ(e.lineW[i], w) << "level " << level << ": " << e.lines[i];
+      if (!line.empty()) TTF_SizeUTF8(f.sdl, line.c_str(), &w, &h);
+      return (double)w;
+    };
+    std::vector<std::string> lines = pf::breakLines(s, wrap, drawnWidth);
+    pf::TextExtent e = m.measure(f.mine, s, wrap);
+    ASSERT_EQ(e.lines, lines) << "level " << level;
+    int widest = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].empty()) continue;
+      SDL_Surface* row = TTF_RenderUTF8_Blended(f.sdl, lines[i].c_str(), SDL_Color{0, 0, 0, 255});
+      ASSERT_TRUE(row) << TTF_GetError();
+      EXPECT_EQ(e.lineW[i], row->w) << "level " << level << ": " << lines[i];
+      widest = std::max(widest, row->w);
+      SDL_FreeSurface(row);
     }
+    EXPECT_EQ(e.w, widest) << "level " << level << ": " << s;
+    EXPECT_EQ(e.h, TTF_FontLineSkip(f.sdl) * (int)lines.size()) << "level " << level << ": " << s;
   };
   for (int L = 1; L <= 230; ++L) {
     const t::Json& lv = t::levels()[L];

@@ -102,31 +102,29 @@ TEST_F(Fit, ThePanelsComeFromTheSetup) {
 }
 
 TEST(Measure, LinesWrapAtBlanksAndBreakAtHashes) {
-  eng::Assets assets;
-  ASSERT_EQ(assets.load(t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/manifest.toml")), "");
   pf::TextMeasure m;
   std::string err;
   int f = m.open(pf::findFontFile("DejaVuSans-Bold.ttf", VELKARO_SOURCE_DIR), 17, err);
   ASSERT_GE(f, 0) << err;
   double one = m.width(f, "sedia kunci");
   EXPECT_GT(one, m.width(f, "sedia"));
-  // '#' breaks; without a wrap width the box is the widest line.
+  // '#' breaks; the box is the widest line wide and a line spacing a line tall.
   pf::TextExtent e = m.measure(f, "sedia#sedia kunci");
   EXPECT_EQ(e.lines, (std::vector<std::string>{"sedia", "sedia kunci"}));
   EXPECT_EQ(e.w, one);
   EXPECT_EQ(e.h, 2 * m.lineSkip(f));
-  // With a wrap width, lines break at the last blank that keeps them within it,
-  // and the box is the wrap width wide.
-  double wrap = m.width(f, "sedia kunci ") + 1;
-  e = m.measure(f, "sedia kunci sedia kunci", wrap);
+  // With a wrap width, a line breaks at the blank before the word that would
+  // make it wider; a line exactly as wide stays.
+  e = m.measure(f, "sedia kunci sedia kunci", one);
   EXPECT_EQ(e.lines, (std::vector<std::string>{"sedia kunci", "sedia kunci"}));
-  EXPECT_EQ(e.w, wrap);
-  for (double w : e.lineW) EXPECT_LE(w, wrap);
-  // A line one pixel too narrow for "sedia kunci" breaks it.
-  e = m.measure(f, "sedia kunci", one - 1, pf::Align::Left);
+  EXPECT_EQ(e.w, one);
+  e = m.measure(f, "sedia kunci", one - 1);
   EXPECT_EQ(e.lines, (std::vector<std::string>{"sedia", "kunci"}));
-  // A single left-aligned line is as wide as it is.
-  EXPECT_EQ(m.measure(f, "sedia", 250, pf::Align::Left).w, m.width(f, "sedia"));
+  EXPECT_EQ(e.h, 2 * m.lineSkip(f));
+  // Breaks and blanks alone have no ink, and take no room.
+  e = m.measure(f, "#");
+  EXPECT_EQ(e.w, 0);
+  EXPECT_EQ(e.h, 0);
 }
 
 // Cards and share texts.
@@ -212,7 +210,7 @@ TEST(Dump, TextsCarryTheirLaidOutSize) {
     EXPECT_EQ((*d)["w"].n, e.w) << field;
     EXPECT_EQ((*d)["h"].n, e.lines.size() * m.lineSkip(f)) << field;
   }
-  // The card wraps at its width: its box is that wide.
+  // The card wraps at its width: its box is its widest line wide.
   t::Run card = t::play(std::string(t::kToMenu) + "level 121\n" + t::typeWord(t::tileAnswer(121)) + "tap oEnter1\nframes 80\ndump\n");
   ASSERT_EQ(card.status, 0) << card.err;
   const std::string& quote = t::levels()[122]["quote"].s;
@@ -223,7 +221,8 @@ TEST(Dump, TextsCarryTheirLaidOutSize) {
   ASSERT_GE(fm, 0) << err;
   pf::TextExtent e = m.measure(fm, quote, vk::layout::kCardWrap);
   ASSERT_GT(e.lines.size(), 1u);
-  EXPECT_EQ((*q)["w"].n, vk::layout::kCardWrap);
+  EXPECT_EQ((*q)["w"].n, e.w);
+  EXPECT_LE(e.w, vk::layout::kCardWrap);
   EXPECT_EQ((*q)["h"].n, e.lines.size() * m.lineSkip(fm));
 }
 

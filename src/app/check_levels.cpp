@@ -32,7 +32,7 @@ std::string makeFitSetup(const eng::Assets& assets, const std::string& root, pf:
     int h = m.open(file, (int)f.size, err);
     if (h < 0) return err;
     into = [&m, h](std::string_view s, double wrap) {
-      pf::TextExtent e = m.measure(h, s, wrap, pf::Align::Center);
+      pf::TextExtent e = m.measure(h, s, wrap);
       return TextBox{e.w, e.h, std::move(e.lines), std::move(e.lineW)};
     };
     return "";

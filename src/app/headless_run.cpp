@@ -125,7 +125,7 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
       opened[d.font] = file.empty() ? -1 : measure.open(file, (int)f.size, why);
     }
     if (opened[d.font] < 0) return;
-    pf::TextExtent e = measure.measure(opened[d.font], d.s, d.wrap, d.align);
+    pf::TextExtent e = measure.measure(opened[d.font], d.s, d.wrap);
     w = e.w;
     h = e.h;
   };

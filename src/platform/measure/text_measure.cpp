@@ -1,5 +1,7 @@
 #include "platform/measure/text_measure.h"
 
+#include "platform/common/text_lines.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,16 +25,6 @@ bool fileThere(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// One code point from UTF-8 (a bad byte counts as one character).
-size_t step(std::string_view s, size_t i, uint32_t& c) {
-  unsigned char b = (unsigned char)s[i];
-  size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-  if (i + n > s.size()) n = 1;
-  c = n == 1 ? b : b & (0xFF >> (n + 1));
-  for (size_t k = 1; k < n; ++k) c = c << 6 | ((unsigned char)s[i + k] & 0x3F);
-  return n;
-}
-
 }  // namespace
 
 struct TextMeasure::Impl {
@@ -40,7 +32,7 @@ struct TextMeasure::Impl {
   struct Font {
     FT_Face face = nullptr;
     hb_font_t* hb = nullptr;
-    int height = 0, lineSkip = 0;
+    int lineSkip = 0;
   };
   std::vector<Font> fonts;
   hb_buffer_t* buf = nullptr;
@@ -54,9 +46,8 @@ struct TextMeasure::Impl {
     if (lib) FT_Done_FreeType(lib);
   }
 
-  // The width of s laid out on one line; with `limit` > 0, also how many
-  // glyphs from the start stay within it.
-  long size(int font, std::string_view s, long limit, int* fitting) const {
+  // The width of s laid out on one line.
+  long size(int font, std::string_view s) const {
     const Font& f = fonts[font];
     hb_buffer_clear_contents(buf);
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
@@ -67,7 +58,6 @@ struct TextMeasure::Impl {
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
     long x = 0, minx = 0, maxx = 0;
-    int count = 0;
     for (unsigned i = 0; i < n; ++i) {
       long left = 0, width = 0;
       if (FT_Load_Glyph(f.face, info[i].codepoint, FT_LOAD_DEFAULT) == 0) {
@@ -79,12 +69,7 @@ struct TextMeasure::Impl {
       x += pos[i].x_advance;
       minx = std::min(minx, px);
       maxx = std::max(maxx, px + width);
-      if (limit > 0) {
-        if (std::max(maxx, floor6(x)) - minx > limit) break;
-        ++count;
-      }
     }
-    if (fitting) *fitting = count;
     maxx = std::max(maxx, floor6(x));
     return maxx - minx;
   }
@@ -113,7 +98,6 @@ int TextMeasure::open(const std::string& file, int px, std::string& err) {
     return -1;
   }
   FT_Fixed scale = f.face->size->metrics.y_scale;
-  f.height = (int)ceil6(FT_MulFix(f.face->ascender - f.face->descender, scale));
   f.lineSkip = (int)ceil6(FT_MulFix(f.face->height, scale));
   f.hb = hb_ft_font_create(f.face, nullptr);
   hb_ft_font_set_load_flags(f.hb, FT_LOAD_DEFAULT);
@@ -123,7 +107,7 @@ int TextMeasure::open(const std::string& file, int px, std::string& err) {
 
 double TextMeasure::width(int font, std::string_view line) const {
   if (font < 0 || font >= (int)impl_->fonts.size()) return 0;
-  return (double)impl_->size(font, line, 0, nullptr);
+  return (double)impl_->size(font, line);
 }
 
 double TextMeasure::lineSkip(int font) const {
@@ -131,69 +115,18 @@ double TextMeasure::lineSkip(int font) const {
   return impl_->fonts[font].lineSkip;
 }
 
-TextExtent TextMeasure::measure(int font, std::string_view text, double wrap, Align align) const {
+TextExtent TextMeasure::measure(int font, std::string_view text, double wrap) const {
   TextExtent out;
   if (font < 0 || font >= (int)impl_->fonts.size() || text.empty()) return out;
-  const Impl::Font& f = impl_->fonts[font];
-  std::string s(text);
-  std::replace(s.begin(), s.end(), '#', '\n');
-  long limit = wrap > 0 ? std::max(1L, (long)(wrap + 0.5)) : 0;
-  long width = impl_->size(font, s, 0, nullptr);
-
-  // Cut into lines: at each line break, and with a wrap width at the last
-  // blank before the line grows too wide (inside a word when it has none).
-  std::vector<std::pair<size_t, size_t>> lines;  // start, length
-  size_t at = 0;
-  do {
-    size_t start = at, end = s.size();
-    int fits = 0;
-    if (limit > 0) impl_->size(font, std::string_view(s).substr(start), limit, &fits);
-    if (limit > 0) fits = std::max(fits, 1);  // at least one character a line
-    size_t cut = std::string::npos;
-    int count = 0;
-    bool broke = false;
-    while (at < s.size()) {
-      uint32_t c;
-      at += step(s, at, c);
-      ++count;
-      bool delim = limit > 0 ? (c == ' ' || c == '\t' || c == '\r' || c == '\n') : c == '\n';
-      if (delim) {
-        cut = at;
-        if (c == '\n' || c == '\r') {
-          end = at - 1;
-          broke = true;
-          break;
-        }
-      }
-      if (limit > 0 && count == fits) break;
-    }
-    if (!broke && cut != std::string::npos && at < s.size()) {
-      at = cut;
-      end = cut - 1;
-    } else if (!broke) {
-      end = at;
-    }
-    lines.push_back({start, end - start});
-  } while (at < s.size());
-
-  for (auto [start, len] : lines) {
-    out.lines.push_back(s.substr(start, len));
-    out.lineW.push_back((double)impl_->size(font, out.lines.back(), 0, nullptr));
+  auto width = [&](const std::string& line) { return line.empty() ? 0.0 : (double)impl_->size(font, line); };
+  out.lines = breakLines(text, wrap, width);
+  for (const std::string& line : out.lines) {
+    out.lineW.push_back(width(line));
+    out.w = std::max(out.w, out.lineW.back());
   }
-  int n = (int)lines.size();
-  if (limit == 0) {
-    if (n > 1) {
-      width = 1;
-      for (double w : out.lineW) width = std::max(width, (long)w);
-    }
-  } else if (n > 1 || align != Align::Left) {
-    width = limit;
-  } else {
-    width = std::min(width, limit);
-  }
-  out.w = (double)width;
-  out.lineH = f.lineSkip;
-  out.h = (double)(std::max(f.height, f.lineSkip) + f.lineSkip * (n - 1));
+  out.lineH = impl_->fonts[font].lineSkip;
+  // The desktop draws nothing for a text without ink.
+  out.h = out.w > 0 ? out.lineH * (double)out.lines.size() : 0;
   return out;
 }
 

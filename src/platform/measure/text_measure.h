@@ -1,14 +1,13 @@
 // How much room a text takes when drawn: the lines a '#' or a wrap width
-// makes and their widths, with the font the game draws it in. Measured with
-// FreeType and HarfBuzz as the desktop's text rasteriser lays it out, so a
-// text measured here covers exactly the pixels the desktop fills.
+// makes and their widths, with the font the game draws it in. Widths come
+// from FreeType and HarfBuzz as the desktop's text rasteriser measures them,
+// lines break where the desktop breaks them (pf::breakLines), so a text
+// measured here covers the box the desktop draws it in.
 #pragma once
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace pf {
 
@@ -32,9 +31,8 @@ class TextMeasure {
   double width(int font, std::string_view line) const;
   double lineSkip(int font) const;
   // '#' breaks the line; wrap > 0 also breaks at blanks so no line is
-  // wider. A wrapped text is laid out wrap wide (left-aligned and on one
-  // line: as wide as it is, up to the wrap width).
-  TextExtent measure(int font, std::string_view s, double wrap = 0, Align align = Align::Center) const;
+  // wider. The box is the widest line wide and a line spacing a line tall.
+  TextExtent measure(int font, std::string_view s, double wrap = 0) const;
 
  private:
   struct Impl;
