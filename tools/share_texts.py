@@ -6,7 +6,8 @@
 
 Writes every share text (levels 2 to 200) from its card and the store-page
 address in assets/settings.toml: the card on one line, the invitation to
-download the game, the address. Refuses a card that stands twice.
+download the game, the address. Refuses a card that stands twice, and joins
+an attribution's dash to the name with a no-break space.
 """
 import os
 import sys
@@ -89,6 +90,8 @@ def main(args):
     for lv in levels:
         if "quote" not in lv:
             continue
+        # An attribution's dash stays with the name: no line of a card ends with it.
+        lv["quote"] = lv["quote"].replace(" \u2013 ", " \u2013\u00a0")
         key = " ".join(lv["quote"].replace("#", " ").split())
         if key in seen:
             sys.exit(f"level {lv['level']}: the same card as level {seen[key]}")
