@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/check_levels.h"
 #include "game/content/content.h"
 #include "game/layout.h"
 #include "game/settings.h"
@@ -253,6 +254,17 @@ TEST_F(Shipped, CardsAndShareTexts) {
       EXPECT_EQ(s, line + " \r\nDownload dan Mainkan game Velkaro. \r\n" + settings.storePage) << i;
   }
   EXPECT_EQ(L[200]["quote"].s, "SELAMAT!!!# Nantikan Level Selanjutnya!");
+}
+
+// The shipped file against every check at once, texts fitting their panels
+// among them (the same run the writers use).
+TEST(ShippedChecks, PassesEveryCheckOfTheLevelData) {
+  std::string err;
+  std::vector<std::string> faults = vk::levelFaults(VELKARO_SOURCE_DIR, "", err);
+  ASSERT_EQ(err, "");
+  std::string all;
+  for (const std::string& f : faults) all += f + "\n";
+  EXPECT_EQ(all, "");
 }
 
 TEST_F(Shipped, SpecialTilesAppearSomewhere) {
