@@ -786,24 +786,26 @@ def _next():
         # the track and its fill
         tx, ty, tw, th = x + 4, y + 4, w - 8, h - 8
         svg.rect(tx, ty, tw, th, th / 2, fill="#1B2E66")
+        # frames 1 and 2 fill a third and two thirds; 3 (the one-tap button) and 4 are whole
         if k:
+            part = min(k, 3) / 3
             pts = rr_points(tx, ty, tw, th, th / 2, 12)
-            if k < 4:
-                pts = clip_right(pts, tx + tw * k / 4)
+            if part < 1:
+                pts = clip_right(pts, tx + tw * part)
             svg.path(pts_path(pts), fill=svg.vgrad("#FFB347", "#FF7A2F"))
             gl = rr_points(tx + 3, ty + 2, tw - 6, th * 0.42, th * 0.21, 8)
-            if k < 4:
-                gl = clip_right(gl, tx + tw * k / 4 - 2)
+            if part < 1:
+                gl = clip_right(gl, tx + tw * part - 2)
             if len(gl) > 2:
                 svg.path(pts_path(gl), fill=WHITE, opacity=0.28)
-        # four notches showing the steps
-        for i in range(1, 4):
-            xx = tx + tw * i / 4
-            svg.line(xx, ty + th - 5, xx, ty + th - 2, stroke=WHITE, stroke_width=1.5, opacity=0.35,
-                     stroke_linecap="round")
+        if k < 3:  # notches showing the steps still to tap
+            for i in range(1, 3):
+                xx = tx + tw * i / 3
+                svg.line(xx, ty + th - 5, xx, ty + th - 2, stroke=WHITE, stroke_width=1.5, opacity=0.35,
+                         stroke_linecap="round")
         cy = y + h / 2
         tw_ = label(svg, "LANJUT", 76, cy, 19, "#1B2E66", max_w=100)
-        ax = 76 + tw_ / 2 + 14
+        ax = 76 + tw_ / 2 + 14  # the arrow after the word
         for dy, col, op in ((1.5, "#10204A", 0.5), (0, WHITE, 1)):
             svg.path("M%s %sL%s %sL%s %s" % (num(ax - 5), num(cy - 7 + dy), num(ax + 3), num(cy + dy), num(ax - 5),
                                                num(cy + 7 + dy)),
@@ -961,6 +963,14 @@ def _glabels():
             label(svg, "LEVEL " + group_range(g), 120, cy, 19, col, max_w=176)
         frames.append(svg)
     return frames
+
+
+@sprite("map_title")
+def _map_title():
+    svg = Svg(240, 44)
+    cy = ribbon(svg, 240, 44, "#2A9DB0")
+    label(svg, "PILIH LEVEL", 120, cy, 19, "#2A9DB0", max_w=176)
+    return [svg]
 
 
 @sprite("level_tile")

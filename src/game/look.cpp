@@ -36,6 +36,8 @@ class VelkaroLook : public eng::Look {
     const eng::Assets& a = rt.assets();
     bgLevel_ = a.sprite("bg_level");
     bgCard_ = a.sprite("bg_card");
+    bgMap_ = a.sprite("bg_map");
+    mapTitle_ = a.sprite("map_title");
     riddleCard_ = a.sprite("riddle_card");
     clueCard_ = a.sprite("clue_card");
     cardPanel_ = a.sprite("card_panel");
@@ -66,6 +68,7 @@ class VelkaroLook : public eng::Look {
     if (rt.screenAge() == 0) riddleLines_ = 0, clue_ = -1, shown_ = nullptr;
     if (bg == bgLevel_) drawRiddleCards(rt);
     else if (bg == bgCard_) drawCard(rt);
+    else if (bg == bgMap_) rt.artSprite(mapTitle_, 0, 200, 86, 1, pf::kNoTint);  // where groups title theirs
   }
 
   eng::Motion motion(const eng::Runtime& rt, const eng::Element& e) override {
@@ -162,6 +165,7 @@ class VelkaroLook : public eng::Look {
     if (h && clue_ >= 0) rt.artSprite(clueCard_, clue_, 8, 250, 1, pf::kNoTint);
   }
 
+  int bgMap_ = -1, mapTitle_ = -1;
   int bgLevel_ = -1, bgCard_ = -1, riddleCard_ = -1, clueCard_ = -1, cardPanel_ = -1, hand_ = -1;
   eng::KindId hint_ = -1, line_ = -1, wrong_ = -1, card_ = -1;
   std::vector<bool> press_, pop_;
