@@ -133,6 +133,7 @@ void wantPictures(int screen) {
       int sp = app->rt->kindSprite(p.kind);
       if (sp >= 0) w.push_back(sp);
     }
+    if (const eng::Look* look = app->rt->look()) look->pictures(def.background, w);
     w.push_back(-1);  // the end of one screen's pictures
   }
   vk_want(w.data(), (int)w.size(), app->rt->screen(screen).background);

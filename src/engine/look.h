@@ -5,6 +5,7 @@
 // keeps what the elements themselves drew.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -37,6 +38,9 @@ class Look {
   virtual Motion motion(const Runtime&, const Element&) { return {}; }
   // After the elements, before the message boxes.
   virtual void over(Runtime&) {}
+  // The pictures it may draw on a screen with this background, for a
+  // backend that makes pictures ready before a screen needs them.
+  virtual void pictures(int /*background*/, std::vector<int>& /*out*/) const {}
 };
 
 // Easing helpers for looks: t runs 0..1.

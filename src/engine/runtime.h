@@ -84,6 +84,7 @@ class Runtime {
   void recordDraws(bool on) { record_ = on; }
   // The game's look (pressed looks, motion, fades); none: drawn as the elements draw.
   void setLook(Look* look) { look_ = look; }
+  const Look* look() const { return look_; }
 
   // Runs one frame with the input that arrived since the last one.
   // The first call starts the game on the first screen.

@@ -63,6 +63,12 @@ class VelkaroLook : public eng::Look {
 
   int fadeFrames() const override { return kFade; }
 
+  void pictures(int background, std::vector<int>& out) const override {
+    if (background == bgLevel_) out.insert(out.end(), {riddleCard_, clueCard_, hand_});
+    else if (background == bgCard_) out.push_back(cardPanel_);
+    else if (background == bgMap_) out.push_back(mapTitle_);
+  }
+
   void under(eng::Runtime& rt) override {
     const int bg = rt.currentScreen() >= 0 ? rt.screen(rt.currentScreen()).background : -1;
     if (rt.screenAge() == 0) riddleLines_ = 0, clue_ = -1, shown_ = nullptr;
