@@ -91,7 +91,7 @@ TEST(Promo, TilesNameTheProductThenOpenItsPage) {
     std::string url;
   } cases[] = {
       {"rmmain", "oSundalop", "Install Sundalop", s.sundalop1}, {"rmmore", "oad1", "Instal Sundalop", s.sundalop2},
-      {"rmmore", "oad3", "Instal Sundalop", s.sundalop3},       {"rmain", "oiklanku", "Instal Sundalop", s.sundalop4},
+      {"rmteaser", "oad3", "Instal Sundalop", s.sundalop3},       {"rmain", "oiklanku", "Instal Sundalop", s.sundalop4},
       {"rmmore", "oInstal", "Instal Pirokesta", s.pirokesta},   {"rmmore", "oLumbravi", "Install Lumbravi", s.lumbravi},
       {"rmmore", "oad2", "Instal Tokanesh", s.tokanesh},        {"rmLevel1", "oiklanku2", "Instal Tokanesh", s.tokanesh},
       {"rmLevel3", "oVelkaro2", "Instal Velkaro?", s.velkaro2}, {"rmlevel4", "oDravuleno", "Instal Dravuleno", s.dravuleno},

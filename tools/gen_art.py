@@ -635,7 +635,7 @@ def m_lantern(svg, cx, cy, s):
 LUMBRAVI = dict(name="Lumbravi", color="#6A3A8C", tag="Lampion penerang malam", motif=m_lantern)
 
 PRODUCTS = [
-    dict(name="Sundalop", color="#17A589", tag="Kuis survei paling seru!", motif=m_survey),
+    dict(name="Sundalop", color="#17A589", tag="Tebak jawaban terbanyak!", motif=m_survey),
     dict(name="Pirokesta", color="#EA5033", tag="Pesta kembang api seru!", motif=m_fireworks),
     dict(name="Tokanesh", color="#7A4ED6", tag="Susun balok, asah otak!", motif=m_blocks),
     dict(name="Dravuleno", color="#2C4AA6", tag="Jelajah negeri rembulan", motif=m_moon),
@@ -1006,7 +1006,7 @@ def _share_fb():
         def icon(svg, cx, cy, s, col=col):
             svg.rect(cx - s / 2, cy - s / 2, s, s, s * 0.24, fill=WHITE)
             ic_share_nodes(svg, cx, cy, s * 0.9, col=col)
-        frames.append(pill_button(150, 56, col, "SHARE", 19, icon=icon, icon_w=26, depth=5, pad=18))
+        frames.append(pill_button(150, 56, col, "TANTANG", 17, icon=icon, icon_w=26, depth=5, pad=16))
     return frames
 
 
@@ -1083,43 +1083,113 @@ def _promo_tile():
     return frames
 
 
-@sprite("promo_small")
-def _promo_small():
-    frames = []
-    # the fourth small tile is Lumbravi, Dravuleno's sister game
-    for p in PRODUCTS[:3] + [LUMBRAVI]:
-        svg = Svg(96, 96)
-        col = p["color"]
-        raised(svg, 2, 2, 92, 92, 16, "#E7E2F2", depth=4, gloss=0, face=svg.vgrad("#FFFFFF", "#F4F1FA"))
-        medallion(svg, 48, 36, 26, p)
-        svg.text(p["name"], 48, 77, 13, dark(col, 0.1), max_w=80)
-        frames.append(svg)
-    return frames
-
-
 def install_pill(svg, cx, cy, w, h, text="INSTAL", col="#FFC83D", ink="#4A2A00", size=None):
     raised(svg, cx - w / 2, cy - h / 2, w, h, (h - 3) / 2, col, depth=3, drop=0.18)
     svg.text(text, cx, cy - 1.5, size or h * 0.42, ink, max_w=w - 14)
 
 
-@sprite("promo_banner")
-def _promo_banner():
+def m_letter_tiles(svg, cx, cy, s, letters):
+    """Two cream letter tiles, leaning on each other: a word game's sign."""
+    for i, (ch, ang) in enumerate(zip(letters, (-10, 8))):
+        tx, ty = cx + (i - 0.5) * s * 0.42, cy + (0.02 if i else -0.04) * s
+        w = s * 0.38
+        pts = rotate_pts(rr_points(tx - w / 2, ty - w * 0.55, w, w * 1.1, w * 0.2, 6), ang, tx, ty)
+        svg.path(pts_path([(x, y + s * 0.03) for x, y in pts]), fill="#C99A4E")
+        svg.path(pts_path(pts), fill="#FFF3D6")
+        svg.text(ch, tx, ty, w * 0.62, INK)
+
+
+def m_paint(svg, cx, cy, s):
+    """Drops of paint in a ring: a colour game's sign."""
+    cols = ["#FF6F91", "#FFC83D", "#4ED6B8", "#6FC3FF", "#C9A2FF"]
+    for i, col in enumerate(cols):
+        a = math.radians(-90 + i * 72)
+        x, y = cx + s * 0.24 * math.cos(a), cy + s * 0.24 * math.sin(a)
+        svg.circle(x, y + s * 0.02, s * 0.13, fill=dark(col, 0.3))
+        svg.circle(x, y, s * 0.13, fill=col)
+        svg.circle(x - s * 0.04, y - s * 0.04, s * 0.04, fill=WHITE, opacity=0.5)
+
+
+VELKARO2 = dict(name="Velkaro", color="#2E338C", tag="Tebak-tebakan, edisi kedua!",
+                motif=lambda svg, cx, cy, s: m_letter_tiles(svg, cx, cy, s, "VK"))
+# the sister games that the game names nowhere: "a new game", each with its own sign
+NEW_WORDS = dict(name="Game Baru", color="#0F8A6A", tag="Main kata-kata, gratis!",
+                 motif=lambda svg, cx, cy, s: m_letter_tiles(svg, cx, cy, s, "AB"))
+NEW_NUMBERS = dict(name="Game Baru", color="#D9822B", tag="Main angka-angka, gratis!",
+                   motif=lambda svg, cx, cy, s: m_letter_tiles(svg, cx, cy, s, "12"))
+NEW_COLOURS = dict(name="Game Baru", color="#C2417A", tag="Main warna-warni, gratis!", motif=m_paint)
+
+
+def twinkles(svg, spots, k):
+    """Frame k of a promotion: its k-th twinkle bright, the others faint, so a tile
+    whose frames turn seems to glitter while it always shows its own game."""
+    for i, (x, y, r) in enumerate(spots):
+        lit = i == k % len(spots)
+        sparkle(svg, x, y, r * (1 if lit else 0.5), "#FFE27A" if lit else WHITE, opacity=1 if lit else 0.55)
+
+
+SMALL_SPOTS = [(14, 14, 7), (82, 12, 6), (84, 62, 6), (12, 64, 6)]
+
+
+def small_tile(p, k):
+    svg = Svg(96, 96)
+    col = p["color"]
+    raised(svg, 2, 2, 92, 92, 16, "#E7E2F2", depth=4, gloss=0, face=svg.vgrad("#FFFFFF", "#F4F1FA"))
+    medallion(svg, 48, 36, 26, p)
+    svg.text(p["name"], 48, 77, 13, dark(col, 0.1), max_w=80)
+    twinkles(svg, SMALL_SPOTS, k)
+    return svg
+
+
+def small_tiles(p):
+    return lambda: [small_tile(p, k) for k in range(4)]
+
+
+for _name, _p in (("promo_sundalop", PRODUCTS[0]), ("promo_pirokesta", PRODUCTS[1]),
+                  ("promo_tokanesh", PRODUCTS[2]), ("promo_new", NEW_NUMBERS)):
+    sprite(_name)(small_tiles(_p))
+
+
+@sprite("promo_lumbravi")
+def _promo_lumbravi():
+    """Lumbravi's tile is a little word puzzle: the game writes its teaser word
+    ("C _ _ _ T", 69 units wide, 60 to 79 down the tile) into the strip at its foot."""
+    p = LUMBRAVI
+    col = p["color"]
     frames = []
-    for p in PRODUCTS:
-        svg = Svg(360, 100)
-        col = p["color"]
-        svg.rect(0, 0, 360, 100, 0, fill=svg.lin([(0, light(col, 0.08)), (1, dark(col, 0.25))], 0, 0, 1, 1))
-        for i in range(6):
-            svg.circle(300 - i * 70, 100 + (i % 2) * 20, 50 + 12 * (i % 3), fill=WHITE, opacity=0.05)
-        svg.rect(0, 0, 360, 3, 0, fill=YELLOW)
-        svg.rect(12, 12, 76, 76, 18, fill=dark(col, 0.35))
-        svg.rect(12, 10, 76, 76, 18, fill=svg.vgrad(light(col, 0.2), col))
-        p["motif"](svg, 50, 48, 54)
-        svg.text(p["name"], 102, 38, 24, WHITE, anchor="start", max_w=150, shadow=dark(col, 0.5), shadow_dy=1.6)
-        svg.text(p["tag"], 102, 66, 12, "#FFF6E0", anchor="start", max_w=146)
-        install_pill(svg, 302, 52, 94, 38)
+    for k in range(4):
+        svg = Svg(96, 96)
+        raised(svg, 2, 2, 92, 92, 16, "#E7E2F2", depth=4, gloss=0, face=svg.vgrad("#FFFFFF", "#F4F1FA"))
+        svg.text(p["name"], 48, 12, 11, dark(col, 0.1), max_w=80)
+        medallion(svg, 48, 36, 15, p)
+        svg.rect(7, 56, 82, 28, 8, fill="#FFF6DC")
+        svg.rect(7.6, 56.6, 80.8, 26.8, 7.4, fill="none", stroke=light(col, 0.45), stroke_width=1.2)
+        twinkles(svg, [(16, 30, 5), (80, 30, 5), (84, 44, 4), (12, 44, 4)], k)
         frames.append(svg)
     return frames
+
+
+def banner(p, k):
+    svg = Svg(360, 100)
+    col = p["color"]
+    svg.rect(0, 0, 360, 100, 0, fill=svg.lin([(0, light(col, 0.08)), (1, dark(col, 0.25))], 0, 0, 1, 1))
+    for i in range(6):
+        svg.circle(300 - i * 70, 100 + (i % 2) * 20, 50 + 12 * (i % 3), fill=WHITE, opacity=0.05)
+    svg.rect(0, 0, 360, 3, 0, fill=YELLOW)
+    svg.rect(12, 12, 76, 76, 18, fill=dark(col, 0.35))
+    svg.rect(12, 10, 76, 76, 18, fill=svg.vgrad(light(col, 0.2), col))
+    p["motif"](svg, 50, 48, 54)
+    svg.text(p["name"], 102, 38, 24, WHITE, anchor="start", max_w=150, shadow=dark(col, 0.5), shadow_dy=1.6)
+    svg.text(p["tag"], 102, 66, 12, "#FFF6E0", anchor="start", max_w=146)
+    install_pill(svg, 302, 52, 94, 38)
+    twinkles(svg, [(92, 16, 7), (250, 20, 6), (346, 84, 6), (240, 86, 5)], k)
+    return svg
+
+
+for _name, _p in (("banner_sundalop", PRODUCTS[0]), ("banner_tokanesh", PRODUCTS[2]),
+                  ("banner_dravuleno", PRODUCTS[3]), ("banner_velkaro", VELKARO2),
+                  ("banner_new_words", NEW_WORDS), ("banner_new_colours", NEW_COLOURS)):
+    sprite(_name)(lambda p=_p: [banner(p, k) for k in range(4)])
 
 
 @sprite("promo_exit")

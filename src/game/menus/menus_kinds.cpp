@@ -203,6 +203,7 @@ void registerMenuKinds(eng::Runtime& rt) {
   reg<OLink>(rt, "olinkshare", "btn_share_small", rt.screenNamed("rmshare"));
   reg<OLink>(rt, "olinkmore", "btn_more", rt.screenNamed("rmmore"));
   reg<OLink>(rt, "olinkquiz", "btn_quiz", rt.screenNamed("rmteaser"));
+  reg<OLink>(rt, "omore", "btn_back", rt.screenNamed("rmmore"));
 }
 
 }  // namespace vk

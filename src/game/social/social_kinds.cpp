@@ -108,6 +108,7 @@ class OPage : public Kind {
 // The promotion tiles: a touch going down names the product, then its page opens.
 struct PromoRow {
   const char* kind;
+  const char* sprite;   // its own game's pictures: every frame shows that game
   const char* message;  // nullptr: none
   Link page;
   int frame;       // -1: as placed
@@ -118,19 +119,19 @@ struct PromoRow {
 };
 
 const PromoRow kPromos[] = {
-    {"oSundalop", "Install Sundalop", &Settings::sundalop1, -1, -1, -1, -1, false, true, false, false},
-    {"oad1", "Instal Sundalop", &Settings::sundalop2, 0, 0.01, -1, -1, false, false, false, false},
-    {"oad3", "Instal Sundalop", &Settings::sundalop3, 0, 0.01, -1, -1, false, false, false, false},
-    {"oiklanku", "Instal Sundalop", &Settings::sundalop4, 0, 0.01, 0, 540, false, false, false, false},
-    {"oInstal", "Instal Pirokesta", &Settings::pirokesta, 3, 0, -1, -1, false, false, true, false},
-    {"oLumbravi", "Install Lumbravi", &Settings::lumbravi, 3, 0, -1, -1, false, false, false, true},
-    {"oad2", "Instal Tokanesh", &Settings::tokanesh, 0, 0.02, -1, -1, false, false, false, false},
-    {"oiklanku2", "Instal Tokanesh", &Settings::tokanesh, 0, 0.02, 0, 540, false, false, false, false},
-    {"oVelkaro2", "Instal Velkaro?", &Settings::velkaro2, 1, 0.02, 0, 540, false, false, false, false},
-    {"oDravuleno", "Instal Dravuleno", &Settings::dravuleno, 0, 0.02, 0, 540, false, false, false, false},
-    {"opromo1", nullptr, &Settings::promo1, -1, -1, 0, 540, false, false, false, false},
-    {"opromo2", nullptr, &Settings::promo2, -1, -1, -1, -1, false, false, false, false},
-    {"opromo3", nullptr, &Settings::promo3, 0, 0.007, 0, 540, true, false, false, false},
+    {"oSundalop", "promo_tile", "Install Sundalop", &Settings::sundalop1, -1, -1, -1, -1, false, true, false, false},
+    {"oad1", "promo_sundalop", "Instal Sundalop", &Settings::sundalop2, 0, 0.01, -1, -1, false, false, false, false},
+    {"oad3", "promo_sundalop", "Instal Sundalop", &Settings::sundalop3, 0, 0.01, -1, -1, false, false, false, false},
+    {"oiklanku", "banner_sundalop", "Instal Sundalop", &Settings::sundalop4, 0, 0.01, 0, 540, false, false, false, false},
+    {"oInstal", "promo_pirokesta", "Instal Pirokesta", &Settings::pirokesta, 3, 0, -1, -1, false, false, true, false},
+    {"oLumbravi", "promo_lumbravi", "Install Lumbravi", &Settings::lumbravi, 3, 0, -1, -1, false, false, false, true},
+    {"oad2", "promo_tokanesh", "Instal Tokanesh", &Settings::tokanesh, 0, 0.02, -1, -1, false, false, false, false},
+    {"oiklanku2", "banner_tokanesh", "Instal Tokanesh", &Settings::tokanesh, 0, 0.02, 0, 540, false, false, false, false},
+    {"oVelkaro2", "banner_velkaro", "Instal Velkaro?", &Settings::velkaro2, 1, 0.02, 0, 540, false, false, false, false},
+    {"oDravuleno", "banner_dravuleno", "Instal Dravuleno", &Settings::dravuleno, 0, 0.02, 0, 540, false, false, false, false},
+    {"opromo1", "banner_new_words", nullptr, &Settings::promo1, -1, -1, 0, 540, false, false, false, false},
+    {"opromo2", "promo_new", nullptr, &Settings::promo2, -1, -1, -1, -1, false, false, false, false},
+    {"opromo3", "banner_new_colours", nullptr, &Settings::promo3, 0, 0.007, 0, 540, true, false, false, false},
 };
 
 class OPromo : public Kind {
@@ -181,6 +182,7 @@ class OFPetunjuk : public Kind {
  public:
   explicit OFPetunjuk(const eng::Named* jawaban) : jawaban_(jawaban) {}
   void onCreate() override {
+    layer = 1;  // its texts over the answer bars it makes
     timer[0] = 20;
     timer[1] = 40;
     timer[2] = 60;
@@ -226,10 +228,7 @@ void registerSocialKinds(eng::Runtime& rt) {
     reg<OShare>(rt, r.kind, r.sprite, &r);
   reg<OPage>(rt, "orate1", "btn_rate", "Beri Bintang 5", &Settings::storePage, 0.008);
   reg<OPage>(rt, "osaya", "btn_saya", "Kirim Saran melalui FB", &Settings::developerProfile, 0.0);
-  for (const PromoRow& r : kPromos) {
-    const char* sprite = r.pulse ? "promo_tile" : (r.px == 0 ? "promo_banner" : "promo_small");
-    reg<OPromo>(rt, r.kind, sprite, &r);
-  }
+  for (const PromoRow& r : kPromos) reg<OPromo>(rt, r.kind, r.sprite, &r);
   reg<OXit>(rt, "oxit", "promo_exit");
   reg<OJawaban>(rt, "ojawaban", "answer_bar");
   reg<OFPetunjuk>(rt, "ofpetunjuk", nullptr, rt.kindNamed("ojawaban"));

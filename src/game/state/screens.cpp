@@ -181,18 +181,25 @@ std::string buildScreens(eng::Runtime& rt) {
       .put("obmain")
       .put("oprev", kBackX, kBackY)
       .put("oshare2")
+      // each game once: Sundalop, Pirokesta, Tokanesh; a new game, and Lumbravi's
+      // word puzzle in the middle, under its teaser word
       .put("oad1", 24, 190)
-      .put("oad3", 132, 190)
+      .put("oInstal", 132, 190)
       .put("oad2", 240, 190)
-      .put("oInstal", 24, 300)
+      .put("opromo2", 24, 300)
       .put("oLumbravi", 132, 300)
-      .put("opromo2", 240, 300)
       .put("oshare6")
       .put("olinkquiz", 186, 408)
       .put("oNext", 180, 500)
       .add();
   Builder(rt, "rmpromo", "bg_promo").put("oxit", 40, 140).add();
-  Builder(rt, "rmteaser", "bg_teaser").put("obmain").put("ofpetunjuk").add();
+  // The quiz's teaser, with the quiz's own tile under its answers and a way back to the other games.
+  Builder(rt, "rmteaser", "bg_teaser")
+      .put("obmain")
+      .put("ofpetunjuk")
+      .put("omore", 16, 316)
+      .put("oad3", 132, 306)
+      .add();
   return unknown;
 }
 
