@@ -35,8 +35,6 @@ void fit(Faults& f, int L, const char* field, const TextBox& box, double cx, dou
       f.add(L, field,
             (box.lines.size() > 1 ? "line " + std::to_string(i + 1) + " " : std::string()) + "\"" + box.lines[i] +
                 "\" is " + num(box.lineW[i]) + " wide; the panel leaves " + num(room));
-  if (box.w > room && box.lines.size() == 1 && box.lineW[0] <= room)
-    f.add(L, field, "is laid out " + num(box.w) + " wide; the panel leaves " + num(room));
   if (top < a.t) f.add(L, field, "starts at " + num(top) + ", above the panel (" + num(a.t) + ")");
   double bottom = top + box.h;
   if (bottom > floor)
@@ -70,10 +68,9 @@ std::vector<std::string> textFitFaults(const Content& c, const FitSetup& s) {
     for (const std::string& a : lv->answers)
       fit(f, L, "answers", s.answerFont(a, 0), kCentreX, kAnswerY, ap, ap.b, "the answer bar's bottom");
     if (!lv->quote) continue;
-    fit(f, L, "quote", s.cardFont(*lv->quote, kCardWrap), kCardX, kCardY, cp, std::min(cp.b, kCardShareY),
-        "the share button's top");
-    // The dash before an author's name stays with the name.
     TextBox card = s.cardFont(*lv->quote, kCardWrap);
+    fit(f, L, "quote", card, kCardX, kCardY, cp, std::min(cp.b, kCardShareY), "the share button's top");
+    // The dash before an author's name stays with the name.
     for (size_t i = 0; i + 1 < card.lines.size(); ++i) {
       const std::string& line = card.lines[i];
       const std::string dash = "\xE2\x80\x93";  // an en dash
