@@ -6,12 +6,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <new>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 #include "game/content/content.h"
 #include "game/game.h"
@@ -86,6 +90,8 @@ struct RecordedGame {
   ~RecordedGame() {
     rt.reset();
     std::fclose(sink);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
   void frame(const std::vector<pf::Input>& in = {}) { rt->frame(in); }
   void go(const std::string& screen, int skor) {
@@ -108,9 +114,21 @@ struct RecordedGame {
   }
 };
 
-std::string scratch() {
-  char t[] = "/tmp/velkaro-bench-XXXXXX";
-  return mkdtemp(t);
+std::string scratch(const char* parent = "/tmp") {
+  std::string t = std::string(parent) + "/velkaro-bench-XXXXXX";
+  return mkdtemp(t.data()) ? t : "";
+}
+
+// Where the playthrough keeps its data folder: on a disk, or in memory.
+struct Place {
+  const char* dir;
+  bool tmpfs;
+};
+const Place kPlaces[] = {{"/var/tmp", false}, {"/dev/shm", true}};
+
+bool isTmpfs(const char* dir) {
+  struct statfs fs;
+  return ::statfs(dir, &fs) == 0 && fs.f_type == TMPFS_MAGIC;
 }
 
 // The level screen with the most elements.
@@ -149,11 +167,17 @@ void BM_MapFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 
-// From the menu through every level: tiles, Enter, the verdict, the card and Next.
+// From the menu through every level: tiles, Enter, the verdict, the card and
+// Next; the data folder (every progress save) on a disk or on tmpfs.
 void BM_Playthrough(benchmark::State& st) {
+  const Place& place = kPlaces[st.range(0)];
+  if (isTmpfs(place.dir) != place.tmpfs) {
+    st.SkipWithError((std::string(place.dir) + (place.tmpfs ? " is not tmpfs" : " is not on a disk")).c_str());
+    return;
+  }
   for (auto _ : st) {
     st.PauseTiming();
-    RecordedGame s(scratch());
+    RecordedGame s(scratch(place.dir));
     st.ResumeTiming();
     for (int i = 0; i < 91; ++i) s.frame();
     s.tap("olinkmap");
@@ -179,7 +203,7 @@ void BM_Playthrough(benchmark::State& st) {
     }
   }
 }
-BENCHMARK(BM_Playthrough)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Playthrough)->Arg(0)->Arg(1)->ArgNames({"tmpfs"})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadData(benchmark::State& st) {
   std::string levels = readAll(std::string(VELKARO_SOURCE_DIR) + "/content/levels.toml");
@@ -198,14 +222,18 @@ class Table : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
+      // Repeated runs: their median only.
+      if (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median" : r.repetitions > 1) continue;
       double us = r.GetAdjustedRealTime();  // in the benchmark's unit
       std::string n = r.benchmark_name();
       if (n.rfind("BM_LevelFrame", 0) == 0)
         note("one frame of game logic, busiest level screen", fmt("%.2f us", us), "<= 20 us", us <= 20);
       else if (n.rfind("BM_MapFrame", 0) == 0)
         note("one frame of the level map, every group button pulsing", fmt("%.2f us", us), "<= 20 us", us <= 20);
-      else if (n.rfind("BM_Playthrough", 0) == 0)
-        note("headless playthrough, level 1 to 231", fmt("%.0f ms", us), "< 1000 ms", us < 1000);
+      else if (n.rfind("BM_Playthrough/tmpfs:0", 0) == 0)
+        note("headless playthrough, level 1 to 231, data folder on disk", fmt("%.0f ms", us), "< 1000 ms", us < 1000);
+      else if (n.rfind("BM_Playthrough/tmpfs:1", 0) == 0)
+        note("headless playthrough, level 1 to 231, data folder on tmpfs", fmt("%.0f ms", us), "< 1000 ms", us < 1000);
       else if (n.rfind("BM_LoadData", 0) == 0)
         note("loading and checking the level data and settings", fmt("%.2f ms", us), "< 5 ms", us < 5);
     }

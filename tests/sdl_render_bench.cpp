@@ -33,6 +33,47 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
+// Typing: every frame a press, on a letter tile and on HAPUS in turn, so that
+// every frame differs from the last and is drawn afresh.
+void BM_TypingFrame(benchmark::State& state) {
+  t::DesktopGame game;
+  if (!game.error.empty()) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  game.level(busiestLevel());
+  game.frames(10);
+  eng::Box tile = game.box(vk::game().content.level(busiestLevel())->tiles.front().c_str()), clear = game.box("oCl");
+  auto at = [](const eng::Box& b) {
+    double x = (b.l + b.r) / 2, y = (b.t + b.b) / 2;
+    return std::vector<pf::Input>{{pf::Input::Press, x, y, 0}, {pf::Input::Release, x, y, 0}};
+  };
+  const std::vector<pf::Input> onTile = at(tile), onClear = at(clear);
+  uint64_t made = game.desk->canvas().picturesMade();
+  bool tileNext = true;
+  for (auto _ : state) {
+    vk::desktopFrame(*game.desk, *game.rt, tileNext ? &onTile : &onClear);
+    tileNext = !tileNext;
+  }
+  state.counters["pictures_made"] = (double)(game.desk->canvas().picturesMade() - made);
+}
+BENCHMARK(BM_TypingFrame)->Unit(benchmark::kMicrosecond);
+
+// The level map: its group buttons breathe, so every frame differs.
+void BM_PulsingMapFrame(benchmark::State& state) {
+  t::DesktopGame game;
+  if (!game.error.empty()) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  game.rt->queueHandler([&game] { game.rt->gotoScreen("rmain"); });
+  game.frames(10);
+  uint64_t made = game.desk->canvas().picturesMade();
+  for (auto _ : state) vk::desktopFrame(*game.desk, *game.rt);
+  state.counters["pictures_made"] = (double)(game.desk->canvas().picturesMade() - made);
+}
+BENCHMARK(BM_PulsingMapFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_Text(benchmark::State& state) {
   const bool cached = state.range(0) != 0;
   t::DesktopGame game;

@@ -63,7 +63,7 @@ struct Scene {
            "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" + fill +
            "\"/></svg>";
   }
-  Scene() {
+  explicit Scene(bool withMissing = true) {
     pf::makeDirs(root.path + "/assets/sprites/white");
     pf::makeDirs(root.path + "/assets/sprites/pair");
     root.write("assets/sprites/white/0.svg", svg(20, 10, "#FFFFFF"));
@@ -72,8 +72,8 @@ struct Scene {
     std::string err = assets.load(
         "[sprites.white]\nsize = [20, 10]\norigin = [10, 5]\n"
         "[sprites.pair]\nsize = [10, 10]\nframes = 2\n"
-        "[sprites.missing_one]\nsize = [30, 30]\n"
-        "[sprites.missing_two]\nsize = [30, 30]\n"
+        + std::string(withMissing ? "[sprites.missing_one]\nsize = [30, 30]\n"
+                                    "[sprites.missing_two]\nsize = [30, 30]\n" : "") +
         "[fonts.f]\nface = \"DejaVuSans-Bold.ttf\"\nsize = 20\n");
     EXPECT_EQ(err, "");
     painter = std::make_unique<OffscreenPainter>(assets, root.path);
@@ -192,6 +192,117 @@ TEST(SdlCanvas, FillRectBlends) {
   EXPECT_EQ(sc.at(10, 20), 0xFF0000u);
   EXPECT_EQ(sc.at(39, 59), 0xFF0000u);
   EXPECT_EQ(sc.at(40, 60), 0u);
+}
+
+// ------------------------------------------------------------------ pictures rasterised ahead
+
+TEST(SdlPictures, RasterisedAheadAreDrawnWithoutRasterisingInTheFrame) {
+  Scene sc;
+  vk::sdl::Canvas& c = *sc.painter->canvas();
+  c.rasteriseAhead(1 << 20);
+  c.finishAhead();
+  for (auto [name, frame] : {std::pair{"white", 0}, {"pair", 0}, {"pair", 1}}) {
+    SCOPED_TRACE(std::string(name) + " " + std::to_string(frame));
+    EXPECT_TRUE(c.holds(sc.sprite(name), frame));
+  }
+  EXPECT_FALSE(c.holds(sc.sprite("missing_one"), 0));
+  uint64_t late = c.latePictures(), made = c.picturesMade();
+  sc.frame([&](OffscreenPainter& p) {
+    p.drawSprite(sc.sprite("white"), 0, 100, 100, 1, pf::kNoTint, 1);
+    p.drawSprite(sc.sprite("pair"), 1, 150, 150, 1, pf::kNoTint, 1);
+    p.drawSprite(sc.sprite("missing_one"), 0, 200, 200, 1, pf::kNoTint, 1);
+  });
+  EXPECT_EQ(c.latePictures(), late);
+  EXPECT_EQ(c.picturesMade(), made);
+  EXPECT_EQ(sc.at(100, 100), 0xFFFFFFu);
+  EXPECT_EQ(sc.at(155, 155), 0x0000FFu);
+  EXPECT_NE(sc.at(215, 215), 0u);  // the missing picture's card
+}
+
+TEST(SdlPictures, BeyondTheBudgetThePictureSeenLongestAgoGoes) {
+  Scene sc(false);
+  vk::sdl::Canvas& c = *sc.painter->canvas();
+  // Room for the bar (20 x 10) and one frame of the pair (10 x 10), or for
+  // both frames, not for all three.
+  const size_t budget = (20 * 10 + 10 * 10) * 4;
+  c.rasteriseAhead(budget);
+  c.finishAhead();
+  int held = 0;
+  for (auto [name, frame] : {std::pair{"white", 0}, {"pair", 0}, {"pair", 1}}) held += c.holds(sc.sprite(name), frame);
+  EXPECT_EQ(held, 2);
+  EXPECT_LE(c.pictureBytes(), budget);
+  sc.frame([&](OffscreenPainter& p) { p.drawSprite(sc.sprite("white"), 0, 100, 100, 1, pf::kNoTint, 1); });
+  // A frame with both of the pair: the bar, drawn longest ago, makes room.
+  sc.frame([&](OffscreenPainter& p) {
+    p.drawSprite(sc.sprite("pair"), 0, 150, 150, 1, pf::kNoTint, 1);
+    p.drawSprite(sc.sprite("pair"), 1, 170, 150, 1, pf::kNoTint, 1);
+  });
+  EXPECT_FALSE(c.holds(sc.sprite("white"), 0));
+  EXPECT_TRUE(c.holds(sc.sprite("pair"), 0));
+  EXPECT_TRUE(c.holds(sc.sprite("pair"), 1));
+  EXPECT_LE(c.pictureBytes(), budget);
+  EXPECT_EQ(sc.at(155, 155), 0xFF0000u);
+  EXPECT_EQ(sc.at(175, 155), 0x0000FFu);
+}
+
+TEST(SdlPictures, ANewScaleShowsTheOldPictureStretchedUntilTheNewOneIsMade) {
+  Scene sc;
+  vk::sdl::Canvas& c = *sc.painter->canvas();
+  c.rasteriseAhead(1 << 20);
+  c.finishAhead();
+  auto drawBar = [&] {
+    sc.frame([&](OffscreenPainter& p) { p.drawSprite(sc.sprite("white"), 0, 100, 100, 1, pf::kNoTint, 1); });
+  };
+  drawBar();
+  c.setLayout(2, SDL_Rect{0, 0, 360, 640});
+  EXPECT_FALSE(c.holds(sc.sprite("white"), 0));
+  uint64_t late = c.latePictures();
+  // Twice the size around its origin (10, 5): from (180, 190), 40 x 20.
+  for (bool fresh : {false, true}) {
+    SCOPED_TRACE(fresh ? "made again at the new scale" : "the old picture stretched, or the new one");
+    if (fresh) c.finishAhead();
+    drawBar();
+    if (fresh) EXPECT_FALSE(c.drewStale());
+    SDL_Rect got = sc.ink();
+    EXPECT_EQ(got.x, 180);
+    EXPECT_EQ(got.y, 190);
+    EXPECT_EQ(got.w, 40);
+    EXPECT_EQ(got.h, 20);
+  }
+  EXPECT_TRUE(c.holds(sc.sprite("white"), 0));
+  EXPECT_EQ(c.latePictures(), late);
+}
+
+TEST(SdlFonts, FoundInTheGameFolderTheSystemsFolderOrThroughFontconfig) {
+  t::DataDir root, other;
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  std::string bytes = t::readFile(dejavu);
+  ASSERT_FALSE(bytes.empty());
+  pf::makeDirs(root.path + "/assets/fonts");
+  root.write("assets/fonts/Shipped.ttf", bytes);
+  other.write("Velkaro-Elsewhere.ttf", bytes);
+  // Fontconfig told of one more folder.
+  other.write("fonts.conf", "<?xml version=\"1.0\"?><fontconfig><dir>" + other.path +
+                                "</dir><include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
+                                "<cachedir>" + other.path + "/cache</cachedir></fontconfig>");
+  const char* before = ::getenv("FONTCONFIG_FILE");
+  std::string saved = before ? before : "";
+  ::setenv("FONTCONFIG_FILE", other.file("fonts.conf").c_str(), 1);
+  struct Case {
+    const char* face;
+    std::string expect;
+  } cases[] = {
+      {"Shipped.ttf", root.file("assets/fonts/Shipped.ttf")},
+      {"DejaVuSans-Bold.ttf", dejavu},
+      {"Velkaro-Elsewhere.ttf", other.file("Velkaro-Elsewhere.ttf")},
+      {"Nowhere-At-All.ttf", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    EXPECT_EQ(vk::sdl::findFontFile(c.face, root.path), c.expect);
+  }
+  if (before) ::setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else ::unsetenv("FONTCONFIG_FILE");
 }
 
 // ------------------------------------------------------------------ text

@@ -61,6 +61,9 @@ class HouseAds {
   bool bannerShown() const { return banner_ != None; }
   bool bannerAtTop() const { return banner_ == Top; }
   int cardProduct() const { return cardFrame_; }
+  // The card the next interstitial shows, and its picture (to have it ready).
+  int nextCardProduct() const { return pictures_.card.frames > 0 ? (cardFrame_ + 1) % pictures_.card.frames : 0; }
+  int cardSprite() const { return pictures_.card.sprite; }
   int bannerProduct() const { return bannerFrame_; }
 
   // A touch going down (down) or up at logical (x, y). True when it is the ads':

@@ -3,6 +3,7 @@
 #include "platform/common/text_lines.h"
 
 #include <SDL_image.h>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -86,16 +87,22 @@ std::string findFontFile(const std::string& face, const std::string& root) {
     if (fileThere(dir + face)) return dir + face;
   // Anywhere else fontconfig knows of: the file with that very name.
   std::string found;
-  if (std::FILE* p = ::popen("fc-list --format '%{file}\\n' 2>/dev/null", "r")) {
-    char line[4096];
-    while (found.empty() && std::fgets(line, sizeof line, p)) {
-      std::string path(line);
-      while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-      size_t slash = path.rfind('/');
-      if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, face) == 0) found = path;
-    }
-    ::pclose(p);
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return found;
+  FcPattern* any = FcPatternCreate();
+  FcObjectSet* fileOnly = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* fonts = any && fileOnly ? FcFontList(config, any, fileOnly) : nullptr;
+  for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+    std::string path = (const char*)file;
+    size_t slash = path.rfind('/');
+    if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, face) == 0) found = path;
   }
+  if (fonts) FcFontSetDestroy(fonts);
+  if (fileOnly) FcObjectSetDestroy(fileOnly);
+  if (any) FcPatternDestroy(any);
+  FcConfigDestroy(config);
   return found;
 }
 
@@ -114,22 +121,32 @@ Canvas::Canvas(SDL_Renderer* r, const eng::Assets& assets, std::string root)
   size_t slots = 0;
   for (const eng::SpriteInfo& s : assets_.sprites()) {
     firstFrame_.push_back(slots);
+    for (int f = 0; f < s.frames; ++f) slotSprite_.push_back({(int)firstFrame_.size() - 1, f});
     slots += (size_t)s.frames;
   }
   pictures_.resize(slots);
+  askedOnly_.assign(assets_.sprites().size(), false);
   fonts_.assign(assets_.fonts().size(), nullptr);
   fontTried_.assign(assets_.fonts().size(), false);
   probe_.s.reserve(256);
+  lastDrawn_.reserve(256);
 }
 
-Canvas::~Canvas() { dropRaster(); }
+Canvas::~Canvas() {
+  worker_.reset();
+  dropPictures();
+  dropTexts();
+}
 
-void Canvas::dropRaster() {
+void Canvas::dropPictures() {
   for (Picture& p : pictures_) {
     if (p.tex) SDL_DestroyTexture(p.tex);
     p = Picture{};
   }
   pictureBytes_ = 0;
+}
+
+void Canvas::dropTexts() {
   for (TTF_Font*& m : measureFonts_) {
     if (m) TTF_CloseFont(m);
     m = nullptr;
@@ -145,57 +162,283 @@ void Canvas::dropRaster() {
 }
 
 void Canvas::setLayout(double scale, const SDL_Rect& viewport) {
-  if (scale != scale_) dropRaster();
-  scale_ = scale;
   viewport_ = viewport;
+  if (scale == scale_) return;
+  scale_ = scale;
+  dropTexts();
+  ++generation_;
+  if (!worker_) {
+    dropPictures();
+    return;
+  }
+  // The old rasters stay, drawn stretched, until the worker has made new ones.
+  worker_->clear();
+  for (Picture& p : pictures_) p.asked = p.shed = false;
+  askedBytes_ = 0;
+  orderAhead();
+}
+
+std::string Canvas::path(const eng::SpriteInfo& info, int frame) const {
+  return root_ + "/assets/sprites/" + info.name + "/" + std::to_string(frame) + ".svg";
+}
+int Canvas::pixelsW(const eng::SpriteInfo& info) const { return std::max(1, px(info.w * scale_)); }
+int Canvas::pixelsH(const eng::SpriteInfo& info) const { return std::max(1, px(info.h * scale_)); }
+
+size_t Canvas::allPictureBytes() const {
+  size_t all = 0;
+  for (const eng::SpriteInfo& s : assets_.sprites()) all += (size_t)s.frames * pixelsW(s) * pixelsH(s) * 4;
+  return all;
+}
+
+bool Canvas::holds(int sprite, int frame) const {
+  const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+  if (!info || frame < 0 || frame >= info->frames) return false;
+  const Picture& p = pictures_[firstFrame_[sprite] + frame];
+  return p.tex && p.generation == generation_;
+}
+
+void Canvas::rasteriseAhead(size_t budget) {
+  budget_ = budget;
+  if (!worker_) {
+    worker_ = std::make_unique<Rasteriser>();
+    for (Picture& p : pictures_) p.shed = false;
+    orderAhead();
+  }
+  askAhead();
+}
+
+// The pictures the last frame drew (the screen on show, when the window was
+// resized), then the full-screen ones (backgrounds), then the rest.
+void Canvas::orderAhead() {
+  order_.clear();
+  orderPos_ = 0;
+  for (size_t i = 0; i < pictures_.size(); ++i)
+    if (pictures_[i].usedAt == frameNo_ && frameNo_ > 0) order_.push_back(i);
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+      const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[i].first];
+      bool full = info.w >= kScreenW && info.h >= kScreenH;
+      if (full == (pass == 0)) order_.push_back(i);
+    }
+}
+
+void Canvas::ask(size_t slot) {
+  Picture& p = pictures_[slot];
+  const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[slot].first];
+  p.asked = true;
+  askedBytes_ += (size_t)pixelsW(info) * pixelsH(info) * 4;
+  worker_->want(slot, generation_, path(info, slotSprite_[slot].second), pixelsW(info), pixelsH(info));
+}
+
+void Canvas::rasteriseWhenAsked(int sprite) {
+  if (sprite >= 0 && sprite < (int)askedOnly_.size()) askedOnly_[(size_t)sprite] = true;
+}
+
+void Canvas::prepare(int sprite, int frame) {
+  const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+  if (!worker_ || !info || frame < 0 || frame >= info->frames) return;
+  size_t slot = firstFrame_[sprite] + frame;
+  if (slot == prepared_ && (pictures_[slot].asked || holds(sprite, frame))) return;
+  pictures_[slot].shed = false;
+  prepared_ = slot;
+  askAhead();
+}
+
+// Pictures drawn before but not for this many frames may make room for ones
+// rasterised ahead.
+constexpr uint64_t kAheadEvictsAfter = 10;
+
+bool Canvas::wanted(size_t slot) const {
+  const Picture& p = pictures_[slot];
+  return !p.asked && !p.shed && !(p.tex && p.generation == generation_) && !(p.tried && p.placeholder);
+}
+
+// Room for slot's picture within the budget, made by letting go of pictures
+// shown in turn (the ones not due next), then of ones not drawn for a while.
+bool Canvas::roomFor(size_t slot) {
+  Picture& p = pictures_[slot];
+  const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[slot].first];
+  const size_t need = (size_t)pixelsW(info) * pixelsH(info) * 4;
+  while (pictureBytes_ + askedBytes_ - (p.tex ? p.bytes() : 0) + need > budget_) {
+    Picture* oldest = nullptr;
+    uint64_t oldestKey = 0;
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+      Picture& q = pictures_[i];
+      if (!q.tex || i == slot || q.usedAt == frameNo_) continue;
+      bool inTurn = askedOnly_[(size_t)slotSprite_[i].first] && i != prepared_;
+      if (!inTurn && (q.usedAt == 0 || q.usedAt + kAheadEvictsAfter >= frameNo_)) continue;
+      uint64_t key = inTurn ? 0 : q.usedAt;
+      if (!oldest || key < oldestKey) oldest = &q, oldestKey = key;
+    }
+    if (!oldest) return false;  // full of pictures in use: the rest waits
+    evict(*oldest);
+  }
+  return true;
+}
+
+void Canvas::askAhead() {
+  if (!worker_) return;
+  // The picture asked for by prepare comes first.
+  if (prepared_ < pictures_.size() && wanted(prepared_) && roomFor(prepared_)) ask(prepared_);
+  // A few jobs at a time, so that a picture asked for now is not stuck behind many.
+  while (worker_->pending() < 6 && orderPos_ < order_.size()) {
+    size_t slot = order_[orderPos_];
+    if (!wanted(slot) || askedOnly_[(size_t)slotSprite_[slot].first]) {
+      ++orderPos_;
+      continue;
+    }
+    if (!roomFor(slot)) return;
+    ask(slot);
+    ++orderPos_;
+  }
+}
+
+void Canvas::evict(Picture& q) {
+  pictureBytes_ -= q.bytes();
+  SDL_DestroyTexture(q.tex);
+  q.tex = nullptr;
+  q.w = q.h = 0;
+  q.tried = false;
+  q.shed = true;
+}
+
+void Canvas::unask(Picture& p) {
+  if (!p.asked) return;
+  p.asked = false;
+  const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[(size_t)(&p - pictures_.data())].first];
+  askedBytes_ -= std::min(askedBytes_, (size_t)pixelsW(info) * pixelsH(info) * 4);
+}
+
+void Canvas::accept(size_t slot, SDL_Surface* s, bool opaque) {
+  Picture& p = pictures_[slot];
+  unask(p);
+  if (!s) {  // not readable (or not there): drawing it makes its card
+    if (!p.tex) p.tried = false;
+    return;
+  }
+  SDL_Texture* t = toTexture(r_, s);
+  int w = s->w, h = s->h;
+  SDL_FreeSurface(s);
+  ++picturesMade_;
+  if (!t) return;
+  if (p.tex) {
+    pictureBytes_ -= p.bytes();
+    SDL_DestroyTexture(p.tex);
+  }
+  p.tex = t;
+  p.w = w;
+  p.h = h;
+  p.generation = generation_;
+  p.tried = true;
+  p.placeholder = false;
+  p.opaque = opaque;
+  pictureBytes_ += p.bytes();
+}
+
+void Canvas::nextFrame() {
+  ++frameNo_;
+  ticked_ = true;
+  // A frame shown again as it was still shows the pictures of the last one drawn.
+  for (size_t slot : lastDrawn_) pictures_[slot].usedAt = frameNo_;
+  takeFinished();
+}
+
+void Canvas::takeFinished() {
+  if (!worker_) return;
+  done_.clear();
+  worker_->collect(done_);
+  for (const Rasteriser::Done& d : done_) {
+    if (d.generation == generation_) accept(d.slot, d.surface, d.opaque);
+    else if (d.surface) SDL_FreeSurface(d.surface);
+  }
+  if (!done_.empty()) keepWithinBudget();
+  askAhead();
+
+}
+
+void Canvas::finishAhead() {
+  if (!worker_) return;
+  for (;;) {
+    takeFinished();
+    if (worker_->pending() == 0) return;
+    SDL_Delay(1);
+  }
 }
 
 Canvas::Picture* Canvas::picture(int sprite, int frame) {
   const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
   if (!info) return nullptr;
   frame = std::clamp(frame, 0, info->frames - 1);
-  Picture& p = pictures_[firstFrame_[sprite] + frame];
-  p.usedAt = frameNo_;
-  if (!p.tried || (p.placeholder && now_ >= p.retryAt)) {
-    if (p.tex) pictureBytes_ -= (size_t)p.w * p.h * 4;
-    load(p, *info, frame);
-    if (p.tex) pictureBytes_ += (size_t)p.w * p.h * 4;
-    keepWithinBudget();
+  const size_t slot = firstFrame_[sprite] + frame;
+  Picture& p = pictures_[slot];
+  if (p.listedAt != renders_) {
+    p.listedAt = renders_;
+    lastDrawn_.push_back(slot);
   }
+  p.usedAt = frameNo_;
+  p.shed = false;
+  const bool fresh = p.tex && p.generation == generation_;
+  if (fresh && !(p.placeholder && now_ >= p.retryAt)) return &p;
+  if (!fresh && worker_) {
+    // The worker may be at it now: wait for it rather than do it twice.
+    Rasteriser::Done d;
+    if (p.asked && worker_->await(slot, generation_, d)) accept(slot, d.surface, d.opaque);
+    unask(p);
+    if (p.tex && p.generation == generation_) {
+      keepWithinBudget();
+      return &p;
+    }
+    // Drawn at its old size, stretched, until the new one is made.
+    if (p.tex) {
+      prepare(sprite, frame);
+      drewStale_ = true;
+      return &p;
+    }
+  }
+  size_t before = p.tex ? p.bytes() : 0;
+  uint64_t made = picturesMade_;
+  load(p, *info, frame);
+  if (picturesMade_ != made && frameNo_ > 1) ++late_;
+  pictureBytes_ = pictureBytes_ - before + (p.tex ? p.bytes() : 0);
+  keepWithinBudget();
   return p.tex ? &p : nullptr;
 }
 
 void Canvas::keepWithinBudget() {
-  while (pictureBytes_ > kPictureBytes) {
+  while (pictureBytes_ > budget_) {
+    // Pictures shown in turn go first, then the one drawn longest ago; ones
+    // rasterised ahead and not yet drawn go last.
     Picture* oldest = nullptr;
+    auto age = [this](const Picture& q) {
+      size_t slot = (size_t)(&q - pictures_.data());
+      if (askedOnly_[(size_t)slotSprite_[slot].first] && slot != prepared_) return (uint64_t)0;
+      return q.usedAt ? q.usedAt : ~(uint64_t)0 - 1;
+    };
     for (Picture& q : pictures_)
-      if (q.tex && q.usedAt < frameNo_ && (!oldest || q.usedAt < oldest->usedAt)) oldest = &q;
+      if (q.tex && q.usedAt != frameNo_ && (!oldest || age(q) < age(*oldest))) oldest = &q;
     if (!oldest) return;  // everything is on the screen now
-    pictureBytes_ -= (size_t)oldest->w * oldest->h * 4;
-    SDL_DestroyTexture(oldest->tex);
-    *oldest = Picture{};
+    evict(*oldest);
   }
 }
 
 void Canvas::load(Picture& p, const eng::SpriteInfo& info, int frame) {
-  std::string path = root_ + "/assets/sprites/" + info.name + "/" + std::to_string(frame) + ".svg";
-  bool retry = p.tried;
+  std::string file = path(info, frame);
+  bool retry = p.tried && p.placeholder;
   p.tried = true;
   p.retryAt = now_ + 2000;
   // Looking again for a file that was missing: only when it has come.
-  if (retry && !fileThere(path)) return;
-  int w = std::max(1, px(info.w * scale_)), h = std::max(1, px(info.h * scale_));
-  SDL_Surface* s = nullptr;
-  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-    s = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
-  }
+  if (retry && !fileThere(file)) return;
+  int w = pixelsW(info), h = pixelsH(info);
+  SDL_Surface* s = rasteriseSvg(file, w, h);
   bool missing = !s;
   if (missing) {
     if (retry) return;  // there but not readable yet (still being written): keep the card
     s = placeholder(info.name, w, h, scale_);
+  } else {
+    ++picturesMade_;
   }
   if (!s) return;
+  bool opaque = !missing && surfaceOpaque(s);
   SDL_Texture* t = toTexture(r_, s);
   SDL_FreeSurface(s);
   if (!t) return;
@@ -205,6 +448,8 @@ void Canvas::load(Picture& p, const eng::SpriteInfo& info, int frame) {
   SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
   if (!missing) p.w = w, p.h = h;
   p.placeholder = missing;
+  p.opaque = opaque;
+  p.generation = generation_;
 }
 
 TTF_Font* Canvas::font(int id) {
@@ -227,12 +472,18 @@ TTF_Font* Canvas::font(int id) {
 
 void Canvas::beginFrame(int background) {
   now_ = clock_();
-  ++frameNo_;
-  drewPlaceholder_ = false;
-  SDL_RenderSetViewport(r_, nullptr);
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderClear(r_);
+  if (!ticked_) ++frameNo_;
+  ticked_ = false;
+  ++renders_;
+  lastDrawn_.clear();
+  drewPlaceholder_ = drewStale_ = false;
+  takeFinished();
+  // The screen's rectangle starts black (what is around it is the caller's).
   SDL_RenderSetViewport(r_, &viewport_);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_Rect all{0, 0, viewport_.w, viewport_.h};
+  SDL_RenderFillRect(r_, &all);
   if (background >= 0) drawSprite(background, 0, 0, 0, 1, pf::kNoTint, 1);
 }
 
@@ -246,7 +497,7 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
   SDL_Rect dst;
   dst.x = px(l);
   dst.y = px(t);
-  if (scale == 1) {
+  if (scale == 1 && p->generation == generation_) {
     dst.w = p->w;
     dst.h = p->h;
   } else {
@@ -255,7 +506,10 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
   }
   if (tint == pf::kNoTint) SDL_SetTextureColorMod(p->tex, 255, 255, 255);
   else SDL_SetTextureColorMod(p->tex, tint >> 16 & 0xFF, tint >> 8 & 0xFF, tint & 0xFF);
-  SDL_SetTextureAlphaMod(p->tex, (Uint8)std::lround(std::min(alpha, 1.0) * 255));
+  const Uint8 a = (Uint8)std::lround(std::min(alpha, 1.0) * 255);
+  SDL_SetTextureAlphaMod(p->tex, a);
+  // An opaque picture drawn whole is copied, not blended.
+  SDL_SetTextureBlendMode(p->tex, p->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(r_, p->tex, nullptr, &dst);
 }
 

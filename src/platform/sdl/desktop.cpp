@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -26,9 +29,15 @@ SDL_Surface* loadIcon(const std::string& root) {
 
 }  // namespace
 
-Desktop::Desktop(std::string root, std::string dataDir) : root_(std::move(root)), storage_(std::move(dataDir)) {}
+Desktop::Desktop(std::string root, std::string dataDir) : root_(std::move(root)), storage_(std::move(dataDir)) {
+  if (const char* f = SDL_getenv("VELKARO_FRAME_LOG"); f && *f) {
+    frameLogFile_ = f;
+    frameLog_.reserve(1 << 16);
+  }
+}
 
 Desktop::~Desktop() {
+  writeFrameLog();
   canvas_.reset();
   if (target_) SDL_DestroyTexture(target_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -41,6 +50,14 @@ Desktop::~Desktop() {
 std::string Desktop::open(const eng::Assets& assets, Options options) {
   keepFrames_ = options.keepFrames;
   connection_ = options.connection;
+#ifdef __GLIBC__
+  // Pictures come and go in blocks of megabytes: each its own mapping, given
+  // back whole when freed, so that memory once used by a picture is not kept.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  // One heap for every thread: the rasteriser's scratch memory is reused,
+  // not kept in a heap of its own.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   // A window among others: leave the desktop's compositor on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("cannot open a window: ") + SDL_GetError();
@@ -77,12 +94,15 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
   keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   canvas_ = std::make_unique<Canvas>(renderer_, assets, root_);
   relayout();
-  if (keepFrames_ && !target_) return std::string("cannot keep frames for screenshots: ") + SDL_GetError();
+  if (keepFrames_ && !target_ && !keepsPixels_)
+    return std::string("cannot keep frames for screenshots: ") + SDL_GetError();
 
   sound_.open(assets, root_);
   ads_ = std::make_unique<pf::HouseAds>(
       pf::HouseAds::picturesOf(assets), std::move(options.pages), [this] { return hasInternet(); },
       [this](const std::string& url) { openUrl(url); });
+  // The house-ad cards take turns: the one due next is made ready (see takeInput).
+  canvas_->rasteriseWhenAsked(ads_->cardSprite());
   return "";
 }
 
@@ -93,14 +113,19 @@ void Desktop::relayout() {
   pointScale_ = ww > 0 ? ow / (double)ww : 1;
   layout_ = Layout::fit(ow, oh);
   stale_ = barsDirty_ = true;
-  int tw = 0, th = 0;
-  if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
-  if (!target_ || tw != layout_.rect.w || th != layout_.rect.h) {
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, layout_.rect.w,
-                                layout_.rect.h);
+  // Where the window keeps its pixels from one frame to the next (the software
+  // renderer), frames are drawn into it; elsewhere into a kept texture.
+  if (!keepsPixels_) {
+    int tw = 0, th = 0;
+    if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
+    if (!target_ || tw != layout_.rect.w || th != layout_.rect.h) {
+      if (target_) SDL_DestroyTexture(target_);
+      target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, layout_.rect.w,
+                                  layout_.rect.h);
+    }
   }
-  canvas_->setLayout(layout_.scale, SDL_Rect{0, 0, layout_.rect.w, layout_.rect.h});
+  canvas_->setLayout(layout_.scale, target_ ? SDL_Rect{0, 0, layout_.rect.w, layout_.rect.h} : layout_.rect);
+  canvas_->rasteriseAhead(std::min(canvas_->allPictureBytes(), kPictureCap));
 }
 
 void Desktop::windowPoint(double x, double y, int& wx, int& wy) const {
@@ -189,6 +214,7 @@ void Desktop::pollEvents(bool user) {
 // ------------------------------------------------------------------ frames
 
 const std::vector<pf::Input>& Desktop::takeInput(const std::vector<pf::Input>* scripted) {
+  frameStart_ = SDL_GetPerformanceCounter();
   in_.clear();
   // What the ads service said since the last frame comes first.
   ads_->takeEvents(in_);
@@ -197,12 +223,49 @@ const std::vector<pf::Input>& Desktop::takeInput(const std::vector<pf::Input>* s
   pollEvents(scripted == nullptr);
   if (scripted) in_.insert(in_.end(), scripted->begin(), scripted->end());
   drew_ = false;
+  // What the worker rasterised comes in; the house-ad card the next
+  // interstitial shows is made ready before it is asked for.
+  canvas_->nextFrame();
+  if (!ads_->cardShown()) canvas_->prepare(ads_->cardSprite(), ads_->nextCardProduct());
   return in_;
 }
 
 void Desktop::show() {
   present();
+  if (!frameLogFile_.empty()) logFrame(frameStart_);
   if (paced_) pace();
+}
+
+void Desktop::screenStarted(std::string_view name) {
+  if (frameLogFile_.empty()) return;
+  auto it = std::find(screenNames_.begin(), screenNames_.end(), name);
+  screen_ = (int)(it - screenNames_.begin());
+  if (it == screenNames_.end()) screenNames_.emplace_back(name);
+}
+
+void Desktop::logFrame(uint64_t start) {
+  FrameRecord r{};
+  r.ms = (float)((SDL_GetPerformanceCounter() - start) * 1000.0 / (double)SDL_GetPerformanceFrequency());
+  r.screen = screen_;
+  for (const pf::Input& i : in_) r.presses += i.type == pf::Input::Press;
+  r.writes = writes_;
+  r.drawn = rendered_;
+  r.rasters = (int)(canvas_->latePictures() - rastersBefore_);
+  writes_ = 0;
+  rendered_ = false;
+  rastersBefore_ = canvas_->latePictures();
+  frameLog_.push_back(r);
+}
+
+void Desktop::writeFrameLog() {
+  if (frameLogFile_.empty() || frameLog_.empty()) return;
+  std::FILE* f = std::fopen(frameLogFile_.c_str(), "w");
+  if (!f) return;
+  for (const FrameRecord& r : frameLog_) {
+    const char* name = r.screen >= 0 && (size_t)r.screen < screenNames_.size() ? screenNames_[(size_t)r.screen].c_str() : "-";
+    std::fprintf(f, "%.3f %s %d %d %d %d\n", r.ms, name, r.presses, r.writes, r.drawn, r.rasters);
+  }
+  std::fclose(f);
 }
 
 // The game's drawing is written down first; the frame is drawn only when it
@@ -222,8 +285,22 @@ void Desktop::fillRect(double x, double y, double w, double h, uint32_t rgb, dou
   frames_[cur_].fillRect(x, y, w, h, rgb, alpha);
 }
 
+// The bars around the screen show the screen's own backdrop, dimmed; they need
+// painting again only for a new backdrop, where the window keeps its pixels.
+void Desktop::paintBars(int backdrop) {
+  if (!barsDirty_ && keepsPixels_ && backdrop == barsBackdrop_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (backdrop >= 0 && (layout_.rect.w < ow || layout_.rect.h < oh)) canvas_->drawCover(backdrop, ow, oh, 120);
+  barsDirty_ = false;
+  barsBackdrop_ = backdrop;
+}
+
 void Desktop::render(const pf::DisplayList& f) {
   if (target_) SDL_SetRenderTarget(renderer_, target_);
+  else paintBars(f.background());  // drawn straight into the window: the bars first
   canvas_->beginFrame(f.background());
   f.replay(*canvas_);
   canvas_->endFrame();
@@ -232,46 +309,40 @@ void Desktop::render(const pf::DisplayList& f) {
 void Desktop::endFrame() {
   ads_->draw(*this);
   pf::DisplayList& now = frames_[cur_];
-  if (stale_ || !target_ || canvas_->drewPlaceholder() || !now.sameAs(frames_[cur_ ^ 1])) {
+  if (stale_ || (!target_ && !keepsPixels_) || canvas_->drewPlaceholder() || canvas_->drewStale() || !now.sameAs(frames_[cur_ ^ 1])) {
     render(now);
     stale_ = false;
+    rendered_ = true;
   }
   cur_ ^= 1;
   drew_ = true;
 }
 
-// The process's start, for VELKARO_TIMING=1 (the benchmarks): the time to the
-// first frame shown is printed once.
+// For VELKARO_TIMING=1 (the benchmarks): when the first frame was shown, on
+// the wall clock (to set against the moment the process was started) and
+// from the process's own start, printed once.
 static const auto kProcessStart = std::chrono::steady_clock::now();
 
 void Desktop::present() {
   if (!drew_) return;
-  if (!presented_) {
-    presented_ = true;
-    if (const char* t = SDL_getenv("VELKARO_TIMING"); t && *t == '1') {
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
-      std::fprintf(stderr, "velkaro: first frame shown after %.1f ms\n", ms);
-    }
-  }
   if (target_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
-    // The bars around the screen show the screen's own backdrop, dimmed; they need
-    // painting again only for a new backdrop, where the window keeps its pixels.
-    const int backdrop = frames_[cur_ ^ 1].background();
-    if (barsDirty_ || !keepsPixels_ || backdrop != barsBackdrop_) {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      int ow = 0, oh = 0;
-      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-      if (backdrop >= 0 && (layout_.rect.w < ow || layout_.rect.h < oh)) canvas_->drawCover(backdrop, ow, oh, 120);
-      barsDirty_ = false;
-      barsBackdrop_ = backdrop;
-    }
+    paintBars(frames_[cur_ ^ 1].background());
     SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, target_, nullptr, &layout_.rect);
   }
   SDL_RenderPresent(renderer_);
+  if (!presented_) {
+    presented_ = true;
+    if (const char* t = SDL_getenv("VELKARO_TIMING"); t && *t == '1') {
+      auto now = std::chrono::steady_clock::now();
+      double ms = std::chrono::duration<double, std::milli>(now - kProcessStart).count();
+      long long wall = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+      std::fprintf(stderr, "velkaro: first frame shown after %.1f ms, at %lld us\n", ms, wall);
+    }
+  }
 }
 
 // Sleeps to the next frame's deadline. Deadlines are a fixed step apart, so
@@ -288,7 +359,7 @@ void Desktop::pace() {
 }
 
 bool Desktop::shot(const std::string& file, std::string& err) {
-  if (!target_) {
+  if (!target_ && !keepsPixels_) {
     err = "the window keeps no frames (no script)";
     return false;
   }
@@ -297,8 +368,10 @@ bool Desktop::shot(const std::string& file, std::string& err) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
   bool ok = full && out;
   if (ok) {
-    SDL_SetRenderTarget(renderer_, target_);
-    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, full->pixels, full->pitch) == 0;
+    if (target_) SDL_SetRenderTarget(renderer_, target_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    ok = SDL_RenderReadPixels(renderer_, target_ ? nullptr : &r, SDL_PIXELFORMAT_ARGB8888, full->pixels,
+                              full->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
   }
   if (ok) {

@@ -23,6 +23,11 @@ namespace vk::sdl {
 class Desktop : public pf::Platform {
  public:
   static constexpr int kFps = 30;
+  // At most this many bytes of rasterised pictures are kept: at a window of
+  // 693 x 1232 (scale 1.925) every picture of every screen (every background
+  // among them), but the start-up screens' and the house-ad cards other than
+  // the one shown and the one due next.
+  static constexpr size_t kPictureCap = 54u << 20;
 
   Desktop(std::string root, std::string dataDir);
   ~Desktop() override;
@@ -71,10 +76,14 @@ class Desktop : public pf::Platform {
   void resumeAllSounds() override { sound_.resumeAll(); }
 
   pf::FileRead readFile(std::string_view name) override { return storage_.read(name); }
-  bool writeFile(std::string_view name, std::string_view data) override { return storage_.write(name, data); }
+  bool writeFile(std::string_view name, std::string_view data) override {
+    ++writes_;
+    return storage_.write(name, data);
+  }
   bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
   void exclusive(const std::function<void()>& f) override { storage_.exclusive(f); }
 
+  void screenStarted(std::string_view name) override;
   void openUrl(std::string_view url) override;
   void share(std::string_view text) override;
 
@@ -115,6 +124,7 @@ class Desktop : public pf::Platform {
 
   // What the game drew this frame and the last, to draw again only on a change.
   void render(const pf::DisplayList& f);
+  void paintBars(int backdrop);
   pf::DisplayList frames_[2];
   int cur_ = 0;
   bool stale_ = true;  // the kept frame must be drawn afresh (new size, first frame, placeholders)
@@ -126,6 +136,24 @@ class Desktop : public pf::Platform {
   int barsBackdrop_ = -1;
   bool paced_ = true;
   double deadline_ = 0;  // performance counter ticks
+
+  // With VELKARO_FRAME_LOG=FILE (the benchmarks), every frame's cost is kept
+  // and written to FILE at the end, one line a frame: milliseconds from the
+  // frame's start to its present, screen, presses, saves, drawn afresh (1) or
+  // the kept frame shown (0), pictures rasterised inside it (not ready in time).
+  struct FrameRecord {
+    float ms;
+    int screen, presses, writes, drawn, rasters;
+  };
+  void logFrame(uint64_t start);
+  void writeFrameLog();
+  std::string frameLogFile_;
+  std::vector<FrameRecord> frameLog_;
+  std::vector<std::string> screenNames_;
+  int writes_ = 0, screen_ = -1;
+  uint64_t frameStart_ = 0;
+  uint64_t rastersBefore_ = 0;
+  bool rendered_ = false;
 };
 
 }  // namespace vk::sdl
