@@ -850,3 +850,42 @@ test('the app manifest has a maskable icon and the page\'s theme colour', async 
   assert.deepEqual(corners, [255, 255, 255, 255]);
   await ctx.close();
 });
+
+test('on level 210 a house ad\'s tap buys the first hint, the only way to have it; offline the game says so', async () => {
+  const ctx = await browser.newContext(phone);
+  await seedProgress(ctx, 210);
+  await ctx.addInitScript(() => {
+    window.__opened = [];
+    window.open = (...args) => { window.__opened.push(args[0]); return null; };
+  });
+  const page = await newPage(ctx);
+  await start(page);
+  await walk(page, [['olinkmap', 'rmain'], ['olv21', 'rmlevel21'], ['orm210', level(210).screen]]);
+  assert.equal((await vk(page, 'state')).skor, 210);
+
+  await tap(page, 'op1a');  // no step yet: a card, and the game says how to get one
+  await page.waitForFunction(() => window.velkaro.state().card, null, { timeout: 5000 });
+  assert.equal((await vk(page, 'state')).message, 'Klik Iklan Untuk dapatkan Petunjuk 1');
+  assert.equal((await vk(page, 'box', 'op1a')).frame, 0);
+  await tapAt(page, 180, 420);  // on the card: its page opens, the game hears the click
+  await page.waitForFunction(() => window.velkaro.box('op1a').frame === 1, null, { timeout: 5000 });
+  assert.equal((await vk(page, 'state')).card, false);
+  const opened = await page.evaluate(() => window.__opened);
+  assert.equal(opened.length, 1);
+  assert.match(opened[0], /^https:\/\//);
+
+  // Offline, a new visit of the level: no card, the connection message, no step.
+  await page.keyboard.press('Escape');
+  await screenAfter(page, level(210).screen);
+  await toMenu(page);
+  await ctx.setOffline(true);
+  await walk(page, [['olinkmap', 'rmain'], ['olv21', 'rmlevel21'], ['orm210', level(210).screen]]);
+  await page.waitForTimeout(300);  // the hint button looks at the connection every few frames
+  await tap(page, 'op1a');
+  await page.waitForFunction(() => window.velkaro.state().message.startsWith('Nyalakan koneksi'), null, { timeout: 5000 });
+  await page.waitForTimeout(200);
+  assert.equal((await vk(page, 'state')).card, false);
+  assert.equal((await vk(page, 'box', 'op1a')).frame, 0);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});

@@ -32,7 +32,9 @@ rm "$out/assets/icon-maskable.svg"
 # for them. MP3 is the compressed sound every phone's browser decodes.
 sed -n 's/^file = "\(.*\)"$/\1/p' "$manifest" | while read -r f; do
   mkdir -p "$out/assets/$(dirname "$f")"
-  lame --quiet --abr 48 -m m "assets/$f" "$out/assets/${f%.*}.mp3"
+  # (Encoded and decoded again, a sound comes out 0.4 dB quieter: --scale
+  # 1.05 keeps its loudness and peaks as tools/loudness.py measures the WAV.)
+  lame --quiet --abr 48 -m m --scale 1.05 "assets/$f" "$out/assets/${f%.*}.mp3"
 done
 
 # The font holds the letters of every text the game can write: the levels,
