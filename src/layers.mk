@@ -36,13 +36,14 @@ headless_USES := assets platform
 sdl_SOURCES := src/platform/sdl/canvas.cpp src/platform/sdl/desktop.cpp \
   src/platform/sdl/net.cpp src/platform/sdl/offscreen.cpp src/platform/sdl/raster.cpp src/platform/sdl/sound.cpp
 sdl_SHOWS := platform/sdl
-sdl_USES := assets platform
+sdl_USES := assets measure platform
 
 web_SOURCES := src/platform/web/web_platform.cpp
 web_SHOWS := platform/web
 web_USES := assets platform
 
-# Measuring text as the desktop lays it out (FreeType and HarfBuzz): the
+# Measuring text as the desktop lays it out (FreeType and HarfBuzz), and finding
+# a font face's file (fontconfig) for it and for the desktop: the
 # level checks and the headless runner's dump. Not in the web build.
 measure_SOURCES := src/platform/measure/text_measure.cpp
 measure_SHOWS := platform/measure

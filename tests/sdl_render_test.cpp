@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/common/dir_storage.h"
+#include "platform/measure/text_measure.h"
 #include "platform/sdl/offscreen.h"
 #include "sdl_test_support.h"
 
@@ -299,7 +300,7 @@ TEST(SdlFonts, FoundInTheGameFolderTheSystemsFolderOrThroughFontconfig) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
-    EXPECT_EQ(vk::sdl::findFontFile(c.face, root.path), c.expect);
+    EXPECT_EQ(pf::findFontFile(c.face, root.path), c.expect);
   }
   if (before) ::setenv("FONTCONFIG_FILE", saved.c_str(), 1);
   else ::unsetenv("FONTCONFIG_FILE");

@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
+#include <fontconfig/fontconfig.h>
 
 namespace pf {
 
@@ -135,16 +136,22 @@ std::string findFontFile(const std::string& face, const std::string& root) {
     if (fileThere(dir + face)) return dir + face;
   // Anywhere else fontconfig knows of: the file with that very name.
   std::string found;
-  if (std::FILE* p = ::popen("fc-list --format '%{file}\\n' 2>/dev/null", "r")) {
-    char line[4096];
-    while (found.empty() && std::fgets(line, sizeof line, p)) {
-      std::string path(line);
-      while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-      size_t slash = path.rfind('/');
-      if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, face) == 0) found = path;
-    }
-    ::pclose(p);
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return found;
+  FcPattern* any = FcPatternCreate();
+  FcObjectSet* fileOnly = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* fonts = any && fileOnly ? FcFontList(config, any, fileOnly) : nullptr;
+  for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+    std::string path = (const char*)file;
+    size_t slash = path.rfind('/');
+    if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, face) == 0) found = path;
   }
+  if (fonts) FcFontSetDestroy(fonts);
+  if (fileOnly) FcObjectSetDestroy(fileOnly);
+  if (any) FcPatternDestroy(any);
+  FcConfigDestroy(config);
   return found;
 }
 

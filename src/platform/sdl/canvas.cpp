@@ -1,9 +1,9 @@
 #include "platform/sdl/canvas.h"
 
 #include "platform/common/text_lines.h"
+#include "platform/measure/text_measure.h"
 
 #include <SDL_image.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -80,30 +80,6 @@ Layout Layout::fit(int outW, int outH) {
   int w = std::clamp(px(kScreenW * l.scale), 1, outW), h = std::clamp(px(kScreenH * l.scale), 1, outH);
   l.rect = {(outW - w) / 2, (outH - h) / 2, w, h};
   return l;
-}
-
-std::string findFontFile(const std::string& face, const std::string& root) {
-  for (const std::string& dir : {root + "/assets/fonts/", std::string("/usr/share/fonts/truetype/dejavu/")})
-    if (fileThere(dir + face)) return dir + face;
-  // Anywhere else fontconfig knows of: the file with that very name.
-  std::string found;
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return found;
-  FcPattern* any = FcPatternCreate();
-  FcObjectSet* fileOnly = FcObjectSetBuild(FC_FILE, nullptr);
-  FcFontSet* fonts = any && fileOnly ? FcFontList(config, any, fileOnly) : nullptr;
-  for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
-    std::string path = (const char*)file;
-    size_t slash = path.rfind('/');
-    if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, face) == 0) found = path;
-  }
-  if (fonts) FcFontSetDestroy(fonts);
-  if (fileOnly) FcObjectSetDestroy(fileOnly);
-  if (any) FcPatternDestroy(any);
-  FcConfigDestroy(config);
-  return found;
 }
 
 size_t Canvas::TextKeyHash::operator()(const TextKey& k) const {
@@ -459,7 +435,7 @@ TTF_Font* Canvas::font(int id) {
     const eng::FontInfo& f = assets_.fonts()[id];
     auto it = fontFiles_.find(f.face);
     if (it == fontFiles_.end()) {
-      it = fontFiles_.emplace(f.face, findFontFile(f.face, root_)).first;
+      it = fontFiles_.emplace(f.face, pf::findFontFile(f.face, root_)).first;
       if (it->second.empty()) std::fprintf(stderr, "velkaro: font %s not found; its texts are not drawn\n", f.face.c_str());
     }
     if (!it->second.empty()) {

@@ -184,8 +184,4 @@ class Canvas : public pf::Drawing {
   bool drewPlaceholder_ = false, drewStale_ = false;
 };
 
-// Where a font face file is: next to the game, in the system's DejaVu
-// folder, or anywhere fontconfig knows of. "" when nowhere.
-std::string findFontFile(const std::string& face, const std::string& root);
-
 }  // namespace vk::sdl
