@@ -30,7 +30,8 @@ def script(levels_json):
     for L in range(1, LEVELS + 1):
         lv = levels[L]
         out += taps_for(lv["tile_answer"])
-        out += ["tap oEnter1", "frames 80", "frames 30", "tap oNext0", "frames 10"]
+        # The interlude: the house-ad card comes up; a while later the back key closes it.
+        out += ["tap oEnter1", "frames 80", "frames 30", "back", "frames 10", "tap oNext0", "frames 10"]
     # The tour: every kind of screen, some twice, with a locked group's message.
     out += ["back", "frames 20", "goto rmmain", "frames 40", "goto rmain", "frames 90", "tap olv5", "dismiss",
             "frames 5", "goto rmlevel4", "frames 20", "goto rmLevel2", "frames 20", "goto rmshare",

@@ -144,6 +144,22 @@ TEST(SdlHouseAds, TheGameHearsInALaterFrame) {
   game.escape();
   EXPECT_EQ(p.backs, 1);
   EXPECT_FALSE(p.heardInCall);
+
+  // A script's touches and back key meet the card as the player's do.
+  p.act = [](pf::Platform& pl) { pl.adsShowInterstitial(); };
+  game.frames(2);
+  ASSERT_TRUE(game.desk->ads().cardShown());
+  auto scripted = [&](std::vector<pf::Input> in) { vk::desktopFrame(*game.desk, *game.rt, &in); };
+  int presses = p.presses;
+  scripted({{pf::Input::Press, 180, 600, 0}});
+  scripted({{pf::Input::Release, 180, 600, 0}});
+  EXPECT_EQ(p.presses, presses);
+  EXPECT_TRUE(game.desk->ads().cardShown());
+  scripted({{pf::Input::Back, 0, 0, 0}});
+  EXPECT_FALSE(game.desk->ads().cardShown());
+  EXPECT_EQ(p.backs, 1);
+  scripted({{pf::Input::Back, 0, 0, 0}});
+  EXPECT_EQ(p.backs, 2);
 }
 
 TEST(SdlHouseAds, NothingWithoutAConnection) {

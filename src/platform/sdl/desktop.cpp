@@ -221,7 +221,16 @@ const std::vector<pf::Input>& Desktop::takeInput(const std::vector<pf::Input>* s
   in_.insert(in_.end(), raised_.begin(), raised_.end());
   raised_.clear();
   pollEvents(scripted == nullptr);
-  if (scripted) in_.insert(in_.end(), scripted->begin(), scripted->end());
+  // A script's touches and back key meet the house ads as a finger's would:
+  // while a card is up it takes them (its close button, the back key).
+  if (scripted)
+    for (const pf::Input& i : *scripted) {
+      if ((i.type == pf::Input::Press || i.type == pf::Input::Release) &&
+          ads_->pointer(i.type == pf::Input::Press, i.x, i.y))
+        continue;
+      if (i.type == pf::Input::Back && ads_->back()) continue;
+      in_.push_back(i);
+    }
   drew_ = false;
   // What the worker rasterised comes in; the house-ad card the next
   // interstitial shows is made ready before it is asked for.

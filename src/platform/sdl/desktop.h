@@ -26,8 +26,8 @@ class Desktop : public pf::Platform {
   // At most this many bytes of rasterised pictures are kept: at a window of
   // 693 x 1232 (scale 1.925) every picture of every screen (every background
   // among them), but the start-up screens' and the house-ad cards other than
-  // the one shown and the one due next (about 53 MiB of the manifest's 66).
-  static constexpr size_t kPictureCap = 54u << 20;
+  // the one shown and the one due next (about 65 MiB of the manifest's 79).
+  static constexpr size_t kPictureCap = 66u << 20;
 
   Desktop(std::string root, std::string dataDir);
   ~Desktop() override;
