@@ -236,6 +236,41 @@ TEST(SdlLook, CardsWrapAlikeAtEveryWindowSize) {
   for (size_t i = 0; i < seen[0].size(); ++i) EXPECT_NEAR(seen[0][i].t, seen[1][i].t, 3) << "line " << i;
 }
 
+// Pixels of the riddle font's grey (or close) in a part of the screen.
+int greyInk(const t::Picture& p, Rect area) {
+  int n = 0;
+  for (int y = area.t; y < area.b; ++y)
+    for (int x = area.l; x < area.r; ++x) n += t::colourDistance(p.at(x, y), 0x404040) <= 30;
+  return n;
+}
+
+TEST(SdlLook, SalahSaysItsWordThenLetsTheClueReadAgain) {
+  // A wrong answer with the mask and the hint shown: the ribbon lands over
+  // the clue card, and fades before it falls, so the clue reads again.
+  for (int level : {2, 151}) {
+    SCOPED_TRACE(level);
+    const std::string first = std::string("O") + t::tileAnswer(level)[0];
+    t::DataDir out;
+    std::string before = out.file("before.png"), landed = out.file("landed.png"), late = out.file("late.png");
+    t::Run r = t::play("online 0\nlevel " + std::to_string(level) + "\nframes 5\ntap op1a\ntap op1a\nframes 3\ntap " + first +
+                           "\nframes 3\nshot " + name(before) + "\ntap oEnter1\nframes 2\nshot " + name(landed) +
+                           "\nframes 16\ndump\nshot " + name(late) + "\n",
+                       "", {"--shots", out.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The game still holds the ribbon over the clue card.
+    const t::Json* wrong = t::element(r, "oFalse", 0, 0);
+    ASSERT_NE(wrong, nullptr) << "one letter is a wrong answer";
+    EXPECT_EQ((*wrong)["y"].n, 320);
+    t::Picture p0(before), p1(landed), p2(late);
+    ASSERT_TRUE(p0.ok() && p1.ok() && p2.ok());
+    const Rect clue{12, 256, 348, 380};
+    const int shown = greyInk(p0, clue);
+    ASSERT_GT(shown, 200) << "the mask and the hint are on the card";
+    EXPECT_LT(greyInk(p1, clue), shown * 7 / 10) << "SALAH lands over the clue";
+    EXPECT_GT(greyInk(p2, clue), shown * 9 / 10) << "the clue reads again before the ribbon falls";
+  }
+}
+
 // Pixels of the first-time hint's lettering on the answer bar.
 int hintInk(const std::string& file) {
   t::Picture p(file);

@@ -15,6 +15,10 @@ constexpr int kFade = 4;          // a new screen over the last: about 150 ms
 constexpr int kSpring = 6;        // a control coming back after the finger
 constexpr int kPop = 9;           // BENAR! growing in
 constexpr int kShake = 12;        // the answer line after SALAH
+// SALAH says its word, then fades so the clue under it reads again before
+// the ribbon falls away (at 20 frames).
+constexpr int kWrongHold = 10, kWrongFade = 7;
+constexpr double kWrongLeft = 0.12;  // what is left of it once faded
 constexpr int kSlide = 9;         // the card rising into place
 constexpr double kHeldScale = 0.92, kHeldShade = 0.82;
 
@@ -100,6 +104,10 @@ class VelkaroLook : public eng::Look {
         m.cx = e.x;
         m.cy = e.y;
         m.scale = 0.6 + 0.4 * eng::easeOutBack((age + 1) / (double)kPop, 2.6);
+      }
+      if (k == wrong_ && age > (uint64_t)kWrongHold) {
+        const double t = std::min(1.0, (age - kWrongHold) / (double)kWrongFade);
+        m.alpha = 1 - (1 - kWrongLeft) * eng::easeOutCubic(t);
       }
       return m;
     }
