@@ -162,7 +162,7 @@ TEST(SdlLook, RiddleMaskAndHintSitInsideCardsThatFitThem) {
       // Card all round each block, 3 units out: the text is on a card, not on its border
       // (the level badge stands over the riddle card's corner).
       const int m = 3;
-      auto on = [&](int x, int y) { return (x < 42 && y < 86) || cardColour(p.at(x, y)); };
+      auto on = [&](int x, int y) { return (x < 42 && y < 76) || cardColour(p.at(x, y)); };
       for (const Rect& b : blocks) {
         int off = 0;
         for (int x = b.l - m; x <= b.r + m; ++x) off += !on(x, b.t - m) + !on(x, b.b + m);
@@ -174,6 +174,34 @@ TEST(SdlLook, RiddleMaskAndHintSitInsideCardsThatFitThem) {
         EXPECT_LT(cardReach(p, 180, blocks[0].b + 1, 0, 1, 200), 40) << "an empty card";
       }
     }
+  }
+}
+
+// The level badge's red and its yellow rim.
+bool badgeColour(uint32_t c) {
+  const int r = t::channel(c, 16), g = t::channel(c, 8), b = t::channel(c, 0);
+  return (r >= 180 && g <= 120 && b <= 110) || (r >= 230 && g >= 170 && b <= 110);
+}
+
+TEST(SdlLook, TheLevelBadgeStandsClearOfTheRiddle) {
+  // Riddles whose first line runs out to the card's left edge, and a short one.
+  for (int level : {210, 161, 2, 50}) {
+    SCOPED_TRACE(level);
+    t::DataDir out;
+    std::string shot = out.file("level.png");
+    t::Run r = t::play("online 0\nlevel " + std::to_string(level) + "\nframes 8\nshot " + name(shot) + "\n", "",
+                       {"--shots", out.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    t::Picture p(shot);
+    ASSERT_TRUE(p.ok());
+    int badgeBottom = -1, badgePixels = 0;
+    for (int y = 44; y < 110; ++y)
+      for (int x = 0; x < 46; ++x)
+        if (badgeColour(p.at(x, y))) badgeBottom = y, ++badgePixels;
+    ASSERT_GT(badgePixels, 300) << "the badge is drawn";
+    std::vector<Rect> lines = inkLines(inkRows(p, 0x404040, {8, 56, 352, 250}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(badgeBottom + 1, lines[0].t) << "the badge reaches into the riddle's first line";
   }
 }
 

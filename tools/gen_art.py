@@ -714,13 +714,15 @@ def _hint():
 
 @sprite("badge")
 def _badge():
-    svg = Svg(40, 36)
-    shield = "M6 2H34Q38 2 38 6V15Q38 27 20 34.5Q2 27 2 15V6Q2 2 6 2Z"
-    svg.path("M6 3.5H34Q38 3.5 38 7.5V16Q38 28 20 35.5Q2 28 2 16V7.5Q2 3.5 6 3.5Z", fill="#000000", opacity=0.25)
+    # A short pennant: the level number on it, and above the riddle's first line.
+    svg = Svg(40, 27)
+    shield = "M6 1.5H34Q38 1.5 38 5.5V17Q38 19.6 35.4 20.6L20 25.5L4.6 20.6Q2 19.6 2 17V5.5Q2 1.5 6 1.5Z"
+    svg.path("M6 2.7H34Q38 2.7 38 6.7V18Q38 20.6 35.4 21.6L20 26.6L4.6 21.6Q2 20.6 2 18V6.7Q2 2.7 6 2.7Z",
+             fill="#000000", opacity=0.25)
     svg.path(shield, fill=svg.vgrad("#F26A4B", "#C43A33"))
-    svg.path(shield, fill="none", stroke=YELLOW, stroke_width=2, stroke_linejoin="round")
-    svg.path("M7 5.2H33", fill="none", stroke=WHITE, stroke_width=1.4, stroke_linecap="round", opacity=0.35)
-    svg.poly(star_points(20, 28.2, 3.2, 1.4), fill=YELLOW)
+    svg.path(shield, fill="none", stroke=YELLOW, stroke_width=1.8, stroke_linejoin="round")
+    svg.path("M7 4.4H33", fill="none", stroke=WHITE, stroke_width=1.3, stroke_linecap="round", opacity=0.35)
+    svg.poly(star_points(20, 22.2, 2.2, 1.0), fill=YELLOW)
     return [svg]
 
 
