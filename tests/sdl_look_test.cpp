@@ -132,7 +132,8 @@ TEST(SdlLook, RiddleMaskAndHintSitInsideCardsThatFitThem) {
     int level;
     const char* why;
   } cases[] = {
-      {1, "a short riddle"},       {50, "a six-line riddle and a two-line hint"},
+      {1, "a short riddle"},       {2, "a mask and a one-line hint set far apart"},
+      {50, "a six-line riddle and a two-line hint"},
       {78, "the lowest hint"},     {140, "the mask drawn higher"},
       {151, "a two-line hint drawn low"},
   };
@@ -172,6 +173,18 @@ TEST(SdlLook, RiddleMaskAndHintSitInsideCardsThatFitThem) {
       // And no card much taller than its text: below the riddle its card ends soon.
       if (file == bare) {
         EXPECT_LT(cardReach(p, 180, blocks[0].b + 1, 0, 1, 200), 40) << "an empty card";
+      }
+      // The mask and the hint: one block, in the middle of their card.
+      if (file == hints) {
+        std::vector<Rect> clue;
+        for (const Rect& l : lines)
+          if (l.t > 250) clue.push_back(l);
+        ASSERT_GE(clue.size(), 2u);
+        for (size_t i = 1; i < clue.size(); ++i)
+          EXPECT_LE(clue[i].t - clue[i - 1].b, 20) << "a gap above the clue's line at " << clue[i].t;
+        const int above = cardReach(p, 180, clue.front().t - 1, 0, -1, 200);
+        const int below = cardReach(p, 180, clue.back().b + 1, 0, 1, 200);
+        EXPECT_NEAR(above, below, 8) << "the clue is not in the middle of its card";
       }
     }
   }

@@ -22,7 +22,9 @@ struct Motion {
   double shade = 1;  // 1 as drawn; below 1 darker
   // Only the element's own picture moves, unless whole: then everything it draws.
   bool whole = false;
-  bool still() const { return dx == 0 && dy == 0 && scale == 1 && alpha == 1 && shade == 1; }
+  // False: the element's texts are left to the look, which draws them itself.
+  bool texts = true;
+  bool still() const { return dx == 0 && dy == 0 && scale == 1 && alpha == 1 && shade == 1 && texts; }
 };
 
 // A game's look, asked by the runtime while it draws a frame. Its art

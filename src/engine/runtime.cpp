@@ -559,6 +559,7 @@ void Runtime::drawText(int font, std::string_view s, double x, double y, uint32_
     t.font = font;
     t.wrap = wrap;
   }
+  if (moving_ && !motion_.texts) return;
   if (moving_ && motion_.whole) {
     x = motion_.cx + (x - motion_.cx) * motion_.scale + motion_.dx;
     y = motion_.cy + (y - motion_.cy) * motion_.scale + motion_.dy;

@@ -24,6 +24,9 @@ constexpr double kRiddleCardTop = 58, kRiddleCardPad = 14;  // card edge above t
 // mask (each drawn the level's hint raise and mask raise above the button).
 constexpr double kHintButtonX = 94, kHintButtonY = 384;
 constexpr double kClueCardTop = 254, kClueOnlyTop = 322, kClueCardBottom = 380;
+// With both out, the mask and the hint are drawn as one block about this
+// middle, never above the first line's top.
+constexpr double kClueCentreY = 318, kClueTextTop = 259;
 
 // The answer line's top.
 constexpr double kAnswerY = 439;

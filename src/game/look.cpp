@@ -1,5 +1,6 @@
 #include "game/look.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +21,7 @@ constexpr int kShake = 12;        // the answer line after SALAH
 constexpr int kWrongHold = 10, kWrongFade = 7;
 constexpr double kWrongLeft = 0.12;  // what is left of it once faded
 constexpr int kSlide = 9;         // the card rising into place
+constexpr double kClueGap = 10;  // between the mask and the hint, beyond a line skip
 constexpr double kHeldScale = 0.92, kHeldShade = 0.82;
 
 // The spring after a release: a little past full size, then back.
@@ -90,6 +92,8 @@ class VelkaroLook : public eng::Look {
       if (!e.box(b)) return m;
       m.cx = (b.l + b.r) / 2;
       m.cy = (b.t + b.b) / 2;
+      // With the mask and the hint both out, the look sets them as one block.
+      if (k == hint_ && clue_ == 1) m.texts = false;
       if (e.held()) {
         m.scale = kHeldScale;
         m.shade = kHeldShade;
@@ -177,6 +181,22 @@ class VelkaroLook : public eng::Look {
                    pf::Align::Center);
     }
     if (h && clue_ >= 0) rt.artSprite(clueCard_, clue_, 8, 250, 1, pf::kNoTint);
+    if (h && clue_ == 1 && shown_) drawClueBlock(rt, *shown_);
+  }
+
+  // The riddle where the game puts it, and the mask over the hint as one
+  // block centred on the clue card (the game draws them a level's raises
+  // above the hint button, with an empty band between).
+  void drawClueBlock(eng::Runtime& rt, const Level& lv) {
+    const int font = G().fonts.riddle;
+    const uint32_t grey = 0x404040;
+    rt.artText(font, lv.riddle, layout::kCentreX, layout::kRiddleTop, grey, pf::Align::Center);
+    const int maskLines = lineCount(lv.mask), hintLines = lineCount(lv.hint);
+    const double skip = layout::kRiddleLineSkip;
+    const double height = (maskLines + hintLines) * skip + kClueGap;
+    const double top = std::max(layout::kClueTextTop, layout::kClueCentreY - height / 2);
+    rt.artText(font, lv.mask, layout::kCentreX, top, grey, pf::Align::Center);
+    rt.artText(font, lv.hint, layout::kCentreX, top + maskLines * skip + kClueGap, grey, pf::Align::Center);
   }
 
   int bgMap_ = -1, mapTitle_ = -1;
