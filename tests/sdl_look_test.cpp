@@ -322,6 +322,43 @@ int hintInk(const std::string& file) {
   return n;
 }
 
+// The mean colour of a part of a picture.
+uint32_t meanColour(const t::Picture& p, Rect r) {
+  double sum[3] = {0, 0, 0};
+  int n = 0;
+  for (int y = r.t; y < r.b; ++y)
+    for (int x = r.l; x < r.r; ++x, ++n)
+      for (int i = 0; i < 3; ++i) sum[i] += t::channel(p.at(x, y), 8 * i);
+  uint32_t c = 0;
+  for (int i = 0; i < 3; ++i) c |= (uint32_t)(n ? sum[i] / n : 0) << (8 * i);
+  return c;
+}
+
+TEST(SdlLook, TheFirstLetterKeyLooksUnlikeALetterAndSaysWhatItGives) {
+  t::DataDir out;
+  std::string fresh = out.file("fresh.png"), used = out.file("used.png");
+  t::Run r = t::play("online 0\nlevel 195\nframes 8\ndump\nshot " + name(fresh) + "\ntap op1b\nframes 8\nshot " +
+                         name(used) + "\n",
+                     "", {"--shots", out.path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_NE(t::element(r, "op1b", 0, 0), nullptr) << "level 195 has the first-letter key";
+  t::Picture p0(fresh), p1(used);
+  ASSERT_TRUE(p0.ok() && p1.ok());
+  const Rect key = boxOf(r, "op1b", 0);
+  const std::string letter = std::string("O") + t::tileAnswer(195)[0];
+  const Rect tile = boxOf(r, letter, 0);
+  EXPECT_GT(t::colourDistance(meanColour(p0, key), meanColour(p0, tile)), 40) << "the key looks like a letter tile";
+  // Its caption, right of it, until it is tapped.
+  auto caption = [&](const t::Picture& p) {
+    int n = 0;
+    for (int y = key.t; y < key.b; ++y)
+      for (int x = key.r + 2; x < 352; ++x) n += t::colourDistance(p.at(x, y), 0xFFE27A) < 24;
+    return n;
+  };
+  EXPECT_GT(caption(p0), 60) << "no caption says what the key gives";
+  EXPECT_EQ(caption(p1), 0) << "once tapped, the game names the letter itself";
+}
+
 TEST(SdlLook, AFirstTimePlayerIsShownTheWayUntilTheFirstTap) {
   t::DataDir data, out;
   std::string first = out.file("first.png"), tapped = out.file("tapped.png"), two = out.file("two.png");

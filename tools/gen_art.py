@@ -768,14 +768,15 @@ def _vf():
 
 @sprite("btn_firstletter")
 def _first():
+    # A golden key, not a letter tile: it gives the answer's first letter.
     svg = Svg(48, 48)
-    raised(svg, 1, 1, 46, 46, 10, "#F2CF8E", depth=5, gloss=0.5, face=svg.vgrad("#FFFCF1", "#FFE7B8"),
-           rim=ORANGE)
+    raised(svg, 1, 1, 46, 46, 10, "#C9791E", depth=5, gloss=0.45, face=svg.vgrad("#FFE08A", "#FFB23D"),
+           rim="#FFF1C4")
     size = 23
     wh, wq = FONT.width("H", size), FONT.width("?", size)
     x0 = 24 - (wh + wq) / 2
     svg.text("H", x0, 21.5, size, INK, anchor="start")
-    svg.text("?", x0 + wh, 21.5, size, ORANGE, anchor="start", shadow=dark(ORANGE, 0.3), shadow_dy=1)
+    svg.text("?", x0 + wh, 21.5, size, WHITE, anchor="start", shadow=dark(ORANGE, 0.4), shadow_dy=1.2)
     return [svg]
 
 

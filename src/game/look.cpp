@@ -22,6 +22,7 @@ constexpr int kWrongHold = 10, kWrongFade = 7;
 constexpr double kWrongLeft = 0.12;  // what is left of it once faded
 constexpr int kSlide = 9;         // the card rising into place
 constexpr double kClueGap = 10;  // between the mask and the hint, beyond a line skip
+constexpr uint32_t kCaption = 0xFFE27A;  // captions in the game's light gold
 constexpr double kHeldScale = 0.92, kHeldShade = 0.82;
 
 // The spring after a release: a little past full size, then back.
@@ -49,6 +50,7 @@ class VelkaroLook : public eng::Look {
     cardPanel_ = a.sprite("card_panel");
     hand_ = a.sprite("hint_hand");
     hint_ = rt.kindId("op1a");
+    firstLetter_ = rt.kindId("op1b");
     line_ = rt.kindId("oControl");
     wrong_ = rt.kindId("oFalse");
     card_ = rt.kindId("oket");
@@ -78,7 +80,7 @@ class VelkaroLook : public eng::Look {
   void under(eng::Runtime& rt) override {
     const int bg = rt.currentScreen() >= 0 ? rt.screen(rt.currentScreen()).background : -1;
     if (rt.screenAge() == 0) riddleLines_ = 0, clue_ = -1, shown_ = nullptr;
-    if (bg == bgLevel_) drawRiddleCards(rt);
+    if (bg == bgLevel_) drawRiddleCards(rt), drawFirstLetterCaption(rt);
     else if (bg == bgCard_) drawCard(rt);
     else if (bg == bgMap_) rt.artSprite(mapTitle_, 0, 200, 86, 1, pf::kNoTint);  // where groups title theirs
   }
@@ -144,7 +146,7 @@ class VelkaroLook : public eng::Look {
     if (!tile || !tile->box(b)) return;
     const double bob = 4 * std::sin(rt.screenAge() * 0.35);
     rt.artSprite(hand_, 0, (b.l + b.r) / 2 + 2, (b.t + b.b) / 2 + 6 + bob, 1, pf::kNoTint);
-    rt.artText(G().fonts.riddle, "Ketuk hurufnya, lalu tekan JAWAB", layout::kCentreX, 445, 0xFFE27A,
+    rt.artText(G().fonts.riddle, "Ketuk hurufnya, lalu tekan JAWAB", layout::kCentreX, 445, kCaption,
                pf::Align::Center);
   }
 
@@ -184,6 +186,17 @@ class VelkaroLook : public eng::Look {
     if (h && clue_ == 1 && shown_) drawClueBlock(rt, *shown_);
   }
 
+  // Beside the first-letter key until it is first let go on: what it gives
+  // (after that the game names the letter under it).
+  void drawFirstLetterCaption(eng::Runtime& rt) {
+    const eng::Element* key = rt.find(firstLetter_);
+    eng::Box b;
+    if (!key || key->sinceRelease() != ~0ull || !key->box(b)) return;
+    const double x = b.r + 8, mid = (b.t + b.b) / 2;
+    rt.artText(G().fonts.badge, "Huruf", x, mid - 19, kCaption, pf::Align::Left);
+    rt.artText(G().fonts.badge, "pertama", x, mid, kCaption, pf::Align::Left);
+  }
+
   // The riddle where the game puts it, and the mask over the hint as one
   // block centred on the clue card (the game draws them a level's raises
   // above the hint button, with an empty band between).
@@ -201,7 +214,7 @@ class VelkaroLook : public eng::Look {
 
   int bgMap_ = -1, mapTitle_ = -1;
   int bgLevel_ = -1, bgCard_ = -1, riddleCard_ = -1, clueCard_ = -1, cardPanel_ = -1, hand_ = -1;
-  eng::KindId hint_ = -1, line_ = -1, wrong_ = -1, card_ = -1;
+  eng::KindId hint_ = -1, firstLetter_ = -1, line_ = -1, wrong_ = -1, card_ = -1;
   std::vector<bool> press_, pop_;
   int riddleLines_ = 0, clue_ = -1;
   const Level* shown_ = nullptr;  // the level whose riddle is on the card
