@@ -22,6 +22,11 @@ constexpr const char* kRoot = "/velkaro";   // the game's files, packed with the
 constexpr const char* kDataDir = "/data";   // the progress files, kept in IndexedDB
 constexpr const char* kCanvas = "#canvas";
 constexpr double kFrameMs = 1000.0 / 30.0;
+// A screen that has painted nothing for a second wakes the page three times
+// less often and runs the game frames that came due since; a touch, a key or
+// a frame that paints brings back one wake-up a frame.
+constexpr int kStillAfter = 30;
+constexpr int kStillFrames = 3;
 
 struct App {
   pf::WebPlatform platform{kDataDir};
@@ -34,6 +39,8 @@ struct App {
   bool turned = false;  // the phone is held sideways: the game waits behind a card
   bool soonAsked = false;  // a frame for input that came too soon is on its way
   int screen = -1;      // the screen whose pictures were asked for
+  int stillFor = 0;     // frames in a row that painted nothing
+  bool slow = false;    // waking once every kStillFrames frames
   std::vector<int> wanted;
 };
 App* app = nullptr;
@@ -70,11 +77,12 @@ void push(const pf::Input& in) {
     return;
   }
   app->pending.push_back(in);
+  app->stillFor = 0;
   // A touch or key does not wait for the next 30th of a second: its frame
-  // runs now, if half a game frame has passed since the last, and the game's
-  // clock goes on from here.
+  // runs now, if half a game frame has passed since the last (a release at
+  // once: what a tap does happens there), and the game's clock goes on from here.
   double now = emscripten_get_now();
-  double due = app->lastFrameAt + kFrameMs / 2;
+  double due = app->lastFrameAt + (in.type == pf::Input::Release ? 0 : kFrameMs / 2);
   if (now >= due) {
     app->nextFrameAt = now;
     tick();
@@ -139,23 +147,41 @@ void wantPictures(int screen) {
   vk_want(w.data(), (int)w.size(), app->rt->screen(screen).background);
 }
 
+void runFrame(double now);
+
 void tick() {
   double now = emscripten_get_now();
   if (app->nextFrameAt == 0) app->nextFrameAt = now;
   // A timer calls 30 times a second (no display frame is asked for while
   // nothing changes); a touch may call sooner, see push().
   if (now + 2.0 < app->nextFrameAt) return;
+  // On a still screen the timer calls less often: the frames due since run now.
+  for (int n = 0; n < kStillFrames && app->running; ++n) {
+    runFrame(now);
+    if (!app->slow || now + 2.0 < app->nextFrameAt) break;
+  }
+  bool slow = app->stillFor >= kStillAfter;
+  if (slow != app->slow && app->running) {
+    app->slow = slow;
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, (int)(kFrameMs * (slow ? kStillFrames : 1)));
+  }
+}
+
+void runFrame(double now) {
   app->lastFrameAt = now;
   app->nextFrameAt += kFrameMs;
   // Back from a hidden tab: carry on from now rather than catch up.
-  if (app->nextFrameAt < now) app->nextFrameAt = now + kFrameMs;
+  // (A still screen's frames due since its last wake-up are no catching up.)
+  if (app->nextFrameAt < now - (app->slow ? kStillFrames * kFrameMs : 0)) app->nextFrameAt = now + kFrameMs;
   // What the ads said comes first. The runtime takes a press and its release
   // in two frames, as on a phone.
   std::vector<pf::Input> said;
   app->platform.takeAdsEvents(said);
   app->pending.insert(app->pending.begin(), said.begin(), said.end());
+  uint64_t painted = app->platform.paintedFrames();
   app->rt->frame(app->pending);
   app->pending.clear();
+  app->stillFor = app->platform.paintedFrames() == painted ? app->stillFor + 1 : 0;
   int screen = app->rt->currentScreen();
   if (screen != app->screen && screen >= 0) {
     app->screen = screen;

@@ -756,6 +756,43 @@ test('a still screen is not painted again; a hidden page runs no frame', async (
   await ctx.close();
 });
 
+// A frame painted in part (only what changed, over the background there)
+// must leave the canvas as a whole painting of the same frame would.
+test('frames painted in part leave the screen as painting it whole does', async () => {
+  const ctx = await browser.newContext(phone);
+  await seedProgress(ctx, 5);
+  const page = await newPage(ctx);
+  await start(page);
+  await walk(page, [['olinkmap', 'rmain'], ['OLV1', 'rmLevel1'], ['orm3', level(3).screen]]);
+  await page.waitForTimeout(2500);
+  const word = tileAnswer(3);
+  const used = {};
+  let typed = '';
+  for (const c of word.slice(0, 3)) {
+    await tap(page, 'O' + c, (used[c] = (used[c] || 0) + 1) - 1);
+    typed += c;
+    await page.waitForFunction((t) => window.velkaro.state().text === t, typed, { timeout: 5000 });
+  }
+  await tap(page, 'oCl');
+  await page.waitForFunction(() => window.velkaro.state().text === '', null, { timeout: 5000 });
+  await tap(page, 'O' + word[0]);
+  await page.waitForFunction((t) => window.velkaro.state().text === t, word[0], { timeout: 5000 });
+  await page.waitForTimeout(2500);  // the tiles' motions over: the screen is still
+  const t = await vk(page, 'timing');
+  assert.ok(t.parts > 0, 'the taps were painted in part');
+  const partly = await page.locator('#canvas').screenshot();
+  // The page changed under the game (a resize): the same frame is painted whole.
+  const before = (await vk(page, 'state')).painted;
+  await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+  await page.waitForFunction((p) => window.velkaro.state().painted > p, before, { timeout: 5000 });
+  await page.waitForTimeout(300);
+  assert.equal((await vk(page, 'timing')).parts, t.parts, 'the last painting was whole');
+  const whole = await page.locator('#canvas').screenshot();
+  assert.ok(partly.equals(whole), 'the screen painted in part is the screen painted whole');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 test('held sideways the game waits behind a "putar ponselmu" card; upright it goes on', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);

@@ -1,6 +1,7 @@
 // One frame's drawing written down: to paint it again later (the headless
-// runner's `shot`), or to tell whether a frame differs from the last.
+// runner's `shot`), to tell whether a frame differs from the last, and where.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,89 @@
 #include "platform/platform.h"
 
 namespace pf {
+
+// A box on the logical screen, left/top inclusive, right/bottom exclusive.
+struct Rect {
+  double l = 0, t = 0, r = 0, b = 0;
+  bool empty() const { return !(r > l && b > t); }
+  double area() const { return empty() ? 0 : (r - l) * (b - t); }
+  void add(const Rect& o) {
+    if (o.empty()) return;
+    if (empty()) {
+      *this = o;
+      return;
+    }
+    l = std::min(l, o.l), t = std::min(t, o.t), r = std::max(r, o.r), b = std::max(b, o.b);
+  }
+  bool touches(const Rect& o) const { return !empty() && !o.empty() && l < o.r && o.l < r && t < o.b && o.t < b; }
+  bool operator==(const Rect& o) const { return l == o.l && t == o.t && r == o.r && b == o.b; }
+};
+
+// The parts of the screen to paint again: a few boxes, each the union of the
+// changed boxes near it. Boxes that overlap become one; past kMost, the two
+// whose union grows the least become one.
+class Damage {
+ public:
+  static constexpr size_t kMost = 4;
+  void add(Rect r) {
+    if (r.empty()) return;
+    // What it overlaps it swallows, and again with the larger box.
+    for (size_t i = 0; i < n_;) {
+      if (rects_[i].touches(r)) {
+        r.add(rects_[i]);
+        rects_[i] = rects_[--n_];
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    if (n_ == kMost) {
+      size_t best = 0;
+      double grow = 0;
+      for (size_t i = 0; i < n_; ++i) {
+        Rect u = rects_[i];
+        u.add(r);
+        double g = u.area() - rects_[i].area() - r.area();
+        if (i == 0 || g < grow) best = i, grow = g;
+      }
+      r.add(rects_[best]);
+      rects_[best] = rects_[--n_];
+      add(r);
+      return;
+    }
+    rects_[n_++] = r;
+  }
+  bool empty() const { return n_ == 0; }
+  size_t count() const { return n_; }
+  const Rect& operator[](size_t i) const { return rects_[i]; }
+  double area() const {
+    double a = 0;
+    for (size_t i = 0; i < n_; ++i) a += rects_[i].area();
+    return a;
+  }
+  Rect bounds() const {
+    Rect b;
+    for (size_t i = 0; i < n_; ++i) b.add(rects_[i]);
+    return b;
+  }
+  bool touches(const Rect& r) const {
+    for (size_t i = 0; i < n_; ++i)
+      if (rects_[i].touches(r)) return true;
+    return false;
+  }
+
+ private:
+  Rect rects_[kMost];
+  size_t n_ = 0;
+};
+
+// Where a backend's pictures and texts land, for the boxes of a display list's
+// items: it knows its pictures' sizes and how its fonts measure.
+struct ItemSizes {
+  virtual ~ItemSizes() = default;
+  virtual Rect sprite(int sprite, int frame, double x, double y, double scale) const = 0;
+  virtual Rect text(int font, std::string_view s, double x, double y, Align align, double wrap) const = 0;
+};
 
 class DisplayList : public Drawing {
  public:
@@ -53,16 +137,49 @@ class DisplayList : public Drawing {
   }
   // Draws it all again (beginFrame and endFrame are the caller's).
   void replay(Drawing& to) const {
-    for (size_t i = 0; i < count_; ++i) {
-      const Op& o = ops_[i];
-      switch (o.type) {
-        case Op::Sprite: to.drawSprite(o.id, o.frame, o.x, o.y, o.a, o.color, o.alpha); break;
-        case Op::Text: to.drawText(o.id, o.s, o.x, o.y, o.color, o.align, o.b); break;
-        case Op::Rect: to.fillRect(o.x, o.y, o.a, o.b, o.color, o.alpha); break;
-      }
-    }
+    for (size_t i = 0; i < count_; ++i) replayOne(to, ops_[i]);
   }
   int background() const { return background_; }
+  size_t size() const { return count_; }
+
+  // The box item i covers: a rectangle its own, a picture or a text as the backend measures it.
+  Rect box(size_t i, const ItemSizes& sizes) const {
+    const Op& o = ops_[i];
+    switch (o.type) {
+      case Op::Sprite: return sizes.sprite(o.id, o.frame, o.x, o.y, o.a);
+      case Op::Text: return sizes.text(o.id, o.s, o.x, o.y, o.align, o.b);
+      case Op::Rect: break;
+    }
+    return Rect{o.x, o.y, o.x + o.a, o.y + o.b};
+  }
+
+  // What must be painted again to turn `last`'s picture into this one's: the
+  // boxes of the items that differ, where they were and where they are, and
+  // of those only one of the two has. Items are matched by their place in the
+  // list; a new background is the whole screen. Empty when nothing changed.
+  Damage damageSince(const DisplayList& last, const ItemSizes& sizes) const {
+    Damage d;
+    if (background_ != last.background_) {
+      d.add(Rect{0, 0, 360, 640});
+      return d;
+    }
+    size_t both = std::min(count_, last.count_);
+    for (size_t i = 0; i < both; ++i) {
+      if (ops_[i] == last.ops_[i]) continue;
+      d.add(box(i, sizes));
+      d.add(last.box(i, sizes));
+    }
+    for (size_t i = both; i < count_; ++i) d.add(box(i, sizes));
+    for (size_t i = both; i < last.count_; ++i) d.add(last.box(i, sizes));
+    return d;
+  }
+
+  // Draws again, in order, only the items whose boxes touch `area` (the
+  // caller paints the background there first).
+  void replayTouching(Drawing& to, const Damage& area, const ItemSizes& sizes) const {
+    for (size_t i = 0; i < count_; ++i)
+      if (area.touches(box(i, sizes))) replayOne(to, ops_[i]);
+  }
 
  private:
   struct Op {
@@ -77,6 +194,13 @@ class DisplayList : public Drawing {
              alpha == o.alpha && color == o.color && align == o.align && s == o.s;
     }
   };
+  static void replayOne(Drawing& to, const Op& o) {
+    switch (o.type) {
+      case Op::Sprite: to.drawSprite(o.id, o.frame, o.x, o.y, o.a, o.color, o.alpha); break;
+      case Op::Text: to.drawText(o.id, o.s, o.x, o.y, o.color, o.align, o.b); break;
+      case Op::Rect: to.fillRect(o.x, o.y, o.a, o.b, o.color, o.alpha); break;
+    }
+  }
   // The entries are kept from frame to frame, so a steady frame allocates nothing.
   Op& next(Op::Type t) {
     if (count_ == ops_.size()) ops_.emplace_back();

@@ -16,6 +16,8 @@ mergeInto(LibraryManager.library, {
     raster: null,        // Map: sprite frames drawn at device size, and tinted copies
     rasterPixels: 0,
     layouts: null,       // Map: wrapped lines of a text, by font, wrap and text
+    boxes: null,         // Map: a text's widest line and height, by the same
+    clipped: false,      // a frame is being painted in part
     colors: null,
     audio: null,
     unlocked: false,
@@ -39,6 +41,7 @@ mergeInto(LibraryManager.library, {
     mainMs: -1,
     readyMs: -1,
     frames: 0,
+    parts: 0,            // of the frames painted, those painted in part
     decoded: 0,
     paintStart: 0,
     paintMs: 0,
@@ -217,6 +220,21 @@ mergeInto(LibraryManager.library, {
       if (VK.layouts.size > 1024) VK.layouts.clear();
       VK.layouts.set(key, out);
       return out;
+    },
+
+    // The widest line and the height of a text as drawText lays it out.
+    textBox: function(font, s, wrap) {
+      var key = font + '|' + wrap + '|' + s;
+      var got = VK.boxes.get(key);
+      if (got) return got;
+      var f = VK.fonts[font], ctx = VK.ctx;
+      ctx.font = f.css;
+      var ls = VK.lines(font, s, wrap), w = 0;
+      for (var i = 0; i < ls.length; ++i) w = Math.max(w, ctx.measureText(ls[i]).width);
+      got = {w: w, h: ls.length * f.lineHeight};
+      if (VK.boxes.size > 1024) VK.boxes.clear();
+      VK.boxes.set(key, got);
+      return got;
     },
 
     drawText: function(font, s, x, y, rgb, align, wrap) {
@@ -586,10 +604,10 @@ mergeInto(LibraryManager.library, {
         state: function() { return json(_vk_dbg_state()); },
         // The logical box {l, t, r, b} and the frame index of the i-th active element of a kind, or null.
         box: function(kind, i) { return json(_vk_dbg_box(arg(kind), i || 0)); },
-        // frames: frames painted; decoded: pictures decoded so far.
+        // frames: frames painted (parts: of them, painted in part only); decoded: pictures decoded so far.
         timing: function() {
           return {main: VK.mainMs, prepare: VK.prepareMs, ready: VK.readyMs, firstFrame: VK.firstFrameMs,
-                  frames: VK.frames, decoded: VK.decoded, lastPaint: VK.paintMs, paintedAt: VK.paintedAt};
+                  frames: VK.frames, parts: VK.parts, decoded: VK.decoded, lastPaint: VK.paintMs, paintedAt: VK.paintedAt};
         },
         // The service worker holds every file of this build.
         offline: function() { return VK.keptOffline; },
@@ -618,6 +636,7 @@ mergeInto(LibraryManager.library, {
     // (Made here: the library's own object literal keeps plain values only.)
     VK.raster = new Map();
     VK.layouts = new Map();
+    VK.boxes = new Map();
     VK.colors = new Map();
     VK.wantLoops = new Set();
     VK.mainMs = performance.now();
@@ -773,6 +792,36 @@ mergeInto(LibraryManager.library, {
     VK.begin(bg);
   },
 
+  vk_begin_part__deps: ['$VK'],
+  vk_begin_part: function(bg, boxes, n) {
+    VK.paintStart = performance.now();
+    var ctx = VK.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.save();
+    ctx.beginPath();
+    for (var i = 0; i < n; ++i) {
+      var at = (boxes >> 3) + i * 4;
+      var l = HEAPF64[at], t = HEAPF64[at + 1], r = HEAPF64[at + 2], b = HEAPF64[at + 3];
+      // Whole device pixels, one more around: nothing half-painted at the edges.
+      var x0 = Math.max(0, Math.floor(l * VK.scale) - 1), y0 = Math.max(0, Math.floor(t * VK.scaleY) - 1);
+      var x1 = Math.min(VK.canvas.width, Math.ceil(r * VK.scale) + 1);
+      var y1 = Math.min(VK.canvas.height, Math.ceil(b * VK.scaleY) + 1);
+      ctx.rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    ctx.clip();
+    VK.clipped = true;
+    VK.parts++;
+    VK.begin(bg);
+  },
+
+  vk_text_box__deps: ['$VK'],
+  vk_text_box: function(font, s, len, wrap, wh) {
+    var f = VK.fonts[font];
+    var out = f ? VK.textBox(font, UTF8ToString(s, len), wrap) : null;
+    HEAPF64[wh >> 3] = out ? out.w : 0;
+    HEAPF64[(wh >> 3) + 1] = out ? out.h : 0;
+  },
+
   vk_draw_sprite__deps: ['$VK'],
   vk_draw_sprite: function(id, frame, x, y, scale, tint, alpha) {
     VK.drawSprite(id, frame, x, y, scale, tint >>> 0, alpha);
@@ -794,6 +843,10 @@ mergeInto(LibraryManager.library, {
 
   vk_end_frame__deps: ['$VK'],
   vk_end_frame: function() {
+    if (VK.clipped) {
+      VK.ctx.restore();
+      VK.clipped = false;
+    }
     var now = performance.now();
     if (VK.frames++ === 0) VK.firstFrameMs = now;
     VK.paintMs = now - VK.paintStart;

@@ -4,14 +4,48 @@
 
 namespace pf {
 
+namespace {
+// Where the page draws a picture or a text, for the damage of a frame.
+struct PageSizes : ItemSizes {
+  struct Picture {
+    double w, h, ox, oy;
+  };
+  std::vector<Picture> pictures;
+  std::vector<double> fontSizes;
+  Rect sprite(int id, int, double x, double y, double scale) const override {
+    if (id < 0 || (size_t)id >= pictures.size()) return Rect{};
+    const Picture& p = pictures[(size_t)id];
+    double l = x - p.ox * scale, t = y - p.oy * scale;
+    // A unit around it: the picture's bitmap is rounded out to whole pixels and smoothed.
+    return Rect{l - 1, t - 1, l + p.w * scale + 1, t + p.h * scale + 1};
+  }
+  Rect text(int font, std::string_view s, double x, double y, Align align, double wrap) const override {
+    if (font < 0 || (size_t)font >= fontSizes.size() || s.empty()) return Rect{};
+    double wh[2] = {0, 0};
+    vk_text_box(font, s.data(), s.size(), wrap, wh);
+    double l = align == Align::Center ? x - wh[0] / 2 : align == Align::Right ? x - wh[0] : x;
+    // Letters may reach a little past their advance and their line.
+    double m = fontSizes[(size_t)font] * 0.3 + 1;
+    return Rect{l - m, y - m, l + wh[0] + m, y + wh[1] + m};
+  }
+};
+PageSizes pageSizes;
+}  // namespace
+
 void WebPlatform::defineAssets(const eng::Assets& assets) {
   const auto& sprites = assets.sprites();
+  pageSizes.pictures.clear();
+  pageSizes.fontSizes.clear();
   for (size_t i = 0; i < sprites.size(); ++i) {
     const eng::SpriteInfo& s = sprites[i];
+    pageSizes.pictures.push_back({s.w, s.h, s.ox, s.oy});
     vk_define_sprite((int)i, s.name.c_str(), s.frames, s.w, s.h, s.ox, s.oy);
   }
   const auto& fonts = assets.fonts();
-  for (size_t i = 0; i < fonts.size(); ++i) vk_define_font((int)i, fonts[i].face.c_str(), fonts[i].size);
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    vk_define_font((int)i, fonts[i].face.c_str(), fonts[i].size);
+    pageSizes.fontSizes.push_back(fonts[i].size);
+  }
   const auto& sounds = assets.sounds();
   for (size_t i = 0; i < sounds.size(); ++i) vk_define_sound((int)i, sounds[i].file.c_str());
 }
@@ -56,18 +90,38 @@ struct PageCanvas : Drawing {
 };
 }  // namespace
 
+void WebPlatform::paintAll(Drawing& to, const DisplayList& list) {
+  to.beginFrame(list.background());
+  list.replay(to);
+  to.endFrame();
+  ++painted_;
+}
+
 void WebPlatform::endFrame() {
   if (ads_) ads_->draw(*this);  // the house ads over the game's frame, in the same list
   const DisplayList& now = frames_[cur_];
   const DisplayList& last = frames_[1 - cur_];
   // (vk_take_changed is asked every frame: it also clears the page's flag.)
   bool pageChanged = vk_take_changed() != 0;
-  if (painted_ == 0 || pageChanged || !now.sameAs(last)) {
-    PageCanvas to;
-    to.beginFrame(now.background());
-    now.replay(to);
-    to.endFrame();
-    ++painted_;
+  PageCanvas to;
+  if (painted_ == 0 || pageChanged) {
+    paintAll(to, now);
+  } else if (!now.sameAs(last)) {
+    // Only what changed is painted again: the items over the changed area,
+    // on the background, within it; the rest of the canvas keeps its pixels.
+    Damage d = now.damageSince(last, pageSizes);
+    if (d.area() > 0.6 * 360 * 640) {
+      paintAll(to, now);
+    } else {
+      double boxes[Damage::kMost * 4];
+      for (size_t i = 0; i < d.count(); ++i) {
+        boxes[i * 4] = d[i].l, boxes[i * 4 + 1] = d[i].t, boxes[i * 4 + 2] = d[i].r, boxes[i * 4 + 3] = d[i].b;
+      }
+      vk_begin_part(now.background(), boxes, (int)d.count());
+      now.replayTouching(to, d, pageSizes);
+      to.endFrame();
+      ++painted_;
+    }
   }
   cur_ = 1 - cur_;
 }

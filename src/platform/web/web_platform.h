@@ -76,6 +76,7 @@ class WebPlatform : public Platform {
   const std::string& lastMessage() const { return lastMessage_; }
 
  private:
+  void paintAll(Drawing& to, const DisplayList& list);
   DirStorage storage_;
   std::string lastMessage_;
   DisplayList frames_[2];
