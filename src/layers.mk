@@ -9,9 +9,9 @@ platform_SOURCES := src/platform/common/dir_storage.cpp src/platform/common/hous
 platform_SHOWS := platform/platform.h platform/common
 platform_USES :=
 
-# The manifest of pictures, fonts and sounds: the one part of the engine a backend reads.
-assets_SOURCES := src/engine/assets.cpp src/engine/toml_impl.cpp
-assets_SHOWS := engine/assets.h engine/toml_guard.h
+# The manifest of pictures, fonts and sounds, which the backends and every layer above read.
+assets_SOURCES := src/platform/assets.cpp src/platform/toml_impl.cpp
+assets_SHOWS := platform/assets.h platform/toml_guard.h
 assets_USES := platform
 
 # Screens, elements, events, timers and the frame; knows nothing of Velkaro.

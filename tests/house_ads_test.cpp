@@ -2,7 +2,7 @@
 // back, in what order, and which touches are theirs.
 #include <gtest/gtest.h>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "platform/common/house_ads.h"
 #include "support.h"
 

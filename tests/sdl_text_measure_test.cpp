@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "game/layout.h"
 #include "platform/common/text_lines.h"
 #include "platform/measure/text_measure.h"

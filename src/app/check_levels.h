@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "game/content/checks.h"
 #include "platform/measure/text_measure.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/script.h"
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "platform/platform.h"
 
 namespace eng {

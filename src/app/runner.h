@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "app/script.h"
 #include "platform/platform.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "platform/platform.h"
 
 namespace eng {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "engine/element.h"
 #include "engine/look.h"
 #include "platform/platform.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "game/content/content.h"
 
 namespace vk {

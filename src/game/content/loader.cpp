@@ -7,7 +7,7 @@
 
 #include <toml++/toml.h>
 
-#include "engine/toml_guard.h"
+#include "platform/toml_guard.h"
 
 namespace vk {
 

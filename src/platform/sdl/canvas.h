@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "platform/platform.h"
 #include "platform/sdl/raster.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
 #include "platform/common/house_ads.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 #include "platform/platform.h"
 #include "platform/sdl/canvas.h"
 

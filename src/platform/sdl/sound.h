@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
+#include "platform/assets.h"
 
 namespace vk::sdl {
 

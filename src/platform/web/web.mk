@@ -17,7 +17,7 @@ WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.
               assets/icon.svg $(wildcard assets/sounds/*.wav content/*.toml) src/platform/web/stage.sh $(WEB_SRCS) $(WEB_JSLIB)
 
 # toml++ as the desktop build has it: compiled once in toml_impl.cpp when that is there.
-WEB_TOML := $(if $(wildcard src/engine/toml_impl.cpp),-DTOML_HEADER_ONLY=0 -DTOML_ENABLE_FORMATTERS=0,-DTOML_HEADER_ONLY=1)
+WEB_TOML := $(if $(wildcard src/platform/toml_impl.cpp),-DTOML_HEADER_ONLY=0 -DTOML_ENABLE_FORMATTERS=0,-DTOML_HEADER_ONLY=1)
 # toml++ and SimpleIni are header libraries for emscripten; ICU's headers
 # only declare what SimpleIni's wide-character half would use (never built here).
 WEB_CXXFLAGS := -std=c++17 -O2 -fwasm-exceptions -Wall -Wextra -isystem $(WEB_OUT)/include \

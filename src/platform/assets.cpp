@@ -1,10 +1,10 @@
-#include "engine/assets.h"
+#include "platform/assets.h"
 
 #include <algorithm>
 
 #include <toml++/toml.h>
 
-#include "engine/toml_guard.h"
+#include "platform/toml_guard.h"
 
 namespace eng {
 
