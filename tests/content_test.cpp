@@ -121,6 +121,11 @@ TEST(LevelData, FaultsNameTheLevelAndTheField) {
       {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.", "Sedia payung sebelum hujan, sedia kunci sebelum pulang."), "level 7, quote: must be 2 to 7"},
       {std::string(kGood) + kGood, "level 7, level: appears twice"},
       {"[[level]]\nlevel = \"x\"\n", "without a whole-number"},
+      // Numbers the reader would cast out of range, or wrap into range.
+      {"[[level]]\nlevel = 88888888888888888888888888.8\n", "without a whole-number"},
+      {"[[level]]\nlevel = 7.5\n", "without a whole-number"},
+      {"[[level]]\nlevel = 4294967297\n", "level: must be 1 to 230"},
+      {with("quote = ", "hint_raise = 4294967340\nquote = "), "level 7, hint_raise: must be 44"},
       // Text the TOML reader must never see: non-ASCII outside strings, bytes that are not UTF-8.
       {with("level = 7", "level = 7\u00f8"), "level data, line 3: non-ASCII"},
       {with("level = 7", "level = 7\n# caf\u00e9"), "level data, line 4: a comment"},

@@ -34,7 +34,7 @@ std::string Assets::load(std::string_view text) {
         info.ox = o->get(0)->value<double>().value_or(0);
         info.oy = o->get(1)->value<double>().value_or(0);
       }
-      info.frames = (int)(*s)["frames"].value<int64_t>().value_or(1);
+      info.frames = (int)std::clamp<int64_t>(wholeNumber((*s)["frames"]).value_or(1), 0, 1 << 16);
       if (info.frames < 1 || info.frames > 1000) return "manifest: sprite " + info.name + ": bad frames";
       spriteIds_[info.name] = (int)sprites_.size();
       sprites_.push_back(std::move(info));

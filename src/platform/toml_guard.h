@@ -6,7 +6,10 @@
 // the reader turns back into the same character, and one anywhere else
 // (or bytes that are not UTF-8) makes the text refused, with its line.
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +60,17 @@ inline std::string tomlToAscii(std::string_view s, std::string& out) {
     i += len - 1;
   }
   return "";
+}
+
+// A whole number from a TOML value: an integer, or a float that holds one
+// exactly (3.0). The reader's own conversion casts any float to an integer,
+// which is undefined for one out of range (8.8e25), so floats are checked here.
+template <class View>
+std::optional<int64_t> wholeNumber(const View& v) {
+  if (auto i = v.template value_exact<int64_t>()) return *i;
+  if (auto d = v.template value_exact<double>())
+    if (std::isfinite(*d) && std::floor(*d) == *d && std::fabs(*d) <= 9007199254740992.0) return (int64_t)*d;
+  return std::nullopt;
 }
 
 }  // namespace eng

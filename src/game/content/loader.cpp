@@ -102,10 +102,10 @@ void shuffle(std::vector<std::string>& v, uint32_t seed) {
 }
 
 Fault readLevel(const toml::table& t, Level& lv, int& L) {
-  auto num = t["level"].value<int64_t>();
+  auto num = eng::wholeNumber(t["level"]);
   if (!num) return {"a level without a whole-number \"level\" field"};
-  L = (int)*num;
-  if (L < 1 || L > kLevels) return fault(L, "level", "must be 1 to 230");
+  L = (int)std::clamp<int64_t>(*num, INT32_MIN, INT32_MAX);
+  if (*num < 1 || *num > kLevels) return fault(L, "level", "must be 1 to 230");
   lv = Level{};
   lv.level = L;
 
@@ -128,18 +128,18 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
   if (chars(lv.hint) > 62) return fault(L, "hint", "at most 62 characters");
   if (lines(lv.hint) > 2) return fault(L, "hint", "at most two lines");
   int raise = expectedHintRaise(L, lines(lv.hint));
-  lv.hintRaise = (int)t["hint_raise"].value<int64_t>().value_or(raise);
-  if (lv.hintRaise != raise)
+  if (auto r = eng::wholeNumber(t["hint_raise"]); r && *r != raise)
     return fault(L, "hint_raise", "must be " + std::to_string(raise) + " here");
+  lv.hintRaise = raise;
 
   auto mask = t["mask"].value<std::string>();
   if (!mask) return fault(L, "mask", "missing");
   lv.mask = *mask;
   if (lv.mask.empty() || lv.mask.size() > 24) return fault(L, "mask", "must be 1 to 24 characters");
   int maskRaise = L == 140 ? 113 : 118;
-  lv.maskRaise = (int)t["mask_raise"].value<int64_t>().value_or(maskRaise);
-  if (lv.maskRaise != maskRaise)
+  if (auto r = eng::wholeNumber(t["mask_raise"]); r && *r != maskRaise)
     return fault(L, "mask_raise", "must be " + std::to_string(maskRaise) + " here");
+  lv.maskRaise = maskRaise;
 
   auto decoys = strings(t.get("decoys"));
   if (!decoys) return fault(L, "decoys", "must be a list of tile kinds");
