@@ -10,28 +10,15 @@
 #include "game/content/content.h"
 #include "game/layout.h"
 #include "game/settings.h"
+#include "level_fixture.h"
 #include "support.h"
 
 namespace {
 
 using t::Json;
 
-const char* const kGood = R"(
-[[level]]
-level = 7
-answers = ["KUNCI"]
-riddle = "Aku kecil dan bergerigi,#pintu terbuka karena aku.#Siapakah aku?"
-hint = "Sering digantung beramai-ramai"
-mask = "K _ _ _ I"
-decoys = ["OB", "OX"]
-quote = "Sedia payung sebelum hujan,#sedia kunci sebelum pulang."
-)";
-
-std::string with(const std::string& from, const std::string& to, std::string s = kGood) {
-  size_t at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return s.replace(at, from.size(), to);
-}
+using t::with;
+const char* const kGood = t::kLevelSeven;
 
 TEST(LevelData, AGoodRecordLoadsWithItsTiles) {
   vk::Content c;

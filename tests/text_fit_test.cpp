@@ -4,26 +4,13 @@
 #include "app/check_levels.h"
 #include "game/content/checks.h"
 #include "game/layout.h"
+#include "level_fixture.h"
 #include "support.h"
 
 namespace {
 
-const char* const kLevel = R"(
-[[level]]
-level = 7
-answers = ["KUNCI"]
-riddle = "Aku kecil dan bergerigi,#pintu terbuka karena aku.#Siapakah aku?"
-hint = "Sering digantung beramai-ramai"
-mask = "K _ _ _ I"
-decoys = ["OB", "OX"]
-quote = "Sedia payung sebelum hujan,#sedia kunci sebelum pulang."
-)";
-
-std::string with(const std::string& from, const std::string& to, std::string s = kLevel) {
-  size_t at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return s.replace(at, from.size(), to);
-}
+using t::with;
+const char* const kLevel = t::kLevelSeven;
 
 // The game's fonts from its manifest, on panels given here.
 struct Fit : ::testing::Test {

@@ -1,25 +1,11 @@
 #include "app/check_levels.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "game/game.h"
 #include "game/settings.h"
 
 namespace vk {
-
-namespace {
-
-bool readWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
-}  // namespace
 
 std::string makeFitSetup(const eng::Assets& assets, const std::string& root, pf::TextMeasure& m, FitSetup& out) {
   auto font = [&](const char* name, Measure& into) -> std::string {
@@ -53,20 +39,16 @@ std::string makeFitSetup(const eng::Assets& assets, const std::string& root, pf:
 }
 
 std::vector<std::string> levelFaults(const std::string& root, const std::string& settingsFile, std::string& err) {
-  std::string text;
+  DataFiles files;
   eng::Assets assets;
   Settings settings;
-  std::string settingsPath = settingsFile.empty() ? root + "/assets/settings.toml" : settingsFile;
-  err.clear();
-  if (!readWhole(root + "/assets/manifest.toml", text)) err = "cannot read " + root + "/assets/manifest.toml";
-  else err = assets.load(text);
-  if (err.empty() && !readWhole(settingsPath, text)) err = "cannot read settings file " + settingsPath;
-  else if (err.empty()) err = loadSettings(text, settings);
-  if (err.empty() && !readWhole(root + "/content/levels.toml", text)) err = "cannot read " + root + "/content/levels.toml";
+  err = readDataFiles(root, settingsFile, files);
+  if (err.empty()) err = assets.load(files.manifest);
+  if (err.empty()) err = loadSettings(files.settings, settings);
   if (!err.empty()) return {};
   auto content = std::make_unique<Content>();
   std::vector<std::string> faults;
-  std::string first = loadContent(text, *content, kRequireAllLevels, &faults);
+  std::string first = loadContent(files.levels, *content, kRequireAllLevels, &faults);
   if (faults.empty() && !first.empty()) faults.push_back(first);  // a fault of the file as a whole
   pf::TextMeasure m;
   FitSetup setup;

@@ -51,23 +51,28 @@ std::string defaultRoot(const char* argv0) {
   return VELKARO_SOURCE_DIR;
 }
 
+std::string readDataFiles(const std::string& root, const std::string& settingsFile, DataFiles& out) {
+  std::string settingsPath = settingsFile.empty() ? root + "/assets/settings.toml" : settingsFile;
+  if (!readWhole(root + "/assets/manifest.toml", out.manifest)) return "cannot read " + root + "/assets/manifest.toml";
+  if (!readWhole(settingsPath, out.settings)) return "cannot read settings file " + settingsPath;
+  if (!readWhole(root + "/content/levels.toml", out.levels)) return "cannot read " + root + "/content/levels.toml";
+  return "";
+}
+
 std::string startGame(pf::Platform& platform, const std::string& root, const std::string& settingsFile,
                       std::unique_ptr<eng::Runtime>& out) {
   static Game theGame;
   Game& G = theGame;
   current = &G;
   g = Globals{};
-  std::string text;
-  if (!readWhole(root + "/assets/manifest.toml", text)) return "cannot read " + root + "/assets/manifest.toml";
-  if (std::string err = G.assets.load(text); !err.empty()) return err;
+  DataFiles files;
+  if (std::string err = readDataFiles(root, settingsFile, files); !err.empty()) return err;
+  if (std::string err = G.assets.load(files.manifest); !err.empty()) return err;
   for (int i = 0; i < kSounds; ++i)
     if (G.assets.sound(kSoundNames[i]) != i)
       return std::string("manifest: sound ") + std::to_string(i + 1) + " must be " + kSoundNames[i];
-  std::string settingsPath = settingsFile.empty() ? root + "/assets/settings.toml" : settingsFile;
-  if (!readWhole(settingsPath, text)) return "cannot read settings file " + settingsPath;
-  if (std::string err = loadSettings(text, G.settings); !err.empty()) return err;
-  if (!readWhole(root + "/content/levels.toml", text)) return "cannot read " + root + "/content/levels.toml";
-  if (std::string err = loadContent(text, G.content, kRequireAllLevels); !err.empty()) return err;
+  if (std::string err = loadSettings(files.settings, G.settings); !err.empty()) return err;
+  if (std::string err = loadContent(files.levels, G.content, kRequireAllLevels); !err.empty()) return err;
 
   G.fonts.riddle = G.assets.font("riddle");
   G.fonts.answer = G.assets.font("answer");

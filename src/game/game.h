@@ -74,6 +74,14 @@ int levelScreen(int level);
 // one registered, with the screen that names it.
 std::string buildScreens(eng::Runtime& rt);
 
+// The texts of the game's data files, read whole: the manifest, the settings
+// (settingsFile, or the shipped one when empty) and the level data. Returns
+// "" or which file could not be read.
+struct DataFiles {
+  std::string manifest, settings, levels;
+};
+std::string readDataFiles(const std::string& root, const std::string& settingsFile, DataFiles& out);
+
 // Loads everything from the game's folder (assets/, content/) and sets the
 // game up on a platform. Returns "" or what went wrong.
 std::string startGame(pf::Platform& platform, const std::string& root, const std::string& settingsFile,
