@@ -1,87 +1,16 @@
 // The web build's figures on a budget phone: headless Chromium as a phone
 // (360 x 640, three device pixels a point, touch), 4x CPU throttling and a
 // 9 Mbit/s, 60 ms link through CDP. The build is served the way `make web`
-// serves it (the command in VELKARO_SERVE, run with DIR and PORT in its
-// environment), behind a proxy on 127.0.0.1 that counts the bytes on the wire.
+// serves it (or by the command in VELKARO_SERVE, run with DIR and PORT in its
+// environment), behind site.mjs's relay, which counts the bytes on the wire.
 // Prints lines "figure|measured|budget|ok" for the benchmark table.
 // Usage: node bench.mjs WEB_BUILD_DIR [RUNS]
-import fs from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { chromium } from 'playwright-core';
+import { serve, launchChromium } from './site.mjs';
 
 const WEB = path.resolve(process.argv[2] || 'build-web');
 const RUNS = Number(process.argv[3] || process.env.VELKARO_WEB_RUNS || 5);
-const HERE = path.dirname(new URL(import.meta.url).pathname);
-const SERVE = process.env.VELKARO_SERVE || `${path.join(HERE, '../../web/serve.sh')} "$DIR" "$PORT"`;
 const log = (...a) => { if (process.env.VELKARO_BENCH_VERBOSE) console.error(...a); };
-
-const freePort = () => new Promise((resolve) => {
-  const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => resolve(p)); });
-});
-
-async function waitPort(port, ms = 15000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const ok = await new Promise((resolve) => {
-      const c = net.connect(port, '127.0.0.1', () => { c.destroy(); resolve(true); });
-      c.on('error', () => resolve(false));
-    });
-    if (ok) return;
-    if (Date.now() > end) throw new Error(`no server on port ${port}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-// The server as `make web` runs it, and a byte-counting proxy in front of it.
-async function startSite() {
-  const port = await freePort();
-  const child = spawn('bash', ['-c', `exec ${SERVE}`], {
-    env: { ...process.env, DIR: WEB, PORT: String(port) }, stdio: ['ignore', 'ignore', 'inherit'], detached: false,
-  });
-  await waitPort(port);
-  let bytes = 0;
-  let asked = new Map();  // path: requests that reached the server
-  const sockets = new Set();
-  const proxy = net.createServer((c) => {
-    const u = net.connect(port, '127.0.0.1');
-    sockets.add(c); sockets.add(u);
-    u.on('data', (d) => { bytes += d.length; });
-    c.on('data', (d) => {
-      for (const m of d.toString('latin1').matchAll(/^GET (\S+) HTTP/gm)) {
-        const p = new URL(m[1], 'http://x').pathname;
-        const key = p.endsWith('/') ? p + 'index.html' : p;
-        asked.set(key, (asked.get(key) || 0) + 1);
-      }
-    });
-    c.pipe(u); u.pipe(c);
-    const end = () => { c.destroy(); u.destroy(); sockets.delete(c); sockets.delete(u); };
-    c.on('error', end); u.on('error', end); c.on('close', end); u.on('close', end);
-  });
-  await new Promise((r) => proxy.listen(0, '127.0.0.1', r));
-  return {
-    url: `http://127.0.0.1:${proxy.address().port}/`,
-    bytes: () => bytes,
-    asked: () => asked,
-    reset: () => { bytes = 0; asked = new Map(); },
-    close: async () => {
-      for (const s of sockets) s.destroy();
-      await new Promise((r) => proxy.close(r));
-      child.kill();
-    },
-  };
-}
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch {}
-    }
-  }
-  throw new Error('no chromium on PATH (tools/deps.sh web installs it)');
-}
 
 const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
@@ -170,13 +99,8 @@ async function busy(page, cdp, ms = 3000) {
   return (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
 }
 
-const root = process.getuid && process.getuid() === 0;
-const browser = await chromium.launch({
-  executablePath: findChromium(), headless: true, chromiumSandbox: !root,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
-});
-const site = await startSite();
+const browser = await launchChromium();
+const site = await serve(WEB, process.env.VELKARO_SERVE);
 const rows = [];
 const row = (name, measured, goal, ok) => rows.push(`${name}|${measured}|${goal}|${ok ? 1 : 0}`);
 
@@ -197,8 +121,8 @@ try {
     let last = -1;
     while (site.bytes() !== last) { last = site.bytes(); await settle(page, 1500); }
     wire.push(site.bytes());
-    most.push(Math.max(...site.asked().values()));
-    log('run', run, 'first', first.at(-1), 'bytes', site.bytes(), JSON.stringify([...site.asked()].filter(([, n]) => n > 1)));
+    most.push(Math.max(...site.asked.values()));
+    log('run', run, 'first', first.at(-1), 'bytes', site.bytes(), JSON.stringify([...site.asked].filter(([, n]) => n > 1)));
 
     // The return visit, unthrottled: the same profile, reloaded, with the
     // progress of a player who has solved a few levels (level 1 greets a

@@ -3,71 +3,16 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import net from 'node:net';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { execFileSync, spawn } from 'node:child_process';
-import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { serve, launchChromium } from './site.mjs';
 
 const WEB = process.env.VELKARO_WEB_DIR || path.resolve('../../build-web');
 const BIN = process.env.VELKARO_BIN || path.resolve('../../build/velkaro');
 const SRC = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const COPIED = 'Teks disalin. Tempel untuk membagikan.';
-
-// The build served as `make web` serves it (web/serve.sh), on a free port
-// of 127.0.0.1; every request that reaches it is counted by path.
-const freePort = () => new Promise((resolve) => {
-  const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => resolve(p)); });
-});
-async function serve(dir) {
-  const port = await freePort();
-  const child = spawn(path.join(SRC, 'web/serve.sh'), [dir, String(port)], { stdio: ['ignore', 'ignore', 'inherit'] });
-  const proxyPort = await freePort();
-  const asked = new Map();
-  const sockets = new Set();
-  // A counting relay in front: the requests that cross the network.
-  const relay = net.createServer((c) => {
-    const u = net.connect(port, '127.0.0.1');
-    sockets.add(c); sockets.add(u);
-    c.on('data', (d) => {
-      for (const m of d.toString('latin1').matchAll(/^GET (\S+) HTTP/gm)) {
-        const p = new URL(m[1], 'http://x').pathname;
-        asked.set(p, (asked.get(p) || 0) + 1);
-      }
-    });
-    c.pipe(u); u.pipe(c);
-    const end = () => { c.destroy(); u.destroy(); sockets.delete(c); sockets.delete(u); };
-    for (const x of [c, u]) { x.on('error', end); x.on('close', end); }
-  });
-  await new Promise((r) => relay.listen(proxyPort, '127.0.0.1', r));
-  for (let i = 0; ; ++i) {
-    const up = await new Promise((r) => { const c = net.connect(port, '127.0.0.1', () => { c.destroy(); r(true); }); c.on('error', () => r(false)); });
-    if (up) break;
-    if (i > 300) throw new Error('web/serve.sh did not start');
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  return {
-    url: `http://127.0.0.1:${proxyPort}/`,
-    direct: `http://127.0.0.1:${port}/`,
-    asked,
-    close: async () => {
-      for (const s of sockets) s.destroy();
-      await new Promise((r) => relay.close(r));
-      child.kill();
-    },
-  };
-}
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch {}
-    }
-  }
-  throw new Error('no chromium on PATH (tools/deps.sh web installs it)');
-}
 
 const levels = JSON.parse(execFileSync(BIN, ['--levels-json'], { maxBuffer: 64 << 20 }));
 const level = (L) => levels.find((l) => l.level === L);
@@ -82,15 +27,7 @@ let site;
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(WEB, 'velkaro.wasm')), `no web build in ${WEB} (make web-build)`);
-  const root = process.getuid && process.getuid() === 0;
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    chromiumSandbox: !root,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync',
-           ...(root ? ['--no-sandbox'] : [])],
-  });
+  browser = await launchChromium();
   site = await serve(WEB);
 });
 
@@ -575,7 +512,7 @@ test('on the first visit every file crosses the network once, compressed where i
   await start(page, own.url);
   await page.waitForFunction(() => window.velkaro.offline(), null, { timeout: 20000 });
   const files = swFiles();
-  // The worker holds every file; the server saw each once ('/' is the page).
+  // The worker holds every file; the server saw each once ('/' counts as index.html).
   const kept = await page.evaluate(async () => {
     const names = await caches.keys();
     const c = await caches.open(names.find((n) => n.startsWith('velkaro-')));
@@ -586,7 +523,7 @@ test('on the first visit every file crosses the network once, compressed where i
   const twice = Object.entries(asked).filter(([, n]) => n > 1);
   assert.deepEqual(twice, [], 'no file asked for twice');
   for (const f of files) {
-    const n = (asked['/' + f] || 0) + (f === 'index.html' ? asked['/'] || 0 : 0);
+    const n = asked['/' + f] || 0;
     assert.equal(n, 1, `${f} crossed the network ${n} times`);
   }
   // Chromium took the big files compressed.

@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
     syncing: false,
     syncAgain: false,
     guarded: false,      // a history entry stands ready to catch the back gesture
+    armAsked: false,     // and one is to be made after the next painted frame
     ended: false,
     turned: false,       // a phone held sideways: the game waits behind a card
     changed: false,      // the page changed: the next frame is painted whatever it draws
@@ -50,6 +51,8 @@ mergeInto(LibraryManager.library, {
     kLogicalH: 640,
     kRasterBudget: 24e6, // device pixels kept in the sprite cache
     kMaxPixelRatio: 2,
+    touchedAt: -1e9,     // the last touch, click or key
+    kQuietMs: 1000,      // pictures wanted ahead wait this long after it
 
     // Whether the window is a phone held sideways: wider than tall on a touch screen.
     sideways: function() {
@@ -165,6 +168,17 @@ mergeInto(LibraryManager.library, {
       var x = c.getContext('2d');
       if (tint === 0xFFFFFFFF) {
         x.drawImage(img, 0, 0, c.width, c.height);
+        // A picture that fills the screen may be a background: one that
+        // covers every pixel is kept on a canvas without transparency, which
+        // the page knows covers what was drawn before it (see begin).
+        if (!sp.ox && !sp.oy && sp.w >= VK.kLogicalW && sp.h >= VK.kLogicalH && VK.opaque(x, c)) {
+          var o = document.createElement('canvas');
+          o.width = c.width;
+          o.height = c.height;
+          o.getContext('2d', {alpha: false}).drawImage(c, 0, 0);
+          o.opaque = true;
+          c = o;
+        }
       } else {
         var plain = VK.bitmap(id, frame, 0xFFFFFFFF);
         if (!plain) return null;
@@ -177,6 +191,13 @@ mergeInto(LibraryManager.library, {
       }
       VK.keep(key, c);
       return c;
+    },
+
+    opaque: function(x, c) {
+      var px = new Uint32Array(x.getImageData(0, 0, c.width, c.height).data.buffer);
+      for (var i = 0; i < px.length; ++i)
+        if (px[i] >>> 24 !== 255) return false;
+      return true;
     },
 
     drawSprite: function(id, frame, x, y, scale, tint, alpha) {
@@ -269,17 +290,28 @@ mergeInto(LibraryManager.library, {
       }
     },
     // Pictures wanted ahead wait until the page is idle: a screen's first
-    // frame is painted before the next screen's pictures are decoded.
+    // frame is painted before the next screen's pictures are decoded. They
+    // wait too while the player is tapping: a picture holds a slow phone for
+    // tens of milliseconds, and a tap that comes meanwhile waits for it.
     pumpIdle: function() {
       if (VK.idleAsked) return;
       VK.idleAsked = true;
       var go = function() {
+        var quiet = VK.touchedAt + VK.kQuietMs - performance.now();
+        if (quiet > 0) {
+          setTimeout(function() {
+            if (window.requestIdleCallback) requestIdleCallback(go, {timeout: 300});
+            else go();
+          }, quiet);
+          return;
+        }
         VK.idleAsked = false;
         VK.pump();
       };
       if (window.requestIdleCallback) requestIdleCallback(go, {timeout: 300});
       else setTimeout(go, 50);
     },
+    touched: function() { VK.touchedAt = performance.now(); },
     pump: function() {
       // Two at a time: the decoding runs beside the game, not in its frames.
       while (VK.decoding < 2 && VK.queue.length) {
@@ -324,19 +356,22 @@ mergeInto(LibraryManager.library, {
       var ctx = VK.ctx;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'source-over';
       var sp = bg >= 0 ? VK.sprites[bg] : null;
       var bmp = sp && !sp.ox && !sp.oy ? VK.bitmap(bg, 0, 0xFFFFFFFF) : null;
+      // The background over the last frame, on black where it is not opaque
+      // (as 'copy' would leave it, at a third of what 'copy' costs). An
+      // opaque one is drawn alone: the canvas then drops what was drawn
+      // before it unpainted, such as the last frame of the same task.
+      if (!bmp || !bmp.opaque) {
+        ctx.fillStyle = '#000000';
+        ctx.fillRect(0, 0, VK.canvas.width, VK.canvas.height);
+      }
       if (bmp) {
-        // The background replaces the whole last frame in one pass, no clearing first.
-        ctx.globalCompositeOperation = 'copy';
         ctx.drawImage(bmp, 0, 0, sp.w * VK.scale, sp.h * VK.scaleY);
-        ctx.globalCompositeOperation = 'source-over';
         ctx.setTransform(VK.scale, 0, 0, VK.scaleY, 0, 0);
         return;
       }
-      ctx.globalCompositeOperation = 'source-over';
-      ctx.fillStyle = '#000000';
-      ctx.fillRect(0, 0, VK.canvas.width, VK.canvas.height);
       ctx.setTransform(VK.scale, 0, 0, VK.scaleY, 0, 0);
       if (bg >= 0) VK.drawSprite(bg, 0, 0, 0, 1, 0xFFFFFFFF, 1);
     },
@@ -462,7 +497,17 @@ mergeInto(LibraryManager.library, {
         VK.audio.resume().then(VK.startWantedLoops, function() {});
       }
       VK.unlocked = true;
-      VK.armBack();
+      // The history entry once the tap's frame is painted: making it costs
+      // a slow phone a few milliseconds (the tap's own gesture still allows it).
+      if (!VK.guarded && !VK.armAsked) {
+        VK.armAsked = true;
+        requestAnimationFrame(function() {
+          setTimeout(function() {
+            VK.armAsked = false;
+            VK.armBack();
+          }, 0);
+        });
+      }
     },
     audible: function() {
       return VK.audio && VK.audio.state === 'running' && !VK.hidden;
@@ -655,6 +700,9 @@ mergeInto(LibraryManager.library, {
       try { VK.audio = new AC(); } catch (e) { VK.audio = null; }
     }
     var opts = {capture: true, passive: true};
+    ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
+      document.addEventListener(type, VK.touched, opts);
+    });
     document.addEventListener('touchend', VK.unlock, opts);
     document.addEventListener('click', VK.unlock, opts);
     document.addEventListener('keydown', VK.unlock, opts);
@@ -793,25 +841,35 @@ mergeInto(LibraryManager.library, {
   },
 
   vk_begin_part__deps: ['$VK'],
-  vk_begin_part: function(bg, boxes, n) {
+  vk_begin_part: function() {
     VK.paintStart = performance.now();
+    VK.parts++;
+  },
+
+  // One box of a frame painted in part: the canvas clipped to it, the
+  // background painted there. One rectangle a clip: a clip of several costs
+  // the canvas a mask over the whole screen.
+  vk_begin_box__deps: ['$VK'],
+  vk_begin_box: function(bg, l, t, r, b) {
     var ctx = VK.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.save();
+    // Whole device pixels, one more around: nothing half-painted at the edges.
+    var x0 = Math.max(0, Math.floor(l * VK.scale) - 1), y0 = Math.max(0, Math.floor(t * VK.scaleY) - 1);
+    var x1 = Math.min(VK.canvas.width, Math.ceil(r * VK.scale) + 1);
+    var y1 = Math.min(VK.canvas.height, Math.ceil(b * VK.scaleY) + 1);
     ctx.beginPath();
-    for (var i = 0; i < n; ++i) {
-      var at = (boxes >> 3) + i * 4;
-      var l = HEAPF64[at], t = HEAPF64[at + 1], r = HEAPF64[at + 2], b = HEAPF64[at + 3];
-      // Whole device pixels, one more around: nothing half-painted at the edges.
-      var x0 = Math.max(0, Math.floor(l * VK.scale) - 1), y0 = Math.max(0, Math.floor(t * VK.scaleY) - 1);
-      var x1 = Math.min(VK.canvas.width, Math.ceil(r * VK.scale) + 1);
-      var y1 = Math.min(VK.canvas.height, Math.ceil(b * VK.scaleY) + 1);
-      ctx.rect(x0, y0, x1 - x0, y1 - y0);
-    }
+    ctx.rect(x0, y0, x1 - x0, y1 - y0);
     ctx.clip();
     VK.clipped = true;
-    VK.parts++;
     VK.begin(bg);
+  },
+  vk_end_box__deps: ['$VK'],
+  vk_end_box: function() {
+    if (VK.clipped) {
+      VK.ctx.restore();
+      VK.clipped = false;
+    }
   },
 
   vk_text_box__deps: ['$VK'],

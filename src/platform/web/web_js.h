@@ -20,9 +20,12 @@ void vk_draw_text(int font, const char* s, size_t len, double x, double y, uint3
                   double wrap);
 void vk_fill_rect(double x, double y, double w, double h, uint32_t rgb, double alpha);
 void vk_end_frame();
-// A frame painted in part: the canvas clipped to n logical boxes (l, t, r, b
-// each), the background painted there; the items follow, then vk_end_frame.
-void vk_begin_part(int background, const double* boxes, int n);
+// A frame painted in part: vk_begin_part, then for each box (logical l, t,
+// r, b) vk_begin_box (the canvas clipped to it, the background painted
+// there), the items over it and vk_end_box; then vk_end_frame.
+void vk_begin_part();
+void vk_begin_box(int background, double l, double t, double r, double b);
+void vk_end_box();
 // The size a text is drawn at: wh[0] its widest line, wh[1] its lines' height.
 void vk_text_box(int font, const char* s, size_t len, double wrap, double* wh);
 // Whether the page changed since the last call (a picture decoded, a resize):

@@ -113,12 +113,15 @@ void WebPlatform::endFrame() {
     if (d.area() > 0.6 * 360 * 640) {
       paintAll(to, now);
     } else {
-      double boxes[Damage::kMost * 4];
+      // Box by box: the items over each, on the background there.
+      vk_begin_part();
       for (size_t i = 0; i < d.count(); ++i) {
-        boxes[i * 4] = d[i].l, boxes[i * 4 + 1] = d[i].t, boxes[i * 4 + 2] = d[i].r, boxes[i * 4 + 3] = d[i].b;
+        Damage one;
+        one.add(d[i]);
+        vk_begin_box(now.background(), d[i].l, d[i].t, d[i].r, d[i].b);
+        now.replayTouching(to, one, pageSizes);
+        vk_end_box();
       }
-      vk_begin_part(now.background(), boxes, (int)d.count());
-      now.replayTouching(to, d, pageSizes);
       to.endFrame();
       ++painted_;
     }
