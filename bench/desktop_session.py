@@ -7,7 +7,7 @@
       (VELKARO_FRAME_LOG) and prints, per scenario, the median over the runs of
       each run's p50, p99 and max frame time, as lines "scenario|p50|p99|max|frames"
 
-A frame log line: ms screen presses writes drawn rasters.
+A frame log line: ms screen presses writes drawn rasters render_ms present_ms.
 """
 import json
 import statistics

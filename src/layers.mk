@@ -34,7 +34,8 @@ headless_SHOWS := platform/headless
 headless_USES := assets platform
 
 sdl_SOURCES := src/platform/sdl/canvas.cpp src/platform/sdl/desktop.cpp \
-  src/platform/sdl/net.cpp src/platform/sdl/offscreen.cpp src/platform/sdl/raster.cpp src/platform/sdl/sound.cpp
+  src/platform/sdl/net.cpp src/platform/sdl/offscreen.cpp src/platform/sdl/raster.cpp src/platform/sdl/sound.cpp \
+  src/platform/sdl/window_pixels.cpp
 sdl_SHOWS := platform/sdl
 sdl_USES := assets measure platform
 

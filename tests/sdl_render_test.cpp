@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -220,30 +221,145 @@ TEST(SdlPictures, RasterisedAheadAreDrawnWithoutRasterisingInTheFrame) {
   EXPECT_NE(sc.at(215, 215), 0u);  // the missing picture's card
 }
 
-TEST(SdlPictures, BeyondTheBudgetThePictureSeenLongestAgoGoes) {
+TEST(SdlPictures, BeyondTheBudgetTheTextureSeenLongestAgoGoesAndComesBackUnpacked) {
   Scene sc(false);
   vk::sdl::Canvas& c = *sc.painter->canvas();
-  // Room for the bar (20 x 10) and one frame of the pair (10 x 10), or for
-  // both frames, not for all three.
+  // Textures for the bar (20 x 10) and one frame of the pair (10 x 10), or
+  // for both frames, not for all three.
   const size_t budget = (20 * 10 + 10 * 10) * 4;
   c.rasteriseAhead(budget);
   c.finishAhead();
-  int held = 0;
-  for (auto [name, frame] : {std::pair{"white", 0}, {"pair", 0}, {"pair", 1}}) held += c.holds(sc.sprite(name), frame);
-  EXPECT_EQ(held, 2);
-  EXPECT_LE(c.pictureBytes(), budget);
+  for (auto [name, frame] : {std::pair{"white", 0}, {"pair", 0}, {"pair", 1}}) EXPECT_TRUE(c.holds(sc.sprite(name), frame));
+  EXPECT_GT(c.packedBytes(), 0u);
+  const uint64_t made = c.picturesMade();
   sc.frame([&](OffscreenPainter& p) { p.drawSprite(sc.sprite("white"), 0, 100, 100, 1, pf::kNoTint, 1); });
+  EXPECT_TRUE(c.resident(sc.sprite("white"), 0));
   // A frame with both of the pair: the bar, drawn longest ago, makes room.
   sc.frame([&](OffscreenPainter& p) {
     p.drawSprite(sc.sprite("pair"), 0, 150, 150, 1, pf::kNoTint, 1);
     p.drawSprite(sc.sprite("pair"), 1, 170, 150, 1, pf::kNoTint, 1);
   });
-  EXPECT_FALSE(c.holds(sc.sprite("white"), 0));
-  EXPECT_TRUE(c.holds(sc.sprite("pair"), 0));
-  EXPECT_TRUE(c.holds(sc.sprite("pair"), 1));
+  EXPECT_FALSE(c.resident(sc.sprite("white"), 0));
+  EXPECT_TRUE(c.holds(sc.sprite("white"), 0));
+  EXPECT_TRUE(c.resident(sc.sprite("pair"), 0));
+  EXPECT_TRUE(c.resident(sc.sprite("pair"), 1));
   EXPECT_LE(c.pictureBytes(), budget);
   EXPECT_EQ(sc.at(155, 155), 0xFF0000u);
   EXPECT_EQ(sc.at(175, 155), 0x0000FFu);
+  // The bar again: unpacked, not rasterised, and the same pixels.
+  const uint64_t unpacked = c.picturesUnpacked(), late = c.latePictures();
+  sc.frame([&](OffscreenPainter& p) { p.drawSprite(sc.sprite("white"), 0, 100, 100, 1, pf::kNoTint, 1); });
+  EXPECT_EQ(sc.at(100, 100), 0xFFFFFFu);
+  EXPECT_EQ(c.picturesUnpacked(), unpacked + 1);
+  EXPECT_EQ(c.picturesMade(), made);
+  EXPECT_EQ(c.latePictures(), late);
+  EXPECT_LE(c.pictureBytes(), budget);
+}
+
+// The same drawing through SDL (the off-screen painter) and straight onto a
+// window's pixels (pixman): the same picture, up to rounding, for pictures
+// opaque and see-through, whole, faded, scaled, tinted and cut by the edge.
+TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
+  Scene sc;
+  pf::makeDirs(sc.root.path + "/assets/sprites/glass");
+  pf::makeDirs(sc.root.path + "/assets/sprites/wall");
+  sc.root.write("assets/sprites/glass/0.svg",
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\" viewBox=\"0 0 40 30\">"
+                "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#FF8000\" stop-opacity=\"0\"/>"
+                "<stop offset=\"1\" stop-color=\"#2060FF\" stop-opacity=\"1\"/></linearGradient></defs>"
+                "<rect width=\"40\" height=\"30\" rx=\"8\" fill=\"url(#g)\"/></svg>");
+  sc.root.write("assets/sprites/wall/0.svg", Scene::svg(360, 640, "#406080"));
+  eng::Assets assets;
+  ASSERT_EQ(assets.load("[sprites.white]\nsize = [20, 10]\norigin = [10, 5]\n"
+                        "[sprites.glass]\nsize = [40, 30]\n[sprites.wall]\nsize = [360, 640]\n"),
+            "");
+  OffscreenPainter painter(assets, sc.root.path);
+  SDL_Window* win = SDL_CreateWindow("t", 0, 0, 360, 640, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(win, nullptr);
+  SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(r, nullptr);
+  {
+    vk::sdl::Canvas direct(r, assets, sc.root.path);
+    direct.drawOntoWindow();
+    direct.setLayout(1, SDL_Rect{0, 0, 360, 640});
+    direct.rasteriseAhead(64u << 20);
+    direct.finishAhead();
+    const int wall = assets.sprite("wall"), glass = assets.sprite("glass"), white = assets.sprite("white");
+    struct Case {
+      const char* what;
+      std::function<void(pf::Drawing&)> draw;
+      int tolerance;  // the largest difference of a channel
+      int apart;      // pixels more than 3 apart: where a scaled picture's see-through edge is filtered
+    } cases[] = {
+        {"opaque, whole", [&](pf::Drawing& d) { d.drawSprite(white, 0, 100, 100, 1, pf::kNoTint, 1); }, 0, 0},
+        {"see-through", [&](pf::Drawing& d) { d.drawSprite(glass, 0, 50, 60, 1, pf::kNoTint, 1); }, 3, 0},
+        {"see-through, faded", [&](pf::Drawing& d) { d.drawSprite(glass, 0, 50, 60, 1, pf::kNoTint, 0.4); }, 3, 0},
+        {"opaque, faded", [&](pf::Drawing& d) { d.drawSprite(white, 0, 100, 100, 1, pf::kNoTint, 0.5); }, 3, 0},
+        {"scaled up", [&](pf::Drawing& d) { d.drawSprite(glass, 0, 50, 60, 2.5, pf::kNoTint, 1); }, 40, 1500},
+        {"scaled down, faded", [&](pf::Drawing& d) { d.drawSprite(glass, 0, 50, 60, 0.9, pf::kNoTint, 0.7); }, 40, 300},
+        {"tinted", [&](pf::Drawing& d) { d.drawSprite(glass, 0, 50, 60, 1, 0x8090A0, 1); }, 3, 0},
+        {"cut by the screen's edge", [&](pf::Drawing& d) { d.drawSprite(glass, 0, 345, 630, 1, pf::kNoTint, 1); }, 3, 0},
+        {"a veil", [&](pf::Drawing& d) { d.fillRect(20, 30, 200, 100, 0x102030, 0.6); }, 3, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      painter.beginFrame(wall);
+      c.draw(painter);
+      painter.endFrame();
+      direct.beginFrame(wall);
+      c.draw(direct);
+      direct.endFrame();
+      SDL_RenderFlush(r);
+      SDL_Surface* out = SDL_GetWindowSurface(win);
+      ASSERT_NE(out, nullptr);
+      int worst = 0, differ = 0;
+      for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 360; ++x) {
+          uint32_t a = painter.pixel(x, y), b = ((const uint32_t*)((const uint8_t*)out->pixels + y * out->pitch))[x];
+          int d = 0;
+          for (int sh : {0, 8, 16}) d = std::max(d, std::abs(t::channel(a, sh) - t::channel(b, sh)));
+          worst = std::max(worst, d);
+          differ += d > 3;
+        }
+      EXPECT_LE(worst, c.tolerance);
+      EXPECT_LE(differ, c.apart);
+    }
+    EXPECT_GT(direct.picturesUnpacked(), 0u);
+    EXPECT_EQ(direct.latePictures(), 0u);
+  }
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(win);
+}
+
+TEST(SdlPictures, PackedPixelsComeBackExactly) {
+  // Every kind of pixel: transparent, half-covered edges, opaque colours.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  uint32_t seed = 12345;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      ((uint32_t*)((uint8_t*)s->pixels + y * s->pitch))[x] = x < 5 ? 0 : seed;
+    }
+  vk::sdl::Packed p = vk::sdl::Packed::of(s);
+  EXPECT_FALSE(p.opaque);
+  EXPECT_EQ(p.pixelBytes(), 37u * 23 * 4);
+  std::vector<uint8_t> scratch;
+  for (int pitch : {37 * 4, 37 * 4 + 12}) {
+    SCOPED_TRACE("rows " + std::to_string(pitch) + " bytes apart");
+    std::vector<uint8_t> out((size_t)pitch * 23, 0xAB);
+    ASSERT_TRUE(p.unpack(out.data(), pitch, scratch));
+    for (int y = 0; y < 23; ++y)
+      EXPECT_EQ(std::memcmp(out.data() + (size_t)pitch * y, (uint8_t*)s->pixels + y * s->pitch, 37 * 4), 0) << y;
+  }
+  // Cut short, it says so rather than leaving half a picture.
+  vk::sdl::Packed cut = p;
+  cut.bytes.resize(cut.bytes.size() / 2);
+  std::vector<uint8_t> out(p.pixelBytes());
+  EXPECT_FALSE(cut.unpack(out.data(), 37 * 4, scratch));
+  SDL_FillRect(s, nullptr, 0xFF336699);
+  EXPECT_TRUE(vk::sdl::Packed::of(s).opaque);
+  SDL_FreeSurface(s);
 }
 
 TEST(SdlPictures, ANewScaleShowsTheOldPictureStretchedUntilTheNewOneIsMade) {

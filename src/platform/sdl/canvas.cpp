@@ -101,7 +101,11 @@ Canvas::Canvas(SDL_Renderer* r, const eng::Assets& assets, std::string root)
     slots += (size_t)s.frames;
   }
   pictures_.resize(slots);
-  askedOnly_.assign(assets_.sprites().size(), false);
+  inTurn_.assign(assets_.sprites().size(), false);
+  SDL_RendererInfo ri;
+  // Where textures are plain memory (the software renderer), pictures are
+  // unpacked straight into them.
+  lockable_ = SDL_GetRendererInfo(r_, &ri) == 0 && (ri.flags & SDL_RENDERER_SOFTWARE);
   fonts_.assign(assets_.fonts().size(), nullptr);
   fontTried_.assign(assets_.fonts().size(), false);
   probe_.s.reserve(256);
@@ -116,13 +120,14 @@ Canvas::~Canvas() {
 
 void Canvas::dropPictures() {
   for (Picture& p : pictures_) {
-    if (p.tex) SDL_DestroyTexture(p.tex);
+    dropTexture(p);
     p = Picture{};
   }
-  pictureBytes_ = 0;
+  pictureBytes_ = packedBytes_ = 0;
 }
 
 void Canvas::dropTexts() {
+  warmed_ = 0;
   for (TTF_Font*& m : measureFonts_) {
     if (m) TTF_CloseFont(m);
     m = nullptr;
@@ -147,10 +152,13 @@ void Canvas::setLayout(double scale, const SDL_Rect& viewport) {
     dropPictures();
     return;
   }
-  // The old rasters stay, drawn stretched, until the worker has made new ones.
+  // The old textures stay, drawn stretched, until the worker has made new ones.
   worker_->clear();
-  for (Picture& p : pictures_) p.asked = p.shed = false;
-  askedBytes_ = 0;
+  for (Picture& p : pictures_) {
+    p.asked = false;
+    p.packed = Packed{};
+  }
+  packedBytes_ = 0;
   orderAhead();
 }
 
@@ -166,20 +174,39 @@ size_t Canvas::allPictureBytes() const {
   return all;
 }
 
+size_t Canvas::fullScreenPictureBytes() const {
+  size_t all = 0;
+  for (const eng::SpriteInfo& s : assets_.sprites())
+    if (s.w >= kScreenW && s.h >= kScreenH) all += (size_t)s.frames * pixelsW(s) * pixelsH(s) * 4;
+  return all;
+}
+
+bool Canvas::fullScreen(size_t slot) const {
+  const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[slot].first];
+  return info.w >= kScreenW && info.h >= kScreenH;
+}
+
 bool Canvas::holds(int sprite, int frame) const {
   const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
   if (!info || frame < 0 || frame >= info->frames) return false;
   const Picture& p = pictures_[firstFrame_[sprite] + frame];
-  return p.tex && p.generation == generation_;
+  return (fresh(p) && !p.placeholder) || p.packedGeneration == generation_;
+}
+
+bool Canvas::resident(int sprite, int frame) const {
+  const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+  if (!info || frame < 0 || frame >= info->frames) return false;
+  return fresh(pictures_[firstFrame_[sprite] + frame]);
 }
 
 void Canvas::rasteriseAhead(size_t budget) {
   budget_ = budget;
   if (!worker_) {
     worker_ = std::make_unique<Rasteriser>();
-    for (Picture& p : pictures_) p.shed = false;
+    unpacker_ = std::make_unique<Unpacker>(3);
     orderAhead();
   }
+  keepWithinBudget();
   askAhead();
 }
 
@@ -191,124 +218,222 @@ void Canvas::orderAhead() {
   for (size_t i = 0; i < pictures_.size(); ++i)
     if (pictures_[i].usedAt == frameNo_ && frameNo_ > 0) order_.push_back(i);
   for (int pass = 0; pass < 2; ++pass)
-    for (size_t i = 0; i < pictures_.size(); ++i) {
-      const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[i].first];
-      bool full = info.w >= kScreenW && info.h >= kScreenH;
-      if (full == (pass == 0)) order_.push_back(i);
-    }
+    for (size_t i = 0; i < pictures_.size(); ++i)
+      if (fullScreen(i) == (pass == 0)) order_.push_back(i);
 }
 
 void Canvas::ask(size_t slot) {
   Picture& p = pictures_[slot];
   const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[slot].first];
   p.asked = true;
-  askedBytes_ += (size_t)pixelsW(info) * pixelsH(info) * 4;
   worker_->want(slot, generation_, path(info, slotSprite_[slot].second), pixelsW(info), pixelsH(info));
 }
 
-void Canvas::rasteriseWhenAsked(int sprite) {
-  if (sprite >= 0 && sprite < (int)askedOnly_.size()) askedOnly_[(size_t)sprite] = true;
+void Canvas::showsInTurn(int sprite) {
+  if (sprite >= 0 && sprite < (int)inTurn_.size()) inTurn_[(size_t)sprite] = true;
 }
 
 void Canvas::prepare(int sprite, int frame) {
   const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
   if (!worker_ || !info || frame < 0 || frame >= info->frames) return;
-  size_t slot = firstFrame_[sprite] + frame;
-  if (slot == prepared_ && (pictures_[slot].asked || holds(sprite, frame))) return;
-  pictures_[slot].shed = false;
+  const size_t slot = firstFrame_[sprite] + frame;
+  if (slot == prepared_ && fresh(pictures_[slot])) return;
   prepared_ = slot;
-  askAhead();
+  Picture& p = pictures_[slot];
+  if (p.packedGeneration == generation_) unpack(slot);
+  else askAhead();
 }
-
-// Pictures drawn before but not for this many frames may make room for ones
-// rasterised ahead.
-constexpr uint64_t kAheadEvictsAfter = 10;
 
 bool Canvas::wanted(size_t slot) const {
   const Picture& p = pictures_[slot];
-  return !p.asked && !p.shed && !(p.tex && p.generation == generation_) && !(p.tried && p.placeholder);
-}
-
-// Room for slot's picture within the budget, made by letting go of pictures
-// shown in turn (the ones not due next), then of ones not drawn for a while.
-bool Canvas::roomFor(size_t slot) {
-  Picture& p = pictures_[slot];
-  const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[slot].first];
-  const size_t need = (size_t)pixelsW(info) * pixelsH(info) * 4;
-  while (pictureBytes_ + askedBytes_ - (p.tex ? p.bytes() : 0) + need > budget_) {
-    Picture* oldest = nullptr;
-    uint64_t oldestKey = 0;
-    for (size_t i = 0; i < pictures_.size(); ++i) {
-      Picture& q = pictures_[i];
-      if (!q.tex || i == slot || q.usedAt == frameNo_) continue;
-      bool inTurn = askedOnly_[(size_t)slotSprite_[i].first] && i != prepared_;
-      if (!inTurn && (q.usedAt == 0 || q.usedAt + kAheadEvictsAfter >= frameNo_)) continue;
-      uint64_t key = inTurn ? 0 : q.usedAt;
-      if (!oldest || key < oldestKey) oldest = &q, oldestKey = key;
-    }
-    if (!oldest) return false;  // full of pictures in use: the rest waits
-    evict(*oldest);
-  }
-  return true;
+  return !p.asked && p.packedGeneration != generation_ && p.missingGeneration != generation_;
 }
 
 void Canvas::askAhead() {
   if (!worker_) return;
   // The picture asked for by prepare comes first.
-  if (prepared_ < pictures_.size() && wanted(prepared_) && roomFor(prepared_)) ask(prepared_);
+  if (prepared_ < pictures_.size() && wanted(prepared_)) ask(prepared_);
   // A few jobs at a time, so that a picture asked for now is not stuck behind many.
-  while (worker_->pending() < 6 && orderPos_ < order_.size()) {
-    size_t slot = order_[orderPos_];
-    if (!wanted(slot) || askedOnly_[(size_t)slotSprite_[slot].first]) {
-      ++orderPos_;
-      continue;
-    }
-    if (!roomFor(slot)) return;
-    ask(slot);
-    ++orderPos_;
+  while (worker_->pending() < 4 && orderPos_ < order_.size()) {
+    size_t slot = order_[orderPos_++];
+    if (wanted(slot)) ask(slot);
   }
 }
+
+// Textures that may go, first to last: those of an old scale, pictures shown
+// in turn other than the one prepared, then the one drawn longest ago, the
+// full-screen ones last of all.
+bool Canvas::makeRoom(size_t slot, size_t need, uint64_t idle) {
+  while (pictureBytes_ + need > budget_) {
+    Picture* victim = nullptr;
+    uint64_t best = 0;
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+      Picture& q = pictures_[i];
+      if (!q.tex || i == slot || (q.usedAt != 0 && q.usedAt + idle > frameNo_)) continue;
+      if (q.usedAt == frameNo_ && frameNo_ > 0) continue;
+      uint64_t key = q.generation != generation_                     ? 0
+                     : inTurn_[(size_t)slotSprite_[i].first] && i != prepared_ ? 1
+                     : fullScreen(i) ? (1ull << 62) + q.usedAt
+                                     : 2 + q.usedAt;
+      if (!victim || key < best) victim = &q, best = key;
+    }
+    if (!victim) return false;
+    evict(*victim);
+  }
+  return true;
+}
+
+void Canvas::keepWithinBudget() { makeRoom(~(size_t)0, 0, 0); }
 
 void Canvas::evict(Picture& q) {
   pictureBytes_ -= q.bytes();
-  SDL_DestroyTexture(q.tex);
-  q.tex = nullptr;
+  dropTexture(q);
   q.w = q.h = 0;
-  q.tried = false;
-  q.shed = true;
+  q.placeholder = false;
 }
 
-void Canvas::unask(Picture& p) {
-  if (!p.asked) return;
-  p.asked = false;
-  const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[(size_t)(&p - pictures_.data())].first];
-  askedBytes_ -= std::min(askedBytes_, (size_t)pixelsW(info) * pixelsH(info) * 4);
+void Canvas::dropTexture(Picture& p) {
+  WindowPixels::release(p.img);
+  p.img = nullptr;
+  if (p.tex) SDL_DestroyTexture(p.tex);
+  p.tex = nullptr;
 }
 
-void Canvas::accept(size_t slot, SDL_Surface* s, bool opaque) {
-  Picture& p = pictures_[slot];
-  unask(p);
-  if (!s) {  // not readable (or not there): drawing it makes its card
-    if (!p.tex) p.tried = false;
-    return;
-  }
-  SDL_Texture* t = toTexture(r_, s);
-  int w = s->w, h = s->h;
-  SDL_FreeSurface(s);
-  ++picturesMade_;
-  if (!t) return;
+void Canvas::setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque) {
   if (p.tex) {
     pictureBytes_ -= p.bytes();
-    SDL_DestroyTexture(p.tex);
+    dropTexture(p);
   }
   p.tex = t;
   p.w = w;
   p.h = h;
+  p.opaque = opaque;
   p.generation = generation_;
+  pictureBytes_ += p.bytes();
+}
+
+// The packed picture made into a texture: opaque ones without an alpha
+// channel, which the software renderer copies and fades many times faster.
+bool Canvas::unpack(size_t slot) {
+  Picture& p = pictures_[slot];
+  const Packed& k = p.packed;
+  makeRoom(slot, k.pixelBytes() - (p.tex ? std::min(p.bytes(), k.pixelBytes()) : 0), 0);
+  const Uint32 format = k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* t = SDL_CreateTexture(r_, format, lockable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                     k.w, k.h);
+  if (!t) return false;
+  bool ok = false;
+  pixman_image* img = nullptr;
+  if (lockable_) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+      ok = k.unpack(pixels, pitch, scratch_);
+      // Drawn by pixman: premultiplied, seen where the texture keeps its pixels.
+      if (ok && direct_) {
+        if (!k.opaque) premultiplyPixels(pixels, k.w, k.h, pitch);
+        img = WindowPixels::wrap(pixels, k.w, k.h, pitch, k.opaque);
+      }
+      SDL_UnlockTexture(t);
+    }
+  } else {
+    scratch_.resize(k.pixelBytes());
+    ok = k.unpack(scratch_.data(), k.w * 4, scratch_) && SDL_UpdateTexture(t, nullptr, scratch_.data(), k.w * 4) == 0;
+  }
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return false;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  setTexture(p, t, k.w, k.h, k.opaque);
+  p.img = img;
   p.tried = true;
   p.placeholder = false;
-  p.opaque = opaque;
-  pictureBytes_ += p.bytes();
+  ++unpacked_;
+  return true;
+}
+
+void Canvas::unpackAll(const std::vector<std::pair<int, int>>& pictures) {
+  if (!unpacker_ || !lockable_) return;
+  slots_.clear();
+  size_t need = 0;
+  for (auto [sprite, frame] : pictures) {
+    const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+    if (!info) continue;
+    const size_t slot = firstFrame_[sprite] + (size_t)std::clamp(frame, 0, info->frames - 1);
+    Picture& p = pictures_[slot];
+    if (fresh(p) || p.packedGeneration != generation_ || p.usedAt == frameNo_ + 1) continue;
+    p.usedAt = frameNo_ + 1;  // listed (and kept from making room for the others)
+    need += p.packed.pixelBytes();
+    slots_.push_back(slot);
+  }
+  for (size_t slot : slots_) pictures_[slot].usedAt = frameNo_;
+  // One picture is unpacked where it is drawn.
+  if (slots_.size() < 2) return;
+  makeRoom(~(size_t)0, need, 0);
+  jobs_.clear();
+  made_.clear();
+  for (size_t slot : slots_) {
+    const Packed& k = pictures_[slot].packed;
+    SDL_Texture* t = SDL_CreateTexture(r_, k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, k.w, k.h);
+    Unpacker::Job job;
+    job.picture = &k;
+    job.premultiply = direct_ && !k.opaque;
+    if (!t) continue;
+    if (SDL_LockTexture(t, nullptr, &job.pixels, &job.pitch) != 0) {
+      SDL_DestroyTexture(t);
+      continue;
+    }
+    jobs_.push_back(job);
+    made_.push_back({slot, t});
+  }
+  unpacker_->run(jobs_);
+  for (size_t i = 0; i < jobs_.size(); ++i) {
+    auto [slot, t] = made_[i];
+    const Unpacker::Job& job = jobs_[i];
+    SDL_UnlockTexture(t);
+    if (!job.ok) {
+      SDL_DestroyTexture(t);
+      continue;
+    }
+    Picture& p = pictures_[slot];
+    const Packed& k = p.packed;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    setTexture(p, t, k.w, k.h, k.opaque);
+    if (direct_) p.img = WindowPixels::wrap(job.pixels, k.w, k.h, job.pitch, k.opaque);
+    p.tried = true;
+    p.placeholder = false;
+    ++unpacked_;
+  }
+}
+
+// Pictures drawn before but not for this many frames may make room for ones
+// unpacked ahead.
+constexpr uint64_t kAheadEvictsAfter = 10;
+
+void Canvas::accept(Rasteriser::Done& d) {
+  Picture& p = pictures_[d.slot];
+  p.asked = false;
+  if (!d.ok) {  // not readable (or not there): drawing it makes its card
+    p.missingGeneration = generation_;
+    return;
+  }
+  ++picturesMade_;
+  packedBytes_ += d.picture.bytes.size();
+  p.packed = std::move(d.picture);
+  p.packedGeneration = generation_;
+  // Unpacked ahead: a full-screen picture (every background stays), the one
+  // prepared, and one drawn stretched at an old scale.
+  const bool stale = p.tex && p.generation != generation_;
+  const bool recent = p.usedAt != 0 && p.usedAt + kAheadEvictsAfter > frameNo_;
+  if (fullScreen(d.slot) || d.slot == prepared_ || (stale && recent)) {
+    if (makeRoom(d.slot, p.packed.pixelBytes(), kAheadEvictsAfter)) unpack(d.slot);
+  } else if (stale) {
+    evict(p);
+  }
 }
 
 void Canvas::nextFrame() {
@@ -323,20 +448,20 @@ void Canvas::takeFinished() {
   if (!worker_) return;
   done_.clear();
   worker_->collect(done_);
-  for (const Rasteriser::Done& d : done_) {
-    if (d.generation == generation_) accept(d.slot, d.surface, d.opaque);
-    else if (d.surface) SDL_FreeSurface(d.surface);
+  for (Rasteriser::Done& d : done_) {
+    if (d.generation != generation_) continue;
+    packedBytes_ -= pictures_[d.slot].packed.bytes.size();
+    accept(d);
   }
-  if (!done_.empty()) keepWithinBudget();
+  done_.clear();
   askAhead();
-
 }
 
 void Canvas::finishAhead() {
   if (!worker_) return;
   for (;;) {
     takeFinished();
-    if (worker_->pending() == 0) return;
+    if (worker_->pending() == 0 && orderPos_ >= order_.size()) return;
     SDL_Delay(1);
   }
 }
@@ -352,49 +477,33 @@ Canvas::Picture* Canvas::picture(int sprite, int frame) {
     lastDrawn_.push_back(slot);
   }
   p.usedAt = frameNo_;
-  p.shed = false;
-  const bool fresh = p.tex && p.generation == generation_;
-  if (fresh && !(p.placeholder && now_ >= p.retryAt)) return &p;
-  if (!fresh && worker_) {
+  if (fresh(p) && !(p.placeholder && now_ >= p.retryAt)) return &p;
+  if (worker_ && !fresh(p)) {
     // The worker may be at it now: wait for it rather than do it twice.
-    Rasteriser::Done d;
-    if (p.asked && worker_->await(slot, generation_, d)) accept(slot, d.surface, d.opaque);
-    unask(p);
-    if (p.tex && p.generation == generation_) {
-      keepWithinBudget();
-      return &p;
+    if (p.asked) {
+      Rasteriser::Done d;
+      if (worker_->await(slot, generation_, d)) {
+        packedBytes_ -= p.packed.bytes.size();
+        accept(d);
+      }
+      p.asked = false;
     }
+    if (fresh(p)) return &p;
+    if (p.packedGeneration == generation_ && unpack(slot)) return &p;
     // Drawn at its old size, stretched, until the new one is made.
-    if (p.tex) {
+    if (p.tex && p.missingGeneration != generation_) {
       prepare(sprite, frame);
       drewStale_ = true;
       return &p;
     }
   }
-  size_t before = p.tex ? p.bytes() : 0;
   uint64_t made = picturesMade_;
   load(p, *info, frame);
   if (picturesMade_ != made && frameNo_ > 1) ++late_;
-  pictureBytes_ = pictureBytes_ - before + (p.tex ? p.bytes() : 0);
+  // Rasterised here: the worker packs it too, so that it need not be again.
+  if (worker_ && picturesMade_ != made && wanted(slot)) ask(slot);
   keepWithinBudget();
   return p.tex ? &p : nullptr;
-}
-
-void Canvas::keepWithinBudget() {
-  while (pictureBytes_ > budget_) {
-    // Pictures shown in turn go first, then the one drawn longest ago; ones
-    // rasterised ahead and not yet drawn go last.
-    Picture* oldest = nullptr;
-    auto age = [this](const Picture& q) {
-      size_t slot = (size_t)(&q - pictures_.data());
-      if (askedOnly_[(size_t)slotSprite_[slot].first] && slot != prepared_) return (uint64_t)0;
-      return q.usedAt ? q.usedAt : ~(uint64_t)0 - 1;
-    };
-    for (Picture& q : pictures_)
-      if (q.tex && q.usedAt != frameNo_ && (!oldest || age(q) < age(*oldest))) oldest = &q;
-    if (!oldest) return;  // everything is on the screen now
-    evict(*oldest);
-  }
 }
 
 void Canvas::load(Picture& p, const eng::SpriteInfo& info, int frame) {
@@ -412,20 +521,17 @@ void Canvas::load(Picture& p, const eng::SpriteInfo& info, int frame) {
     s = placeholder(info.name, w, h, scale_);
   } else {
     ++picturesMade_;
+    p.missingGeneration = 0;
   }
   if (!s) return;
   bool opaque = !missing && surfaceOpaque(s);
   SDL_Texture* t = toTexture(r_, s);
   SDL_FreeSurface(s);
   if (!t) return;
-  if (p.tex) SDL_DestroyTexture(p.tex);
-  p.tex = t;
-  // Drawn at exactly the rasterised size when not scaled.
-  SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
-  if (!missing) p.w = w, p.h = h;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  setTexture(p, t, tw, th, opaque);
   p.placeholder = missing;
-  p.opaque = opaque;
-  p.generation = generation_;
 }
 
 TTF_Font* Canvas::font(int id) {
@@ -446,6 +552,26 @@ TTF_Font* Canvas::font(int id) {
   return fonts_[id];
 }
 
+// Every letter the game's texts use, in the order a text needs them most.
+constexpr const char* kWarmGlyphs =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,:;!?'\"-()/_&%+*=<>@#";
+
+bool Canvas::warmNextFont() {
+  if (warmed_ >= fonts_.size()) return false;
+  const int id = (int)warmed_++;
+  // Opened, and every letter rendered once at this size and measured at the
+  // logical one: a font's first texts cost several times more than the rest.
+  if (TTF_Font* f = font(id)) {
+    SDL_Color white{255, 255, 255, 255};
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, kWarmGlyphs, white)) SDL_FreeSurface(s);
+  }
+  if (TTF_Font* m = measureFont(id)) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(m, kWarmGlyphs, &w, &h);
+  }
+  return warmed_ < fonts_.size();
+}
+
 void Canvas::beginFrame(int background) {
   now_ = clock_();
   if (!ticked_) ++frameNo_;
@@ -454,6 +580,10 @@ void Canvas::beginFrame(int background) {
   lastDrawn_.clear();
   drewPlaceholder_ = drewStale_ = false;
   takeFinished();
+  // Straight onto the window's pixels, where they are there to draw on.
+  drawingDirect_ = false;
+  if (direct_ && !SDL_GetRenderTarget(r_))
+    if (SDL_Window* w = SDL_RenderGetWindow(r_)) drawingDirect_ = direct_->target(SDL_GetWindowSurface(w), viewport_);
   // The screen's rectangle starts black (what is around it is the caller's).
   SDL_RenderSetViewport(r_, &viewport_);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -483,6 +613,13 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
   if (tint == pf::kNoTint) SDL_SetTextureColorMod(p->tex, 255, 255, 255);
   else SDL_SetTextureColorMod(p->tex, tint >> 16 & 0xFF, tint >> 8 & 0xFF, tint & 0xFF);
   const Uint8 a = (Uint8)std::lround(std::min(alpha, 1.0) * 255);
+  if (drawingDirect_ && p->img) {
+    // What the renderer was asked to draw before this goes first.
+    SDL_RenderFlush(r_);
+    direct_->draw(p->img, p->w, p->h, SDL_Rect{dst.x + viewport_.x, dst.y + viewport_.y, dst.w, dst.h}, a,
+                  tint == pf::kNoTint ? 0xFFFFFF : tint);
+    return;
+  }
   SDL_SetTextureAlphaMod(p->tex, a);
   // An opaque picture drawn whole is copied, not blended.
   SDL_SetTextureBlendMode(p->tex, p->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -569,11 +706,16 @@ void Canvas::drawText(int font, std::string_view s, double x, double y, uint32_t
 
 void Canvas::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
   if (alpha <= 0) return;
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r_, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF,
-                         (Uint8)std::lround(std::min(alpha, 1.0) * 255));
+  const Uint8 a = (Uint8)std::lround(std::min(alpha, 1.0) * 255);
   int l = px(x * scale_), t = px(y * scale_);
   SDL_Rect r{l, t, px((x + w) * scale_) - l, px((y + h) * scale_) - t};
+  if (drawingDirect_) {
+    SDL_RenderFlush(r_);
+    direct_->fill(SDL_Rect{r.x + viewport_.x, r.y + viewport_.y, r.w, r.h}, rgb, a);
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, a);
   SDL_RenderFillRect(r_, &r);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/assets.h"
 #include "platform/platform.h"
 #include "platform/sdl/raster.h"
+#include "platform/sdl/window_pixels.h"
 
 namespace vk::sdl {
 
@@ -49,19 +50,33 @@ class Canvas : public pf::Drawing {
   void setLayout(double scale, const SDL_Rect& viewport);
   double scale() const { return scale_; }
   void setClock(Clock c) { clock_ = std::move(c); }
+  // The window's own pixels are the target (the software renderer drawing
+  // into the window): pictures are drawn on them with pixman. Asked before
+  // the first picture is unpacked.
+  void drawOntoWindow() {
+    if (lockable_ && !direct_) direct_ = std::make_unique<WindowPixels>();
+  }
 
   // Rasterising ahead (the window): every picture is rasterised on a worker
-  // thread at the current scale, the ones the last frame drew first, within
-  // `budget` bytes of pixels; beyond it, the pictures drawn longest ago go.
-  // A picture the worker has not done yet when it is drawn is waited for, or
-  // rasterised on the spot.
+  // thread at the current scale and kept packed (zstd: the game's whole art
+  // takes about 3 MiB so); the ones the last frame drew come first, then the
+  // full-screen ones. A frame that draws a picture unpacks it into a texture
+  // (a millisecond for a full-screen one), and textures are kept within
+  // `budget` bytes of pixels: full-screen pictures stay, the others drawn
+  // longest ago go first. A picture the worker has not done yet when it is
+  // drawn is waited for, or rasterised on the spot (counted late).
   void rasteriseAhead(size_t budget);
-  // Asks for a picture to be ready soon (the next house-ad card, say).
+  // Asks for a picture to be ready soon (the next house-ad card, say):
+  // rasterised first, and held unpacked.
   void prepare(int sprite, int frame);
-  // The sprite's pictures are rasterised ahead only when asked for by prepare
-  // (a picture shown one frame at a time, in turn).
-  void rasteriseWhenAsked(int sprite);
-  // Takes the worker's finished pictures in as textures; beginFrame does it too.
+  // The sprite's pictures are shown one at a time, in turn (the house-ad
+  // cards): only the one shown and the one prepared are held unpacked, and
+  // they go first when room is needed.
+  void showsInTurn(int sprite);
+  // Unpacks the pictures of the list that are packed and not held as
+  // textures, several at once (a frame's, before it is drawn: a new screen).
+  void unpackAll(const std::vector<std::pair<int, int>>& pictures);
+  // Takes the worker's finished pictures in; beginFrame does it too.
   void takeFinished();
   // A frame of the game begins, drawn or not (the window calls it every
   // frame; else beginFrame counts the frames): how long ago a picture was
@@ -69,16 +84,24 @@ class Canvas : public pf::Drawing {
   void nextFrame();
   // Waits until every picture asked for is rasterised and taken in (tests, benchmarks).
   void finishAhead();
-  // The bytes of pixels the pictures hold now, and what they may hold.
+  // The bytes of pixels the textures hold now, what they may hold, and the
+  // bytes of the packed pictures.
   size_t pictureBytes() const { return pictureBytes_; }
   size_t pictureBudget() const { return budget_; }
+  size_t packedBytes() const { return packedBytes_; }
   // The bytes every picture of the manifest takes at the current scale.
   size_t allPictureBytes() const;
+  // The bytes the full-screen pictures of the manifest take at the current scale.
+  size_t fullScreenPictureBytes() const;
   // How many pictures were rasterised on the main thread, inside a frame
   // (after the first), because they were not ready in time.
   uint64_t latePictures() const { return late_; }
-  // Whether the picture is rasterised at the current scale and held.
+  // How many textures were unpacked from packed pictures so far.
+  uint64_t picturesUnpacked() const { return unpacked_; }
+  // Whether the picture is rasterised at the current scale and kept (packed
+  // or as a texture), and whether it is held as a texture.
   bool holds(int sprite, int frame) const;
+  bool resident(int sprite, int frame) const;
 
   void beginFrame(int background) override;
   void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
@@ -88,6 +111,12 @@ class Canvas : public pf::Drawing {
   // The sprite's first frame over the whole render target, scaled to cover
   // it and darkened by shade (0..255): the art behind the screen in the bars.
   void drawCover(int sprite, int outW, int outH, uint8_t shade);
+
+  // Opens the next font at the current scale and renders its letters once,
+  // so that a screen's first texts are not slowed by it. Returns whether
+  // fonts are left (the window calls it once a frame after its first, and
+  // again after a resize).
+  bool warmNextFont();
 
   // How many text textures were made so far, and how many are kept.
   uint64_t textTexturesMade() const { return textMade_; }
@@ -104,35 +133,52 @@ class Canvas : public pf::Drawing {
   struct Picture {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
-    uint64_t generation = 0;  // the scale it was rasterised at (older: drawn stretched)
+    uint64_t generation = 0;  // the scale the texture was made at (older: drawn stretched)
+    Packed packed;            // the pixels at packedGeneration, packed
+    uint64_t packedGeneration = 0;
+    uint64_t missingGeneration = 0;  // the worker found no readable file at this scale
     bool tried = false;
     bool asked = false;        // with the worker
-    bool shed = false;         // let go for room: not rasterised ahead again at this scale
     bool opaque = false;
     bool placeholder = false;  // the file was not there; looked for again now and then
+    pixman_image* img = nullptr;  // its pixels as pixman sees them (drawn straight onto the window)
     uint64_t retryAt = 0;
     uint64_t usedAt = 0;    // the frame that last drew it (0: not drawn yet)
     uint64_t listedAt = 0;  // the drawing that last listed it in lastDrawn_
     size_t bytes() const { return (size_t)w * h * 4; }
   };
-  void keepWithinBudget();
+  size_t slotOf(const Picture& p) const { return (size_t)(&p - pictures_.data()); }
+  bool fullScreen(size_t slot) const;
+  bool fresh(const Picture& p) const { return p.tex && p.generation == generation_; }
   void orderAhead();
   void askAhead();
   void ask(size_t slot);
   bool wanted(size_t slot) const;
-  bool roomFor(size_t slot);
-  void unask(Picture& p);
+  // Lets textures go until `need` more bytes fit the budget, among those not
+  // drawn in the last `idle` frames. Returns whether they fit.
+  bool makeRoom(size_t slot, size_t need, uint64_t idle);
+  void keepWithinBudget();
   void evict(Picture& p);
-  void accept(size_t slot, SDL_Surface* s, bool opaque);
-  size_t pictureBytes_ = 0, askedBytes_ = 0, budget_ = 12u << 20;
-  uint64_t frameNo_ = 0, generation_ = 1, late_ = 0;
+  void accept(Rasteriser::Done& d);
+  bool unpack(size_t slot);
+  void dropTexture(Picture& p);
+  void setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque);
+  size_t pictureBytes_ = 0, packedBytes_ = 0, budget_ = 12u << 20;
+  uint64_t frameNo_ = 0, generation_ = 1, late_ = 0, unpacked_ = 0;
   std::unique_ptr<Rasteriser> worker_;
+  std::unique_ptr<Unpacker> unpacker_;
+  std::vector<size_t> slots_;
+  std::vector<Unpacker::Job> jobs_;
+  std::vector<std::pair<size_t, SDL_Texture*>> made_;
   std::vector<size_t> order_;  // slots in the order they are rasterised ahead
   size_t orderPos_ = 0, prepared_ = ~(size_t)0;
-  bool ticked_ = false;
+  bool ticked_ = false, lockable_ = false;
   uint64_t renders_ = 0;
   std::vector<size_t> lastDrawn_;  // the slots the last frame drew
   std::vector<Rasteriser::Done> done_;
+  std::vector<uint8_t> scratch_;  // unpacking where a texture's rows are not tight
+  std::unique_ptr<WindowPixels> direct_;
+  bool drawingDirect_ = false;
   struct TextKey {
     int font = -1;
     uint32_t color = 0;
@@ -173,10 +219,11 @@ class Canvas : public pf::Drawing {
 
   std::vector<size_t> firstFrame_;  // per sprite, its first slot in pictures_
   std::vector<std::pair<int, int>> slotSprite_;  // per slot, its sprite and frame
-  std::vector<bool> askedOnly_;                   // per sprite
+  std::vector<bool> inTurn_;                      // per sprite
   std::vector<Picture> pictures_;
   std::vector<TTF_Font*> fonts_, measureFonts_;
   std::vector<bool> fontTried_;
+  size_t warmed_ = 0;
   std::unordered_map<std::string, std::string> fontFiles_;  // face -> path ("" not found)
   std::unordered_map<TextKey, TextTex, TextKeyHash> text_;
   TextKey probe_;  // reused for look-ups, so a cached text costs no allocation

@@ -32,7 +32,7 @@ SDL_Surface* loadIcon(const std::string& root) {
 Desktop::Desktop(std::string root, std::string dataDir) : root_(std::move(root)), storage_(std::move(dataDir)) {
   if (const char* f = SDL_getenv("VELKARO_FRAME_LOG"); f && *f) {
     frameLogFile_ = f;
-    frameLog_.reserve(1 << 16);
+    frameLog_.reserve(1 << 13);
   }
 }
 
@@ -93,6 +93,7 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
   // The software renderer keeps the window's pixels from one frame to the next.
   keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   canvas_ = std::make_unique<Canvas>(renderer_, assets, root_);
+  if (keepsPixels_) canvas_->drawOntoWindow();
   relayout();
   if (keepFrames_ && !target_ && !keepsPixels_)
     return std::string("cannot keep frames for screenshots: ") + SDL_GetError();
@@ -102,7 +103,7 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
       pf::HouseAds::picturesOf(assets), std::move(options.pages), [this] { return hasInternet(); },
       [this](const std::string& url) { openUrl(url); });
   // The house-ad cards take turns: the one due next is made ready (see takeInput).
-  canvas_->rasteriseWhenAsked(ads_->cardSprite());
+  canvas_->showsInTurn(ads_->cardSprite());
   return "";
 }
 
@@ -125,7 +126,7 @@ void Desktop::relayout() {
     }
   }
   canvas_->setLayout(layout_.scale, target_ ? SDL_Rect{0, 0, layout_.rect.w, layout_.rect.h} : layout_.rect);
-  canvas_->rasteriseAhead(std::min(canvas_->allPictureBytes(), kPictureCap));
+  canvas_->rasteriseAhead(pictureBudget(canvas_->allPictureBytes(), canvas_->fullScreenPictureBytes()));
 }
 
 void Desktop::windowPoint(double x, double y, int& wx, int& wy) const {
@@ -241,6 +242,9 @@ const std::vector<pf::Input>& Desktop::takeInput(const std::vector<pf::Input>* s
 
 void Desktop::show() {
   present();
+  // After the first frame is on the screen, the fonts get ready, then the
+  // sounds, one a frame.
+  if (presented_ && !canvas_->warmNextFont()) sound_.loadNext();
   if (!frameLogFile_.empty()) logFrame(frameStart_);
   if (paced_) pace();
 }
@@ -254,7 +258,11 @@ void Desktop::screenStarted(std::string_view name) {
 
 void Desktop::logFrame(uint64_t start) {
   FrameRecord r{};
-  r.ms = (float)((SDL_GetPerformanceCounter() - start) * 1000.0 / (double)SDL_GetPerformanceFrequency());
+  const double ms = 1000.0 / (double)SDL_GetPerformanceFrequency();
+  r.ms = (float)((SDL_GetPerformanceCounter() - start) * ms);
+  r.renderMs = (float)(renderTicks_ * ms);
+  r.presentMs = (float)(presentTicks_ * ms);
+  renderTicks_ = presentTicks_ = 0;
   r.screen = screen_;
   for (const pf::Input& i : in_) r.presses += i.type == pf::Input::Press;
   r.writes = writes_;
@@ -272,7 +280,8 @@ void Desktop::writeFrameLog() {
   if (!f) return;
   for (const FrameRecord& r : frameLog_) {
     const char* name = r.screen >= 0 && (size_t)r.screen < screenNames_.size() ? screenNames_[(size_t)r.screen].c_str() : "-";
-    std::fprintf(f, "%.3f %s %d %d %d %d\n", r.ms, name, r.presses, r.writes, r.drawn, r.rasters);
+    std::fprintf(f, "%.3f %s %d %d %d %d %.3f %.3f\n", r.ms, name, r.presses, r.writes, r.drawn, r.rasters, r.renderMs,
+                 r.presentMs);
   }
   std::fclose(f);
 }
@@ -307,7 +316,27 @@ void Desktop::paintBars(int backdrop) {
   barsBackdrop_ = backdrop;
 }
 
+// The pictures a frame draws, listed as it is replayed.
+struct Desktop::PictureList : pf::Drawing {
+  std::vector<std::pair<int, int>> pictures;
+  void beginFrame(int background) override {
+    pictures.clear();
+    if (background >= 0) pictures.push_back({background, 0});
+  }
+  void drawSprite(int sprite, int frame, double, double, double, uint32_t, double) override {
+    pictures.push_back({sprite, frame});
+  }
+  void drawText(int, std::string_view, double, double, uint32_t, pf::Align, double) override {}
+  void fillRect(double, double, double, double, uint32_t, double) override {}
+  void endFrame() override {}
+};
+
 void Desktop::render(const pf::DisplayList& f) {
+  // A new screen's pictures are unpacked together, on several threads.
+  if (!pictureList_) pictureList_ = std::make_unique<PictureList>();
+  pictureList_->beginFrame(f.background());
+  f.replay(*pictureList_);
+  canvas_->unpackAll(pictureList_->pictures);
   if (target_) SDL_SetRenderTarget(renderer_, target_);
   else paintBars(f.background());  // drawn straight into the window: the bars first
   canvas_->beginFrame(f.background());
@@ -319,7 +348,9 @@ void Desktop::endFrame() {
   ads_->draw(*this);
   pf::DisplayList& now = frames_[cur_];
   if (stale_ || (!target_ && !keepsPixels_) || canvas_->drewPlaceholder() || canvas_->drewStale() || !now.sameAs(frames_[cur_ ^ 1])) {
+    const uint64_t t0 = frameLogFile_.empty() ? 0 : SDL_GetPerformanceCounter();
     render(now);
+    if (t0) renderTicks_ = SDL_GetPerformanceCounter() - t0;
     stale_ = false;
     rendered_ = true;
   }
@@ -341,7 +372,9 @@ void Desktop::present() {
     SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, target_, nullptr, &layout_.rect);
   }
+  const uint64_t t0 = frameLogFile_.empty() ? 0 : SDL_GetPerformanceCounter();
   SDL_RenderPresent(renderer_);
+  if (t0) presentTicks_ = SDL_GetPerformanceCounter() - t0;
   if (!presented_) {
     presented_ = true;
     if (const char* t = SDL_getenv("VELKARO_TIMING"); t && *t == '1') {

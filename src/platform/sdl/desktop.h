@@ -23,11 +23,12 @@ namespace vk::sdl {
 class Desktop : public pf::Platform {
  public:
   static constexpr int kFps = 30;
-  // At most this many bytes of rasterised pictures are kept: at a window of
-  // 693 x 1232 (scale 1.925) every picture of every screen (every background
-  // among them), but the start-up screens' and the house-ad cards other than
-  // the one shown and the one due next (about 65 MiB of the manifest's 79).
-  static constexpr size_t kPictureCap = 66u << 20;
+  // The bytes of textures the pictures may hold, of `all` the manifest's
+  // pictures take at the window's scale, `fullScreen` of them the
+  // backgrounds: every background, and a fifth of the rest (at a window of
+  // 693 x 1232, 29 + 10 MiB: a screen's pictures and those of the screens
+  // drawn last). The others wait packed, about 3 MiB for the whole art.
+  static size_t pictureBudget(size_t all, size_t fullScreen) { return fullScreen + (all - fullScreen) / 5; }
 
   Desktop(std::string root, std::string dataDir);
   ~Desktop() override;
@@ -124,6 +125,8 @@ class Desktop : public pf::Platform {
 
   // What the game drew this frame and the last, to draw again only on a change.
   void render(const pf::DisplayList& f);
+  struct PictureList;
+  std::unique_ptr<PictureList> pictureList_;
   void paintBars(int backdrop);
   pf::DisplayList frames_[2];
   int cur_ = 0;
@@ -140,10 +143,12 @@ class Desktop : public pf::Platform {
   // With VELKARO_FRAME_LOG=FILE (the benchmarks), every frame's cost is kept
   // and written to FILE at the end, one line a frame: milliseconds from the
   // frame's start to its present, screen, presses, saves, drawn afresh (1) or
-  // the kept frame shown (0), pictures rasterised inside it (not ready in time).
+  // the kept frame shown (0), pictures rasterised inside it (not ready in
+  // time), then the milliseconds of drawing and of the present alone.
   struct FrameRecord {
     float ms;
     int screen, presses, writes, drawn, rasters;
+    float renderMs, presentMs;
   };
   void logFrame(uint64_t start);
   void writeFrameLog();
@@ -153,6 +158,7 @@ class Desktop : public pf::Platform {
   int writes_ = 0, screen_ = -1;
   uint64_t frameStart_ = 0;
   uint64_t rastersBefore_ = 0;
+  uint64_t renderTicks_ = 0, presentTicks_ = 0;
   bool rendered_ = false;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/sdl/raster.h"
 
 #include <SDL_image.h>
+#include <zstd.h>
 
 #include <algorithm>
+#include <memory>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -14,7 +16,47 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h) {
   if (!rw) return nullptr;
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
+  if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    s = argb;
+  }
   return s;
+}
+
+Packed Packed::of(SDL_Surface* s) {
+  Packed p;
+  p.w = s->w;
+  p.h = s->h;
+  p.opaque = surfaceOpaque(s);
+  const size_t row = (size_t)s->w * 4, n = row * s->h;
+  std::vector<uint8_t> tight;
+  const void* src = s->pixels;
+  if ((size_t)s->pitch != row) {
+    tight.resize(n);
+    for (int y = 0; y < s->h; ++y) SDL_memcpy(tight.data() + row * y, (const uint8_t*)s->pixels + (size_t)s->pitch * y, row);
+    src = tight.data();
+  }
+  p.bytes.resize(ZSTD_compressBound(n));
+  // The fastest level packs the game's art about 25 to 1. One context a
+  // thread, kept: a context is a large allocation of its own.
+  thread_local std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  size_t got = cctx ? ZSTD_compressCCtx(cctx.get(), p.bytes.data(), p.bytes.size(), src, n, 1) : 0;
+  if (ZSTD_isError(got)) got = 0;
+  p.bytes.resize(got);
+  p.bytes.shrink_to_fit();
+  return p;
+}
+
+bool Packed::unpack(void* out, int pitch, std::vector<uint8_t>& scratch) const {
+  const size_t row = (size_t)w * 4, n = pixelBytes();
+  thread_local std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
+  if (bytes.empty() || !dctx) return false;
+  if ((size_t)pitch == row) return ZSTD_decompressDCtx(dctx.get(), out, n, bytes.data(), bytes.size()) == n;
+  scratch.resize(n);
+  if (ZSTD_decompressDCtx(dctx.get(), scratch.data(), n, bytes.data(), bytes.size()) != n) return false;
+  for (int y = 0; y < h; ++y) SDL_memcpy((uint8_t*)out + (size_t)pitch * y, scratch.data() + row * y, row);
+  return true;
 }
 
 bool surfaceOpaque(SDL_Surface* s) {
@@ -28,6 +70,78 @@ bool surfaceOpaque(SDL_Surface* s) {
   return true;
 }
 
+void premultiplyPixels(void* pixels, int w, int h, int pitch) {
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = (uint32_t*)((uint8_t*)pixels + (size_t)y * pitch);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = row[x], a = c >> 24;
+      if (a == 255) continue;
+      if (a == 0) {
+        row[x] = 0;
+        continue;
+      }
+      auto ch = [&](int sh) { return ((c >> sh & 0xFF) * a + 127) / 255 << sh; };
+      row[x] = a << 24 | ch(16) | ch(8) | ch(0);
+    }
+  }
+}
+
+Unpacker::Unpacker(int threads) {
+  for (int i = 0; i < threads; ++i)
+    threads_.emplace_back([this] {
+      std::vector<uint8_t> scratch;
+      std::unique_lock<std::mutex> l(mu_);
+      for (;;) {
+        wake_.wait(l, [this] { return stop_ || (jobs_ && next_ < jobs_->size()); });
+        if (stop_) return;
+        l.unlock();
+        work(scratch);
+        l.lock();
+      }
+    });
+}
+
+Unpacker::~Unpacker() {
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+bool Unpacker::take(Job*& job) {
+  std::lock_guard<std::mutex> l(mu_);
+  if (!jobs_ || next_ >= jobs_->size()) return false;
+  job = &(*jobs_)[next_++];
+  ++busy_;
+  return true;
+}
+
+void Unpacker::work(std::vector<uint8_t>& scratch) {
+  Job* job = nullptr;
+  while (take(job)) {
+    job->ok = job->picture->unpack(job->pixels, job->pitch, scratch);
+    if (job->ok && job->premultiply) premultiplyPixels(job->pixels, job->picture->w, job->picture->h, job->pitch);
+    std::lock_guard<std::mutex> l(mu_);
+    if (--busy_ == 0 && next_ >= jobs_->size()) done_.notify_all();
+  }
+}
+
+void Unpacker::run(std::vector<Job>& jobs) {
+  if (jobs.empty()) return;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    jobs_ = &jobs;
+    next_ = busy_ = 0;
+  }
+  if (jobs.size() > 1) wake_.notify_all();
+  work(scratch_);
+  std::unique_lock<std::mutex> l(mu_);
+  done_.wait(l, [&] { return next_ >= jobs.size() && busy_ == 0; });
+  jobs_ = nullptr;
+}
+
 Rasteriser::Rasteriser() : worker_([this] { run(); }) {}
 
 Rasteriser::~Rasteriser() {
@@ -38,8 +152,6 @@ Rasteriser::~Rasteriser() {
   }
   wake_.notify_all();
   worker_.join();
-  for (Done& d : done_)
-    if (d.surface) SDL_FreeSurface(d.surface);
 }
 
 void Rasteriser::want(size_t slot, uint64_t generation, std::string path, int w, int h) {
@@ -52,7 +164,7 @@ void Rasteriser::want(size_t slot, uint64_t generation, std::string path, int w,
 
 void Rasteriser::collect(std::vector<Done>& out) {
   std::lock_guard<std::mutex> l(mu_);
-  out.insert(out.end(), done_.begin(), done_.end());
+  for (Done& d : done_) out.push_back(std::move(d));
   done_.clear();
 }
 
@@ -68,7 +180,7 @@ bool Rasteriser::await(size_t slot, uint64_t generation, Done& out) {
   auto it = std::find_if(done_.begin(), done_.end(),
                          [&](const Done& d) { return d.slot == slot && d.generation == generation; });
   if (it == done_.end()) return false;
-  out = *it;
+  out = std::move(*it);
   done_.erase(it);
   return true;
 }
@@ -97,14 +209,17 @@ void Rasteriser::run() {
     Done d;
     d.slot = job.slot;
     d.generation = job.generation;
-    d.surface = rasteriseSvg(job.path, job.w, job.h);
-    d.opaque = surfaceOpaque(d.surface);
+    if (SDL_Surface* s = rasteriseSvg(job.path, job.w, job.h)) {
+      d.picture = Packed::of(s);
+      d.ok = !d.picture.bytes.empty();
+      SDL_FreeSurface(s);
+    }
 #ifdef __GLIBC__
     // The rasteriser's scratch memory goes back to the system between pictures.
     malloc_trim(0);
 #endif
     l.lock();
-    done_.push_back(d);
+    done_.push_back(std::move(d));
     busy_ = false;
     finished_.notify_all();
   }

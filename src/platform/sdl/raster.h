@@ -1,6 +1,8 @@
-// Pictures rasterised off the main thread: SVG files made into surfaces of
-// a given size by a worker, handed back for the main thread to make textures
-// of (the renderer is the main thread's alone).
+// Pictures rasterised off the main thread: a worker makes SVG files into
+// pixels of a given size and packs them small (zstd), for the main thread to
+// unpack into textures when a frame needs them (the renderer is the main
+// thread's alone). Unpacking a full-screen picture takes about a millisecond;
+// rasterising it, a hundred.
 #pragma once
 #include <SDL.h>
 
@@ -14,18 +16,64 @@
 
 namespace vk::sdl {
 
-// The picture in an SVG file at w x h pixels, or nullptr when it cannot be read.
+// The picture in an SVG file at w x h pixels (ARGB8888), or nullptr when it
+// cannot be read.
 SDL_Surface* rasteriseSvg(const std::string& path, int w, int h);
 // Whether every pixel of a 32-bit surface is fully opaque.
 bool surfaceOpaque(SDL_Surface* s);
+// Straight alpha to premultiplied, in place (ARGB8888, rows pitch bytes apart).
+void premultiplyPixels(void* pixels, int w, int h, int pitch);
+
+// A picture's pixels (ARGB8888, rows w * 4 bytes apart), packed.
+struct Packed {
+  int w = 0, h = 0;
+  bool opaque = false;
+  std::vector<uint8_t> bytes;
+  size_t pixelBytes() const { return (size_t)w * h * 4; }
+  // Packs a surface of ARGB8888 pixels.
+  static Packed of(SDL_Surface* s);
+  // Unpacks into `out` (pixelBytes() of it, rows `pitch` apart). Returns
+  // false when the packed bytes are not whole.
+  bool unpack(void* out, int pitch, std::vector<uint8_t>& scratch) const;
+};
+
+// Unpacks several pictures at once, on a few threads beside the caller's
+// (a new screen's pictures, before its first frame is drawn).
+class Unpacker {
+ public:
+  struct Job {
+    const Packed* picture = nullptr;
+    void* pixels = nullptr;  // pitch bytes a row
+    int pitch = 0;
+    bool premultiply = false;
+    bool ok = false;
+  };
+  explicit Unpacker(int threads);
+  ~Unpacker();
+  Unpacker(const Unpacker&) = delete;
+  Unpacker& operator=(const Unpacker&) = delete;
+  // Does every job, returning when all are done.
+  void run(std::vector<Job>& jobs);
+
+ private:
+  void work(std::vector<uint8_t>& scratch);
+  bool take(Job*& job);
+  std::mutex mu_;
+  std::condition_variable wake_, done_;
+  std::vector<Job>* jobs_ = nullptr;
+  size_t next_ = 0, busy_ = 0;
+  bool stop_ = false;
+  std::vector<uint8_t> scratch_;  // the caller's
+  std::vector<std::thread> threads_;
+};
 
 class Rasteriser {
  public:
   struct Done {
     size_t slot = 0;
     uint64_t generation = 0;
-    SDL_Surface* surface = nullptr;  // nullptr: the file could not be read
-    bool opaque = false;
+    bool ok = false;  // false: the file could not be read
+    Packed picture;
   };
 
   Rasteriser();
@@ -35,7 +83,7 @@ class Rasteriser {
 
   // Asks for slot's picture; results carry the generation they were asked in.
   void want(size_t slot, uint64_t generation, std::string path, int w, int h);
-  // What is finished, handed over (the caller owns the surfaces).
+  // What is finished, handed over.
   void collect(std::vector<Done>& out);
   // The slot's result when the worker is at it now (waits for it), else
   // takes the job back and returns false: the caller does it itself.

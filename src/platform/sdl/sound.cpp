@@ -11,6 +11,7 @@ bool Sound::open(const eng::Assets& assets, const std::string& root) {
   for (const eng::SoundInfo& s : assets.sounds()) files_.push_back(s.file);
   chunks_.assign(files_.size(), nullptr);
   tried_.assign(files_.size(), false);
+  loaded_ = 0;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "velkaro: no sound (%s)\n", SDL_GetError());
     return false;
@@ -37,6 +38,15 @@ void Sound::close() {
   }
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   subsystem_ = false;
+}
+
+bool Sound::loadNext() {
+  while (open_ && loaded_ < chunks_.size())
+    if (!tried_[loaded_++]) {
+      chunk((int)loaded_ - 1);
+      return true;
+    }
+  return false;
 }
 
 // Loaded on first use; a sound whose file is not there stays silent.

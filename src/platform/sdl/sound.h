@@ -18,6 +18,10 @@ class Sound {
   bool open(const eng::Assets& assets, const std::string& root);
   void close();
   bool enabled() const { return open_; }
+  // Loads the next sound not loaded yet (the window, a frame at a time, so
+  // that a screen's first sound does not load inside its frame). Returns
+  // whether it loaded one.
+  bool loadNext();
 
   // A sound started while a looping copy of it plays, or started looping while
   // copies of it play, starts afresh as the only copy (looping if either was):
@@ -38,6 +42,7 @@ class Sound {
   std::vector<std::string> files_;
   std::vector<Mix_Chunk*> chunks_;
   std::vector<bool> tried_;
+  size_t loaded_ = 0;
   std::vector<bool> loops_;  // by channel: started looping
 };
 
