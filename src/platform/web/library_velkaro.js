@@ -168,17 +168,6 @@ mergeInto(LibraryManager.library, {
       var x = c.getContext('2d');
       if (tint === 0xFFFFFFFF) {
         x.drawImage(img, 0, 0, c.width, c.height);
-        // A picture that fills the screen may be a background: one that
-        // covers every pixel is kept on a canvas without transparency, which
-        // the page knows covers what was drawn before it (see begin).
-        if (!sp.ox && !sp.oy && sp.w >= VK.kLogicalW && sp.h >= VK.kLogicalH && VK.opaque(x, c)) {
-          var o = document.createElement('canvas');
-          o.width = c.width;
-          o.height = c.height;
-          o.getContext('2d', {alpha: false}).drawImage(c, 0, 0);
-          o.opaque = true;
-          c = o;
-        }
       } else {
         var plain = VK.bitmap(id, frame, 0xFFFFFFFF);
         if (!plain) return null;
@@ -189,15 +178,36 @@ mergeInto(LibraryManager.library, {
         x.globalCompositeOperation = 'destination-in';
         x.drawImage(plain, 0, 0);
       }
+      VK.rasterise(x);
       VK.keep(key, c);
       return c;
     },
-
-    opaque: function(x, c) {
-      var px = new Uint32Array(x.getImageData(0, 0, c.width, c.height).data.buffer);
-      for (var i = 0; i < px.length; ++i)
-        if (px[i] >>> 24 !== 255) return false;
-      return true;
+    // A canvas paints what it was told at its first use, unless made to
+    // now: a picture's first frame would pay for drawing its SVG.
+    rasterise: function(x) { x.getImageData(0, 0, 1, 1); },
+    // Whether a sprite fills the screen from its corner, as a background does.
+    fillsScreen: function(sp) { return !sp.ox && !sp.oy && sp.w >= VK.kLogicalW && sp.h >= VK.kLogicalH; },
+    // A background as begin paints it: on black, on a canvas without
+    // transparency (as 'copy' onto the page's canvas would leave it), which
+    // the page knows covers whatever was drawn before.
+    backdropBitmap: function(id) {
+      var key = 'b' + id;
+      var hit = VK.raster.get(key);
+      if (hit) {
+        VK.raster.delete(key);
+        VK.raster.set(key, hit);
+        return hit;
+      }
+      var plain = VK.bitmap(id, 0, 0xFFFFFFFF);
+      if (!plain) return null;
+      var c = document.createElement('canvas');
+      c.width = plain.width;
+      c.height = plain.height;
+      var x = c.getContext('2d', {alpha: false});
+      x.drawImage(plain, 0, 0);
+      VK.rasterise(x);
+      VK.keep(key, c);
+      return c;
     },
 
     drawSprite: function(id, frame, x, y, scale, tint, alpha) {
@@ -344,8 +354,10 @@ mergeInto(LibraryManager.library, {
       return img.decode().then(function() {
         VK.decoded++;
         VK.changed = true;
-        // Drawn at the screen's size now, while no frame waits for it.
+        // Drawn at the screen's size now, while no frame waits for it
+        // (a background on black too, as begin paints it).
         VK.bitmap(id, k, 0xFFFFFFFF);
+        if (k === 0 && VK.fillsScreen(VK.sprites[id])) VK.backdropBitmap(id);
         if (id === VK.wantBackdrop) VK.setBackdrop(id);
       }, function() {
         console.error('velkaro: a picture did not decode: ' + path);
@@ -358,20 +370,17 @@ mergeInto(LibraryManager.library, {
       ctx.globalAlpha = 1;
       ctx.globalCompositeOperation = 'source-over';
       var sp = bg >= 0 ? VK.sprites[bg] : null;
-      var bmp = sp && !sp.ox && !sp.oy ? VK.bitmap(bg, 0, 0xFFFFFFFF) : null;
-      // The background over the last frame, on black where it is not opaque
-      // (as 'copy' would leave it, at a third of what 'copy' costs). An
-      // opaque one is drawn alone: the canvas then drops what was drawn
-      // before it unpainted, such as the last frame of the same task.
-      if (!bmp || !bmp.opaque) {
-        ctx.fillStyle = '#000000';
-        ctx.fillRect(0, 0, VK.canvas.width, VK.canvas.height);
-      }
+      var bmp = sp && VK.fillsScreen(sp) ? VK.backdropBitmap(bg) : null;
       if (bmp) {
+        // Drawn over the last frame, not copied ('copy' costs three times as
+        // much); the canvas drops what was drawn before it unpainted, such
+        // as an earlier frame of the same task.
         ctx.drawImage(bmp, 0, 0, sp.w * VK.scale, sp.h * VK.scaleY);
         ctx.setTransform(VK.scale, 0, 0, VK.scaleY, 0, 0);
         return;
       }
+      ctx.fillStyle = '#000000';
+      ctx.fillRect(0, 0, VK.canvas.width, VK.canvas.height);
       ctx.setTransform(VK.scale, 0, 0, VK.scaleY, 0, 0);
       if (bg >= 0) VK.drawSprite(bg, 0, 0, 0, 1, 0xFFFFFFFF, 1);
     },
