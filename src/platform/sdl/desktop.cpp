@@ -51,9 +51,12 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
   keepFrames_ = options.keepFrames;
   connection_ = options.connection;
 #ifdef __GLIBC__
-  // Pictures come and go in blocks of megabytes: each its own mapping, given
-  // back whole when freed, so that memory once used by a picture is not kept.
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  // Textures come and go in blocks of up to a few megabytes: from the heap,
+  // kept when freed and used again, since a page the system maps afresh costs
+  // microseconds on its first touch (a new screen's pictures: thousands of
+  // pages). The heap stays within the picture budget and what a frame needs.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   // One heap for every thread: the rasteriser's scratch memory is reused,
   // not kept in a heap of its own.
   mallopt(M_ARENA_MAX, 1);

@@ -25,10 +25,11 @@ class Desktop : public pf::Platform {
   static constexpr int kFps = 30;
   // The bytes of textures the pictures may hold, of `all` the manifest's
   // pictures take at the window's scale, `fullScreen` of them the
-  // backgrounds: every background, and a fifth of the rest (at a window of
-  // 693 x 1232, 29 + 10 MiB: a screen's pictures and those of the screens
-  // drawn last). The others wait packed, about 3 MiB for the whole art.
-  static size_t pictureBudget(size_t all, size_t fullScreen) { return fullScreen + (all - fullScreen) / 5; }
+  // backgrounds: every background, and an eighth of the rest (at a window of
+  // 693 x 1232, 29 + 6 MiB: a screen's pictures and those of the screens
+  // drawn last). The others wait packed, about 3 MiB for the whole art, and
+  // are unpacked when drawn.
+  static size_t pictureBudget(size_t all, size_t fullScreen) { return fullScreen + (all - fullScreen) / 8; }
 
   Desktop(std::string root, std::string dataDir);
   ~Desktop() override;
