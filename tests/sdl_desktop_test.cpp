@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/layout.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -81,6 +82,38 @@ int levelWhere(const std::function<bool(const std::vector<std::string>& tiles, c
     if (!tiles.empty() && ok(tiles, t::tileAnswer(L))) return L;
   }
   return 0;
+}
+
+// The card that follows a right answer has its text made while the verdict
+// shows, and the next level its riddle while the card shows: not in the
+// first frames that draw them.
+TEST(SdlDesktop, TheNextCardsTextIsMadeWhileTheVerdictShows) {
+  t::DesktopGame game;
+  ASSERT_EQ(game.error, "");
+  const int L = 3;
+  const vk::Level* next = vk::game().content.level(L + 1);
+  ASSERT_TRUE(next && next->quote);
+  vk::sdl::Canvas& c = game.desk->canvas();
+  auto held = [&] {
+    return c.holdsText(vk::game().fonts.fontMain, *next->quote, vk::layout::kCardInk, pf::Align::Center,
+                       vk::layout::kCardWrap);
+  };
+  game.level(L);
+  game.frames(3);
+  for (char k : keysFor(t::tileAnswer(L))) game.key((SDL_Keycode)k);
+  EXPECT_FALSE(held());
+  game.key(SDLK_RETURN);
+  game.frames(2);
+  EXPECT_EQ(vk::g.skor, L + 1);
+  EXPECT_TRUE(held());
+  // On the card, the next level's riddle.
+  auto riddleHeld = [&] {
+    return c.holdsText(vk::game().fonts.riddle, next->riddle, vk::layout::kRiddleInk, pf::Align::Center, 0);
+  };
+  EXPECT_FALSE(riddleHeld());
+  game.rt->queueHandler([&game] { game.rt->gotoScreen("r1"); });
+  game.frames(3);
+  EXPECT_TRUE(riddleHeld());
 }
 
 TEST(SdlDesktop, KeyboardPlaysALevel) {

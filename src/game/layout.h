@@ -3,6 +3,7 @@
 // read these, so a text that the checks pass is a text drawn inside its card.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace vk::layout {
 
@@ -36,6 +37,8 @@ constexpr double kClearX = 0, kEnterX = 274, kButtonRowY = 384;
 
 // The card on the interlude: its top centre, and the width its lines wrap at.
 constexpr double kCardX = 180, kCardY = 180, kCardWrap = 280;
+constexpr uint32_t kCardInk = 0x400080;    // the colour of the card's text
+constexpr uint32_t kRiddleInk = 0x404040;  // the riddle's, the clue's and the mask's
 constexpr double kCardShareX = 152, kCardShareY = 360;
 
 // Letter tiles: rows of kTilesPerRow below the answer line, each row centred.

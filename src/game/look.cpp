@@ -53,6 +53,7 @@ class VelkaroLook : public eng::Look {
     firstLetter_ = rt.kindId("op1b");
     line_ = rt.kindId("oControl");
     wrong_ = rt.kindId("oFalse");
+    right_ = rt.kindId("oTrue");
     card_ = rt.kindId("oket");
     // Every kind with a picture answers the finger, but for the pictures
     // that are not controls: verdicts, titles, the teaser's bars.
@@ -136,6 +137,14 @@ class VelkaroLook : public eng::Look {
   }
 
   void over(eng::Runtime& rt) override {
+    // While a right answer's verdict shows, the card that comes next has its
+    // text made ready, and while the card shows, the next level's riddle
+    // (each as it is drawn there).
+    const Level* next = G().content.level(g.skor);
+    if (next && rt.find(right_) && next->quote && g.skor >= 2 && g.skor <= 200)
+      rt.platform().prepareText(G().fonts.fontMain, *next->quote, layout::kCardInk, pf::Align::Center, layout::kCardWrap);
+    if (next && rt.find(card_))
+      rt.platform().prepareText(G().fonts.riddle, next->riddle, layout::kRiddleInk, pf::Align::Center, 0);
     // The way, shown to a first-time player on level 1 until the first tap.
     if (g.high != 1 || g.skor != 1 || rt.touchedOnScreen() || !rt.find(line_)) return;
     const Level* lv = G().content.level(1);
@@ -214,7 +223,7 @@ class VelkaroLook : public eng::Look {
 
   int bgMap_ = -1, mapTitle_ = -1;
   int bgLevel_ = -1, bgCard_ = -1, riddleCard_ = -1, clueCard_ = -1, cardPanel_ = -1, hand_ = -1;
-  eng::KindId hint_ = -1, firstLetter_ = -1, line_ = -1, wrong_ = -1, card_ = -1;
+  eng::KindId hint_ = -1, firstLetter_ = -1, line_ = -1, wrong_ = -1, right_ = -1, card_ = -1;
   std::vector<bool> press_, pop_;
   int riddleLines_ = 0, clue_ = -1;
   const Level* shown_ = nullptr;  // the level whose riddle is on the card

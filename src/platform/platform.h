@@ -79,6 +79,11 @@ struct Input {
 
 class Platform : public Drawing {
  public:
+  // A text the game draws soon, as drawText will: a backend may make it ready
+  // now (the desktop rasterises it in an idle frame, not in the one showing it).
+  virtual void prepareText(int /*font*/, std::string_view /*s*/, uint32_t /*rgb*/, Align /*align*/,
+                           double /*wrap*/) {}
+
   // Audio, by index in the game's sound list.
   virtual void playSound(int /*id*/, bool /*loop*/) {}
   virtual void stopSound(int /*id*/) {}

@@ -21,7 +21,7 @@ class OKet : public Kind {
   }
   void onDraw() override {
     eng::Runtime::DrawState& d = rt().drawState();
-    d.color = 0x400080;
+    d.color = layout::kCardInk;
     d.align = pf::Align::Center;
     d.font = G().fonts.fontMain;
     if (g.skor >= 2 && g.skor <= 200)

@@ -54,7 +54,7 @@ class OP1a : public Kind {
   void onDraw() override {
     const Level* lv = G().content.level(g.skor);
     const int font = G().fonts.riddle;
-    const uint32_t grey = 0x404040;
+    const uint32_t grey = layout::kRiddleInk;
     if (lv) rt().drawText(font, lv->riddle, layout::kCentreX, layout::kRiddleTop, grey, pf::Align::Center);
     if (pressed_) drawPressed();
     else drawSelf();

@@ -683,25 +683,45 @@ Canvas::TextTex Canvas::makeText(const TextKey& k) {
   return out;
 }
 
-void Canvas::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
-                      double wrap) {
+void Canvas::setKey(TextKey& k, int font, std::string_view s, uint32_t rgb, pf::Align align, double wrap) {
+  k.font = font;
+  k.color = rgb & 0xFFFFFF;
+  k.align = (int)align;
+  k.wrap = wrap > 0 ? wrap : 0;
+  k.s.assign(s.data(), s.size());
+}
+
+Canvas::TextTex* Canvas::text(int font, std::string_view s, uint32_t rgb, pf::Align align, double wrap) {
   // Nothing to draw: a text of blanks and breaks only still has no ink.
-  if (s.empty() || font < 0 || font >= (int)fonts_.size()) return;
-  probe_.font = font;
-  probe_.color = rgb & 0xFFFFFF;
-  probe_.align = (int)align;
-  probe_.wrap = wrap > 0 ? wrap : 0;
-  probe_.s.assign(s.data(), s.size());
+  if (s.empty() || font < 0 || font >= (int)fonts_.size()) return nullptr;
+  setKey(probe_, font, s, rgb, align, wrap);
   auto it = text_.find(probe_);
   if (it == text_.end()) it = text_.emplace(probe_, makeText(probe_)).first;
-  TextTex& t = it->second;
-  t.used = now_;
-  if (!t.tex) return;
+  it->second.used = now_;
+  return &it->second;
+}
+
+void Canvas::prepareText(int font, std::string_view s, uint32_t rgb, pf::Align align, double wrap) {
+  now_ = clock_();
+  text(font, s, rgb, align, wrap);
+}
+
+bool Canvas::holdsText(int font, std::string_view s, uint32_t rgb, pf::Align align, double wrap) const {
+  TextKey k;
+  setKey(k, font, s, rgb, align, wrap);
+  auto it = text_.find(k);
+  return it != text_.end() && it->second.tex;
+}
+
+void Canvas::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
+                      double wrap) {
+  TextTex* t = text(font, s, rgb, align, wrap);
+  if (!t || !t->tex) return;
   int left = px(x * scale_);
-  if (align == pf::Align::Center) left -= t.w / 2;
-  else if (align == pf::Align::Right) left -= t.w;
-  SDL_Rect dst{left, px(y * scale_), t.w, t.h};
-  SDL_RenderCopy(r_, t.tex, nullptr, &dst);
+  if (align == pf::Align::Center) left -= t->w / 2;
+  else if (align == pf::Align::Right) left -= t->w;
+  SDL_Rect dst{left, px(y * scale_), t->w, t->h};
+  SDL_RenderCopy(r_, t->tex, nullptr, &dst);
 }
 
 void Canvas::fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {

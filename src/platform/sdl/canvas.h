@@ -118,6 +118,11 @@ class Canvas : public pf::Drawing {
   // again after a resize).
   bool warmNextFont();
 
+  // A text drawn soon (as drawText would draw it) made now, and whether a
+  // text is made and kept.
+  void prepareText(int font, std::string_view s, uint32_t rgb, pf::Align align, double wrap);
+  bool holdsText(int font, std::string_view s, uint32_t rgb, pf::Align align, double wrap) const;
+
   // How many text textures were made so far, and how many are kept.
   uint64_t textTexturesMade() const { return textMade_; }
   // How many pictures were rasterised so far.
@@ -208,6 +213,8 @@ class Canvas : public pf::Drawing {
   TTF_Font* font(int id);
   TTF_Font* measureFont(int id);  // at the font's logical size, for line breaks
   TextTex makeText(const TextKey& k);
+  TextTex* text(int font, std::string_view s, uint32_t rgb, pf::Align align, double wrap);
+  static void setKey(TextKey& k, int font, std::string_view s, uint32_t rgb, pf::Align align, double wrap);
 
   SDL_Renderer* r_;
   const eng::Assets& assets_;

@@ -72,6 +72,10 @@ class Desktop : public pf::Platform {
   void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
   void endFrame() override;
 
+  void prepareText(int font, std::string_view s, uint32_t rgb, pf::Align align, double wrap) override {
+    canvas_->prepareText(font, s, rgb, align, wrap);
+  }
+
   void playSound(int id, bool loop) override { sound_.play(id, loop); }
   void stopSound(int id) override { sound_.stop(id); }
   void stopAllSounds() override { sound_.stopAll(); }
