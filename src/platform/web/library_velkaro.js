@@ -283,6 +283,9 @@ mergeInto(LibraryManager.library, {
     // ---- pictures: each decoded when a screen first wants it, kept after
     request: function(id, k, urgent) {
       var sp = VK.sprites[id];
+      // Wanted now (a frame drew without it, or the bars show it): when it is
+      // in, the screen is painted again. One wanted ahead paints nothing.
+      if (sp && urgent) (sp.missed = sp.missed || {})[k] = true;
       if (!sp || k >= sp.frames || sp.imgs[k] || !sp.paths[k]) return;
       for (var i = 0; i < VK.queue.length; ++i) {
         var q = VK.queue[i];
@@ -353,7 +356,10 @@ mergeInto(LibraryManager.library, {
       sp.imgs[k] = img;
       return img.decode().then(function() {
         VK.decoded++;
-        VK.changed = true;
+        if (sp.missed && sp.missed[k]) {
+          sp.missed[k] = false;
+          VK.changed = true;
+        }
         // Drawn at the screen's size now, while no frame waits for it
         // (a background on black too, as begin paints it).
         VK.bitmap(id, k, 0xFFFFFFFF);
