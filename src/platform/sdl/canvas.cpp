@@ -312,45 +312,57 @@ void Canvas::setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque) {
   pictureBytes_ += p.bytes();
 }
 
-// The packed picture made into a texture: opaque ones without an alpha
-// channel, which the software renderer copies and fades many times faster.
+// A texture for a packed picture: opaque ones without an alpha channel, which
+// the software renderer copies and fades many times faster.
+SDL_Texture* Canvas::newTexture(const Packed& k) {
+  return SDL_CreateTexture(r_, k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                           lockable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, k.w, k.h);
+}
+
+// The slot's packed picture is in t now (its pixels, when lockable, at
+// pixels, rows pitch apart: drawn from there by pixman).
+void Canvas::adopt(size_t slot, SDL_Texture* t, void* pixels, int pitch) {
+  Picture& p = pictures_[slot];
+  const Packed& k = p.packed;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  setTexture(p, t, k.w, k.h, k.opaque);
+  if (direct_ && pixels) p.img = WindowPixels::wrap(pixels, k.w, k.h, pitch, k.opaque);
+  p.tried = true;
+  p.placeholder = false;
+  ++unpacked_;
+}
+
+// The packed picture made into a texture, here and now.
 bool Canvas::unpack(size_t slot) {
   Picture& p = pictures_[slot];
   const Packed& k = p.packed;
   makeRoom(slot, k.pixelBytes() - (p.tex ? std::min(p.bytes(), k.pixelBytes()) : 0), 0);
-  const Uint32 format = k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-  SDL_Texture* t = SDL_CreateTexture(r_, format, lockable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                     k.w, k.h);
+  SDL_Texture* t = newTexture(k);
   if (!t) return false;
-  bool ok = false;
-  pixman_image* img = nullptr;
+  Unpacker::Job job;
+  job.picture = &k;
   if (lockable_) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-      ok = k.unpack(pixels, pitch, scratch_);
-      // Drawn by pixman: premultiplied, seen where the texture keeps its pixels.
-      if (ok && direct_) {
-        if (!k.opaque) premultiplyPixels(pixels, k.w, k.h, pitch);
-        img = WindowPixels::wrap(pixels, k.w, k.h, pitch, k.opaque);
-      }
+    // Unpacked straight into the texture; premultiplied where pixman draws it.
+    job.premultiply = direct_ && !k.opaque;
+    if (SDL_LockTexture(t, nullptr, &job.pixels, &job.pitch) == 0) {
+      job.run(scratch_);
       SDL_UnlockTexture(t);
     }
   } else {
-    scratch_.resize(k.pixelBytes());
-    ok = k.unpack(scratch_.data(), k.w * 4, scratch_) && SDL_UpdateTexture(t, nullptr, scratch_.data(), k.w * 4) == 0;
+    std::vector<uint8_t>& pixels = staging_;
+    pixels.resize(k.pixelBytes());
+    job.pixels = pixels.data();
+    job.pitch = k.w * 4;
+    job.run(scratch_);
+    job.ok = job.ok && SDL_UpdateTexture(t, nullptr, job.pixels, job.pitch) == 0;
+    job.pixels = nullptr;
   }
-  if (!ok) {
+  if (!job.ok) {
     SDL_DestroyTexture(t);
     return false;
   }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  setTexture(p, t, k.w, k.h, k.opaque);
-  p.img = img;
-  p.tried = true;
-  p.placeholder = false;
-  ++unpacked_;
+  adopt(slot, t, job.pixels, job.pitch);
   return true;
 }
 
@@ -376,8 +388,7 @@ void Canvas::unpackAll(const std::vector<std::pair<int, int>>& pictures) {
   made_.clear();
   for (size_t slot : slots_) {
     const Packed& k = pictures_[slot].packed;
-    SDL_Texture* t = SDL_CreateTexture(r_, k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, k.w, k.h);
+    SDL_Texture* t = newTexture(k);
     Unpacker::Job job;
     job.picture = &k;
     job.premultiply = direct_ && !k.opaque;
@@ -398,15 +409,7 @@ void Canvas::unpackAll(const std::vector<std::pair<int, int>>& pictures) {
       SDL_DestroyTexture(t);
       continue;
     }
-    Picture& p = pictures_[slot];
-    const Packed& k = p.packed;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    setTexture(p, t, k.w, k.h, k.opaque);
-    if (direct_) p.img = WindowPixels::wrap(job.pixels, k.w, k.h, job.pitch, k.opaque);
-    p.tried = true;
-    p.placeholder = false;
-    ++unpacked_;
+    adopt(slot, t, job.pixels, job.pitch);
   }
 }
 

@@ -166,6 +166,8 @@ class Canvas : public pf::Drawing {
   void evict(Picture& p);
   void accept(Rasteriser::Done& d);
   bool unpack(size_t slot);
+  SDL_Texture* newTexture(const Packed& k);
+  void adopt(size_t slot, SDL_Texture* t, void* pixels, int pitch);
   void dropTexture(Picture& p);
   void setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque);
   size_t pictureBytes_ = 0, packedBytes_ = 0, budget_ = 12u << 20;
@@ -182,6 +184,7 @@ class Canvas : public pf::Drawing {
   std::vector<size_t> lastDrawn_;  // the slots the last frame drew
   std::vector<Rasteriser::Done> done_;
   std::vector<uint8_t> scratch_;  // unpacking where a texture's rows are not tight
+  std::vector<uint8_t> staging_;  // a picture on its way into a texture that cannot be locked
   std::unique_ptr<WindowPixels> direct_;
   bool drawingDirect_ = false;
   struct TextKey {

@@ -86,6 +86,11 @@ void premultiplyPixels(void* pixels, int w, int h, int pitch) {
   }
 }
 
+void Unpacker::Job::run(std::vector<uint8_t>& scratch) {
+  ok = picture->unpack(pixels, pitch, scratch);
+  if (ok && premultiply) premultiplyPixels(pixels, picture->w, picture->h, pitch);
+}
+
 Unpacker::Unpacker(int threads) {
   for (int i = 0; i < threads; ++i)
     threads_.emplace_back([this] {
@@ -121,8 +126,7 @@ bool Unpacker::take(Job*& job) {
 void Unpacker::work(std::vector<uint8_t>& scratch) {
   Job* job = nullptr;
   while (take(job)) {
-    job->ok = job->picture->unpack(job->pixels, job->pitch, scratch);
-    if (job->ok && job->premultiply) premultiplyPixels(job->pixels, job->picture->w, job->picture->h, job->pitch);
+    job->run(scratch);
     std::lock_guard<std::mutex> l(mu_);
     if (--busy_ == 0 && next_ >= jobs_->size()) done_.notify_all();
   }

@@ -47,6 +47,8 @@ class Unpacker {
     int pitch = 0;
     bool premultiply = false;
     bool ok = false;
+    // Unpacks (and premultiplies) here, setting ok.
+    void run(std::vector<uint8_t>& scratch);
   };
   explicit Unpacker(int threads);
   ~Unpacker();
