@@ -203,7 +203,12 @@ EMSCRIPTEN_KEEPALIVE void vk_ready() {
   app->running = true;
   emscripten_set_main_loop(tick, 0, 0);
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, (int)kFrameMs);
-  if (paused()) emscripten_pause_main_loop();
+  if (paused()) {
+    emscripten_pause_main_loop();
+    return;
+  }
+  // The first frame now, not on the next display frame the loop waits for.
+  tick();
 }
 
 void pauseOrGo() {

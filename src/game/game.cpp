@@ -1,7 +1,7 @@
 #include "game/game.h"
 
+#include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "game/look.h"
 #include "game/state/progress.h"
@@ -17,13 +17,23 @@ const char* const kSoundNames[kSounds] = {"t1",      "t2",  "t3",     "t4",     
 namespace {
 Game* current = nullptr;
 
+// In large reads: through a stream a byte at a time, the levels alone cost a
+// slow phone a tenth of a second at start.
 bool readWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  constexpr size_t kChunk = 1 << 16;
+  size_t n = 0;
+  do {
+    size_t at = out.size();
+    out.resize(at + kChunk);
+    n = std::fread(out.data() + at, 1, kChunk, f);
+    out.resize(at + n);
+  } while (n == kChunk);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 }  // namespace
 

@@ -31,8 +31,31 @@ const pct = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 const vk = (page, fn, ...args) => page.evaluate(([f, a]) => window.velkaro[f](...a), [fn, args]);
 const screenIs = (page, name, timeout = 60000) =>
   page.waitForFunction((n) => window.velkaro && window.velkaro.screen() === n, name, { timeout, polling: 20 });
-const firstFrame = (page) => page.waitForFunction(() => window.velkaro && window.velkaro.timing().firstFrame > 0,
-  null, { timeout: 60000, polling: 20 }).then(() => vk(page, 'timing')).then((t) => t.firstFrame);
+// The page's own time of its first frame (window.velkaro.timing()), told
+// through the console by a few lines run in every page of the context.
+// Waiting with Playwright's page functions instead would put its own large
+// script into the page while the game starts: a tenth of a second of a
+// throttled main thread that no player's phone pays.
+const FIRST_FRAME = 'velkaro first frame ';
+const tellFirstFrame = (ctx) => ctx.addInitScript((prefix) => {
+  const look = () => {
+    const t = window.velkaro && window.velkaro.timing().firstFrame;
+    if (t > 0) console.debug(prefix + t);
+    else setTimeout(look, 20);
+  };
+  setTimeout(look, 20);
+}, FIRST_FRAME);
+// Armed before the navigation it waits for.
+const nextFirstFrame = (page) => new Promise((resolve, reject) => {
+  const timer = setTimeout(() => reject(new Error('no first frame within a minute')), 60000);
+  const on = (m) => {
+    if (!m.text().startsWith(FIRST_FRAME)) return;
+    clearTimeout(timer);
+    page.off('console', on);
+    resolve(Number(m.text().slice(FIRST_FRAME.length)));
+  };
+  page.on('console', on);
+});
 
 // Records, page-side, the time from a touch to the display frame that first
 // shows its effect: the first animation frame after the game drew the change.
@@ -110,11 +133,13 @@ try {
   for (let run = 0; run < RUNS; ++run) {
     // First visit on a budget phone: a fresh browser profile.
     const ctx = await browser.newContext(phone);
+    await tellFirstFrame(ctx);
     const page = await ctx.newPage();
     const cdp = await budget(page);
     site.reset();
+    let frame = nextFirstFrame(page);
     await page.goto(site.url);
-    first.push(await firstFrame(page));
+    first.push(await frame);
     // The offline copy: wait until the worker controls the page and all is quiet.
     await screenIs(page, 'rmmain');
     await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 60000 });
@@ -130,8 +155,9 @@ try {
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await page.evaluate(seedProgress, 5);
+    frame = nextFirstFrame(page);
     await page.reload();
-    again.push(await firstFrame(page));
+    again.push(await frame);
     await screenIs(page, 'rmmain');
 
     // The main thread on still screens, at the machine's own speed (the

@@ -32,8 +32,10 @@ mergeInto(LibraryManager.library, {
     changed: false,      // the page changed: the next frame is painted whatever it draws
     root: '',
     queue: [],           // pictures to decode: [{id, k}], the most wanted first
+    plainAfter: [],      // backgrounds whose plain copy waits for the first frame
     decoding: 0,
     idleAsked: false,
+    pumpAsked: false,
     backdropId: -1,
     inset: null,         // the safe area's edges, in CSS pixels
     keptOffline: false,
@@ -198,13 +200,18 @@ mergeInto(LibraryManager.library, {
         VK.raster.set(key, hit);
         return hit;
       }
-      var plain = VK.bitmap(id, 0, 0xFFFFFFFF);
-      if (!plain) return null;
+      // From the plain copy when there is one, else from the picture itself.
+      var sp = VK.sprites[id];
+      var plain = VK.raster.get(id * 256 + ''), img = sp && sp.imgs[0];
+      if (!plain && !(img && img.complete && img.naturalWidth)) {
+        if (sp) VK.request(id, 0, true);
+        return null;
+      }
       var c = document.createElement('canvas');
-      c.width = plain.width;
-      c.height = plain.height;
+      c.width = plain ? plain.width : Math.max(1, Math.ceil(sp.w * VK.scale));
+      c.height = plain ? plain.height : Math.max(1, Math.ceil(sp.h * VK.scaleY));
       var x = c.getContext('2d', {alpha: false});
-      x.drawImage(plain, 0, 0);
+      x.drawImage(plain || img, 0, 0, c.width, c.height);
       VK.rasterise(x);
       VK.keep(key, c);
       return c;
@@ -295,8 +302,15 @@ mergeInto(LibraryManager.library, {
         }
       }
       if (urgent) {
+        // Started once the frame that wants it is through.
         VK.queue.unshift({id: id, k: k});
-        VK.pump();
+        if (!VK.pumpAsked) {
+          VK.pumpAsked = true;
+          setTimeout(function() {
+            VK.pumpAsked = false;
+            VK.pump();
+          }, 0);
+        }
       } else {
         VK.queue.push({id: id, k: k});
         VK.pumpIdle();
@@ -361,9 +375,13 @@ mergeInto(LibraryManager.library, {
           VK.changed = true;
         }
         // Drawn at the screen's size now, while no frame waits for it
-        // (a background on black too, as begin paints it).
-        VK.bitmap(id, k, 0xFFFFFFFF);
-        if (k === 0 && VK.fillsScreen(VK.sprites[id])) VK.backdropBitmap(id);
+        // (a background on black too, as begin paints it). Before the first
+        // frame a background is drawn on black only: its plain copy, which
+        // only a fade from its screen draws, comes after that frame.
+        var bg = k === 0 && VK.fillsScreen(sp);
+        if (bg) VK.backdropBitmap(id);
+        if (bg && VK.frames === 0) VK.plainAfter.push(id);
+        else VK.bitmap(id, k, 0xFFFFFFFF);
         if (id === VK.wantBackdrop) VK.setBackdrop(id);
       }, function() {
         console.error('velkaro: a picture did not decode: ' + path);
@@ -504,6 +522,47 @@ mergeInto(LibraryManager.library, {
       ctx.fillText('Velkaro dimainkan tegak', px, y + 196);
     },
     drawFailure: function() { VK.plainScreen(VK.failed, 14); },
+
+    // What the first frame does not need: the audio context (making one
+    // holds a slow phone for tens of milliseconds) and the sounds, the
+    // pictures' plain copies that only a fade draws, the service worker;
+    // then, with everything the page fetches in, the offline copy.
+    afterFirstFrame: function() {
+      var AC = window.AudioContext || window.webkitAudioContext;
+      if (AC) {
+        try { VK.audio = new AC(); } catch (e) { VK.audio = null; }
+      }
+      if (VK.audio && VK.unlocked && !VK.hidden) VK.audio.resume().then(VK.startWantedLoops, function() {});
+      var sounds = [];
+      if (VK.audio) {
+        VK.sounds.forEach(function(snd) {
+          sounds.push(fetch(snd.url).then(function(r) {
+            if (!r.ok) throw new Error(r.status);
+            return r.arrayBuffer();
+          }).then(function(data) {
+            return new Promise(function(resolve, reject) { VK.audio.decodeAudioData(data, resolve, reject); });
+          }).then(function(buf) {
+            snd.buffer = buf;
+            VK.startWantedLoops();
+          }).catch(function(e) {
+            console.warn('velkaro: sound ' + snd.url + ' unavailable', e);
+          }));
+        });
+      }
+      (window.requestIdleCallback || setTimeout)(function() {
+        VK.plainAfter.splice(0).forEach(function(id) { VK.bitmap(id, 0, 0xFFFFFFFF); });
+      });
+      if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+      // The worker keeps a copy of each file from what crossed the network,
+      // and fetches only the rest.
+      navigator.serviceWorker.register('sw.js').then(function() {
+        return Promise.all(sounds);
+      }).then(function() {
+        return navigator.serviceWorker.ready;
+      }).then(function(reg) {
+        if (reg.active) reg.active.postMessage({keep: location.pathname});
+      }).catch(function(e) { console.warn('velkaro: no offline copy', e); });
+    },
 
     // ---- audio
     unlock: function() {
@@ -710,10 +769,6 @@ mergeInto(LibraryManager.library, {
     VK.layout();
     window.addEventListener('resize', VK.layout);
     window.addEventListener('orientationchange', VK.layout);
-    var AC = window.AudioContext || window.webkitAudioContext;
-    if (AC) {
-      try { VK.audio = new AC(); } catch (e) { VK.audio = null; }
-    }
     var opts = {capture: true, passive: true};
     ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
       document.addEventListener(type, VK.touched, opts);
@@ -738,6 +793,20 @@ mergeInto(LibraryManager.library, {
     });
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
+    // The saved progress is read back now, while the game sets itself up
+    // (the game reads its progress files in its frames, never before), from
+    // the database the page opened while the game downloaded, if it did.
+    VK.progress = Promise.resolve(Module['savedProgress']).then(function(db) {
+      if (db && !IDBFS.dbs['/data']) {
+        IDBFS.dbs['/data'] = db;
+      }
+      return new Promise(function(resolve) {
+        FS.syncfs(true, function(err) {
+          if (err) console.warn('velkaro: IndexedDB not readable; progress stays in this tab', err);
+          resolve();
+        });
+      });
+    });
     VK.hook();
   },
 
@@ -764,10 +833,10 @@ mergeInto(LibraryManager.library, {
     VK.sounds[id] = {url: 'assets/' + UTF8ToString(file).replace(/\.[^.\/]*$/, '') + '.mp3', buffer: null, playing: []};
   },
 
-  // Reads the saved progress back from IndexedDB first, on its own (a page
-  // busy decoding starves it), then decodes the first screen's background;
-  // with the fonts in too, it calls vk_ready. The other pictures wait until
-  // a screen wants them; the sounds come in their own time.
+  // With the saved progress read back (started in vk_init), the font in and
+  // the first screen's background decoded, it calls vk_ready. The other
+  // pictures wait until a screen wants them; the sounds, the audio context
+  // and the offline copy wait until the first frame is painted.
   vk_prepare__deps: ['$VK'],
   vk_prepare: function(root, first) {
     VK.prepareMs = performance.now();
@@ -787,44 +856,13 @@ mergeInto(LibraryManager.library, {
       }, function(e) { console.error('velkaro: font ' + f.file + ' did not load', e); });
       fonts.push(faces[f.file]);
     });
-    var progress = new Promise(function(resolve) {
-      FS.syncfs(true, function(err) {
-        if (err) console.warn('velkaro: IndexedDB not readable; progress stays in this tab', err);
-        resolve();
-      });
-    });
-    var splash = progress.then(function() {
-      var sp = VK.sprites[first];
-      return sp ? VK.load(first, 0) : null;
-    });
-    var sounds = [];
-    if (VK.audio) {
-      VK.sounds.forEach(function(snd, id) {
-        sounds.push(fetch(snd.url).then(function(r) {
-          if (!r.ok) throw new Error(r.status);
-          return r.arrayBuffer();
-        }).then(function(data) {
-          return new Promise(function(resolve, reject) { VK.audio.decodeAudioData(data, resolve, reject); });
-        }).then(function(buf) {
-          snd.buffer = buf;
-          VK.startWantedLoops();
-        }).catch(function(e) {
-          console.warn('velkaro: sound ' + snd.url + ' unavailable', e);
-        }));
-      });
-    }
-    Promise.all(fonts.concat([splash])).then(function() {
+    // One picture decoding beside the IndexedDB read does not hold it up
+    // (the two hundred of all screens did).
+    var splash = VK.sprites[first] ? VK.load(first, 0) : null;
+    Promise.all(fonts.concat([splash, VK.progress])).then(function() {
       VK.readyMs = performance.now();
       _vk_ready();
-      // Everything the page fetches is in: the service worker keeps a copy
-      // of each file from what crossed the network, and fetches only the rest.
-      return Promise.all(sounds);
-    }).then(function() {
-      if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
-      return navigator.serviceWorker.ready.then(function(reg) {
-        if (reg.active) reg.active.postMessage({keep: location.pathname});
-      });
-    }).catch(function(e) { console.warn('velkaro: no offline copy', e); });
+    });
   },
 
   // The pictures a screen wants, then the next screen's, decoded in that order.
@@ -921,7 +959,10 @@ mergeInto(LibraryManager.library, {
       VK.clipped = false;
     }
     var now = performance.now();
-    if (VK.frames++ === 0) VK.firstFrameMs = now;
+    if (VK.frames++ === 0) {
+      VK.firstFrameMs = now;
+      setTimeout(VK.afterFirstFrame, 0);
+    }
     VK.paintMs = now - VK.paintStart;
     VK.paintedAt = now;
   },
