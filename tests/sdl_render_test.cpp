@@ -257,8 +257,10 @@ TEST(SdlPictures, BeyondTheBudgetTheTextureSeenLongestAgoGoesAndComesBackUnpacke
 }
 
 // The same drawing through SDL (the off-screen painter) and straight onto a
-// window's pixels (pixman): the same picture, up to rounding, for pictures
-// opaque and see-through, whole, faded, scaled, tinted and cut by the edge.
+// window's pixels (pixman, the screen cut into bands composited on threads
+// of their own): the same picture, up to rounding, for pictures opaque and
+// see-through, whole, faded, scaled, tinted and cut by the edge, across the
+// bands, for texts, and in order with what SDL itself draws in between.
 TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
   Scene sc;
   pf::makeDirs(sc.root.path + "/assets/sprites/glass");
@@ -269,9 +271,17 @@ TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
                 "<stop offset=\"1\" stop-color=\"#2060FF\" stop-opacity=\"1\"/></linearGradient></defs>"
                 "<rect width=\"40\" height=\"30\" rx=\"8\" fill=\"url(#g)\"/></svg>");
   sc.root.write("assets/sprites/wall/0.svg", Scene::svg(360, 640, "#406080"));
+  pf::makeDirs(sc.root.path + "/assets/sprites/stripes");
+  sc.root.write("assets/sprites/stripes/0.svg",
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
+                "<rect width=\"40\" height=\"10\" fill=\"#FF0000\"/><rect y=\"10\" width=\"40\" height=\"10\" "
+                "fill=\"#00FF00\"/><rect y=\"20\" width=\"40\" height=\"10\" fill=\"#0000FF\"/>"
+                "<rect y=\"30\" width=\"40\" height=\"10\" fill=\"#FFFFFF\"/></svg>");
   eng::Assets assets;
   ASSERT_EQ(assets.load("[sprites.white]\nsize = [20, 10]\norigin = [10, 5]\n"
-                        "[sprites.glass]\nsize = [40, 30]\n[sprites.wall]\nsize = [360, 640]\n"),
+                        "[sprites.glass]\nsize = [40, 30]\n[sprites.wall]\nsize = [360, 640]\n"
+                        "[sprites.missing_one]\nsize = [60, 60]\n[sprites.stripes]\nsize = [40, 40]\n"
+                        "[fonts.f]\nface = \"DejaVuSans-Bold.ttf\"\nsize = 20\n"),
             "");
   OffscreenPainter painter(assets, sc.root.path);
   SDL_Window* win = SDL_CreateWindow("t", 0, 0, 360, 640, SDL_WINDOW_HIDDEN);
@@ -284,7 +294,8 @@ TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
     direct.setLayout(1, SDL_Rect{0, 0, 360, 640});
     direct.rasteriseAhead(64u << 20);
     direct.finishAhead();
-    const int wall = assets.sprite("wall"), glass = assets.sprite("glass"), white = assets.sprite("white");
+    const int wall = assets.sprite("wall"), glass = assets.sprite("glass"), white = assets.sprite("white"),
+              missing = assets.sprite("missing_one"), stripes = assets.sprite("stripes");
     struct Case {
       const char* what;
       std::function<void(pf::Drawing&)> draw;
@@ -300,6 +311,25 @@ TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
         {"tinted", [&](pf::Drawing& d) { d.drawSprite(glass, 0, 50, 60, 1, 0x8090A0, 1); }, 3, 0},
         {"cut by the screen's edge", [&](pf::Drawing& d) { d.drawSprite(glass, 0, 345, 630, 1, pf::kNoTint, 1); }, 3, 0},
         {"a veil", [&](pf::Drawing& d) { d.fillRect(20, 30, 200, 100, 0x102030, 0.6); }, 3, 0},
+        // The bands meet at rows 160, 320 and 480 (of four).
+        {"a veil over every band", [&](pf::Drawing& d) { d.fillRect(20, 30, 200, 590, 0x102030, 0.6); }, 3, 0},
+        {"tinted and faded across two bands",
+         [&](pf::Drawing& d) { d.drawSprite(stripes, 0, 50, 135, 1, 0x8090A0, 0.8); }, 3, 0},
+        {"scaled, tinted and faded across two bands",
+         [&](pf::Drawing& d) { d.drawSprite(stripes, 0, 50, 140, 2.5, 0x8090A0, 0.8); }, 40, 400},
+        {"a text over a picture",
+         [&](pf::Drawing& d) {
+           d.drawSprite(glass, 0, 50, 300, 3, pf::kNoTint, 1);
+           d.drawText(0, "Aku terbang tinggi", 180, 310, 0xFFEE88, pf::Align::Center, 300);
+         },
+         40, 1500},
+        {"in order with a picture SDL draws",
+         [&](pf::Drawing& d) {
+           d.drawSprite(glass, 0, 40, 140, 2, pf::kNoTint, 1);
+           d.drawSprite(missing, 0, 60, 150, 1, pf::kNoTint, 1);  // its card, drawn by SDL
+           d.fillRect(70, 160, 40, 40, 0xFF0000, 0.5);
+         },
+         40, 1500},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
@@ -332,34 +362,52 @@ TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
 }
 
 TEST(SdlPictures, PackedPixelsComeBackExactly) {
-  // Every kind of pixel: transparent, half-covered edges, opaque colours.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
-  ASSERT_NE(s, nullptr);
-  uint32_t seed = 12345;
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      ((uint32_t*)((uint8_t*)s->pixels + y * s->pitch))[x] = x < 5 ? 0 : seed;
+  // Every kind of pixel: transparent, half-covered edges, opaque colours; a
+  // small picture packed whole, a large one in parts unpacked one by one.
+  for (auto [w, h] : {std::pair{37, 23}, std::pair{301, 250}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    uint32_t seed = 12345;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        ((uint32_t*)((uint8_t*)s->pixels + y * s->pitch))[x] = x < 5 ? 0 : seed;
+      }
+    vk::sdl::Packed p = vk::sdl::Packed::of(s);
+    EXPECT_FALSE(p.opaque);
+    EXPECT_EQ(p.pixelBytes(), (size_t)w * h * 4);
+    EXPECT_EQ(p.parts(), p.pixelBytes() > vk::sdl::Packed::kPartBytes ? vk::sdl::Packed::kParts : 1);
+    std::vector<uint8_t> scratch;
+    for (int pitch : {w * 4, w * 4 + 12}) {
+      SCOPED_TRACE("rows " + std::to_string(pitch) + " bytes apart");
+      std::vector<uint8_t> out((size_t)pitch * h, 0xAB);
+      // The parts in any order make the whole.
+      for (int part = p.parts() - 1; part >= 0; --part) ASSERT_TRUE(p.unpack(out.data(), pitch, scratch, part));
+      for (int y = 0; y < h; ++y)
+        EXPECT_EQ(std::memcmp(out.data() + (size_t)pitch * y, (uint8_t*)s->pixels + y * s->pitch, (size_t)w * 4), 0) << y;
     }
-  vk::sdl::Packed p = vk::sdl::Packed::of(s);
-  EXPECT_FALSE(p.opaque);
-  EXPECT_EQ(p.pixelBytes(), 37u * 23 * 4);
-  std::vector<uint8_t> scratch;
-  for (int pitch : {37 * 4, 37 * 4 + 12}) {
-    SCOPED_TRACE("rows " + std::to_string(pitch) + " bytes apart");
-    std::vector<uint8_t> out((size_t)pitch * 23, 0xAB);
-    ASSERT_TRUE(p.unpack(out.data(), pitch, scratch));
-    for (int y = 0; y < 23; ++y)
-      EXPECT_EQ(std::memcmp(out.data() + (size_t)pitch * y, (uint8_t*)s->pixels + y * s->pitch, 37 * 4), 0) << y;
+    // Cut short, it says so rather than leaving half a picture.
+    vk::sdl::Packed cut = p;
+    cut.bytes.resize(cut.bytes.size() / 2);
+    std::vector<uint8_t> out(p.pixelBytes());
+    EXPECT_FALSE(cut.unpack(out.data(), w * 4, scratch));
+    // Packed premultiplied, it comes back as pixman draws it.
+    std::vector<uint32_t> straight((size_t)w * h);
+    for (int y = 0; y < h; ++y) std::memcpy(&straight[(size_t)y * w], (uint8_t*)s->pixels + y * s->pitch, (size_t)w * 4);
+    vk::sdl::Packed pre = vk::sdl::Packed::of(s, true);
+    ASSERT_TRUE(pre.unpack(out.data(), w * 4, scratch));
+    const uint32_t* got = (const uint32_t*)out.data();
+    for (size_t i = 0; i < straight.size(); i += 97) {
+      const uint32_t c = straight[i], a = c >> 24;
+      for (int sh : {0, 8, 16})
+        EXPECT_NEAR((int)(got[i] >> sh & 0xFF), (int)((c >> sh & 0xFF) * a / 255), 1) << i;
+      EXPECT_EQ(got[i] >> 24, a);
+    }
+    SDL_FillRect(s, nullptr, 0xFF336699);
+    EXPECT_TRUE(vk::sdl::Packed::of(s).opaque);
+    SDL_FreeSurface(s);
   }
-  // Cut short, it says so rather than leaving half a picture.
-  vk::sdl::Packed cut = p;
-  cut.bytes.resize(cut.bytes.size() / 2);
-  std::vector<uint8_t> out(p.pixelBytes());
-  EXPECT_FALSE(cut.unpack(out.data(), 37 * 4, scratch));
-  SDL_FillRect(s, nullptr, 0xFF336699);
-  EXPECT_TRUE(vk::sdl::Packed::of(s).opaque);
-  SDL_FreeSurface(s);
 }
 
 TEST(SdlPictures, ANewScaleShowsTheOldPictureStretchedUntilTheNewOneIsMade) {

@@ -61,6 +61,19 @@ SDL_Surface* placeholder(const std::string& name, int w, int h, double scale) {
   return s;
 }
 
+// Premultiplied ARGB8888 back to straight alpha, in place.
+void unpremultiply(SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    uint32_t* row = (uint32_t*)((uint8_t*)s->pixels + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const uint32_t c = row[x], a = c >> 24;
+      if (a == 0 || a == 255) continue;
+      auto ch = [&](int sh) { return std::min(255u, ((c >> sh & 0xFF) * 255 + a / 2) / a) << sh; };
+      row[x] = a << 24 | ch(16) | ch(8) | ch(0);
+    }
+  }
+}
+
 SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   if (t) {
@@ -137,8 +150,7 @@ void Canvas::dropTexts() {
     fonts_[i] = nullptr;
     fontTried_[i] = false;
   }
-  for (auto& [key, t] : text_)
-    if (t.tex) SDL_DestroyTexture(t.tex);
+  for (auto& [key, t] : text_) dropText(t);
   text_.clear();
 }
 
@@ -202,7 +214,8 @@ bool Canvas::resident(int sprite, int frame) const {
 void Canvas::rasteriseAhead(size_t budget) {
   budget_ = budget;
   if (!worker_) {
-    worker_ = std::make_unique<Rasteriser>();
+    // Packed premultiplied where pixman draws them: nothing to do to a picture's pixels when it is unpacked.
+    worker_ = std::make_unique<Rasteriser>(direct_ != nullptr);
     unpacker_ = std::make_unique<Unpacker>(3);
     orderAhead();
   }
@@ -261,8 +274,8 @@ void Canvas::askAhead() {
 }
 
 // Textures that may go, first to last: those of an old scale, pictures shown
-// in turn other than the one prepared, then the one drawn longest ago, the
-// full-screen ones last of all.
+// in turn other than the one prepared, then the one drawn longest ago, then
+// the one prepared, the full-screen ones last of all.
 bool Canvas::makeRoom(size_t slot, size_t need, uint64_t idle) {
   while (pictureBytes_ + need > budget_) {
     Picture* victim = nullptr;
@@ -271,10 +284,13 @@ bool Canvas::makeRoom(size_t slot, size_t need, uint64_t idle) {
       Picture& q = pictures_[i];
       if (!q.tex || i == slot || (q.usedAt != 0 && q.usedAt + idle > frameNo_)) continue;
       if (q.usedAt == frameNo_ && frameNo_ > 0) continue;
-      uint64_t key = q.generation != generation_                     ? 0
+      // The picture prepared goes after every other but the full-screen ones,
+      // drawn or not yet (else, never drawn yet, it would go first of all).
+      uint64_t key = q.generation != generation_                              ? 0
                      : inTurn_[(size_t)slotSprite_[i].first] && i != prepared_ ? 1
-                     : fullScreen(i) ? (1ull << 62) + q.usedAt
-                                     : 2 + q.usedAt;
+                     : fullScreen(i)                                          ? (1ull << 62) + q.usedAt
+                     : i == prepared_                                         ? (1ull << 61)
+                                                                              : 2 + q.usedAt;
       if (!victim || key < best) victim = &q, best = key;
     }
     if (!victim) return false;
@@ -293,6 +309,8 @@ void Canvas::evict(Picture& q) {
 }
 
 void Canvas::dropTexture(Picture& p) {
+  // A picture the frame drew is composited before its pixels go.
+  if (p.img && direct_) direct_->flush();
   WindowPixels::release(p.img);
   p.img = nullptr;
   if (p.tex) SDL_DestroyTexture(p.tex);
@@ -338,32 +356,59 @@ bool Canvas::unpack(size_t slot) {
   Picture& p = pictures_[slot];
   const Packed& k = p.packed;
   makeRoom(slot, k.pixelBytes() - (p.tex ? std::min(p.bytes(), k.pixelBytes()) : 0), 0);
+  if (lockable_) {
+    slots_.assign(1, slot);
+    unpackSlots();
+    return fresh(p);
+  }
   SDL_Texture* t = newTexture(k);
   if (!t) return false;
-  Unpacker::Job job;
-  job.picture = &k;
-  if (lockable_) {
-    // Unpacked straight into the texture; premultiplied where pixman draws it.
-    job.premultiply = direct_ && !k.opaque;
-    if (SDL_LockTexture(t, nullptr, &job.pixels, &job.pitch) == 0) {
-      job.run(scratch_);
-      SDL_UnlockTexture(t);
-    }
-  } else {
-    std::vector<uint8_t>& pixels = staging_;
-    pixels.resize(k.pixelBytes());
-    job.pixels = pixels.data();
-    job.pitch = k.w * 4;
-    job.run(scratch_);
-    job.ok = job.ok && SDL_UpdateTexture(t, nullptr, job.pixels, job.pitch) == 0;
-    job.pixels = nullptr;
-  }
-  if (!job.ok) {
+  std::vector<uint8_t>& pixels = staging_;
+  pixels.resize(k.pixelBytes());
+  bool ok = k.unpack(pixels.data(), k.w * 4, scratch_) &&
+            SDL_UpdateTexture(t, nullptr, pixels.data(), k.w * 4) == 0;
+  if (!ok) {
     SDL_DestroyTexture(t);
     return false;
   }
-  adopt(slot, t, job.pixels, job.pitch);
+  adopt(slot, t, nullptr, 0);
   return true;
+}
+
+// The pictures of slots_ unpacked straight into their textures, part by
+// part on the unpacker's threads; premultiplied where pixman draws them.
+void Canvas::unpackSlots() {
+  jobs_.clear();
+  made_.clear();
+  for (size_t slot : slots_) {
+    const Packed& k = pictures_[slot].packed;
+    SDL_Texture* t = newTexture(k);
+    if (!t) continue;
+    Unpacker::Job job;
+    job.picture = &k;
+    job.premultiply = direct_ && !k.opaque;
+    if (SDL_LockTexture(t, nullptr, &job.pixels, &job.pitch) != 0) {
+      SDL_DestroyTexture(t);
+      continue;
+    }
+    made_.push_back({slot, t, jobs_.size()});
+    for (job.part = 0; job.part < k.parts(); ++job.part) jobs_.push_back(job);
+  }
+  if (unpacker_) unpacker_->run(jobs_);
+  else
+    for (Unpacker::Job& job : jobs_) job.run(scratch_);
+  for (size_t i = 0; i < made_.size(); ++i) {
+    const Made& m = made_[i];
+    const size_t last = i + 1 < made_.size() ? made_[i + 1].firstJob : jobs_.size();
+    bool ok = last > m.firstJob;
+    for (size_t j = m.firstJob; j < last; ++j) ok = ok && jobs_[j].ok;
+    SDL_UnlockTexture(m.texture);
+    if (!ok) {
+      SDL_DestroyTexture(m.texture);
+      continue;
+    }
+    adopt(m.slot, m.texture, jobs_[m.firstJob].pixels, jobs_[m.firstJob].pitch);
+  }
 }
 
 void Canvas::unpackAll(const std::vector<std::pair<int, int>>& pictures) {
@@ -381,36 +426,9 @@ void Canvas::unpackAll(const std::vector<std::pair<int, int>>& pictures) {
     slots_.push_back(slot);
   }
   for (size_t slot : slots_) pictures_[slot].usedAt = frameNo_;
-  // One picture is unpacked where it is drawn.
-  if (slots_.size() < 2) return;
+  if (slots_.empty()) return;
   makeRoom(~(size_t)0, need, 0);
-  jobs_.clear();
-  made_.clear();
-  for (size_t slot : slots_) {
-    const Packed& k = pictures_[slot].packed;
-    SDL_Texture* t = newTexture(k);
-    Unpacker::Job job;
-    job.picture = &k;
-    job.premultiply = direct_ && !k.opaque;
-    if (!t) continue;
-    if (SDL_LockTexture(t, nullptr, &job.pixels, &job.pitch) != 0) {
-      SDL_DestroyTexture(t);
-      continue;
-    }
-    jobs_.push_back(job);
-    made_.push_back({slot, t});
-  }
-  unpacker_->run(jobs_);
-  for (size_t i = 0; i < jobs_.size(); ++i) {
-    auto [slot, t] = made_[i];
-    const Unpacker::Job& job = jobs_[i];
-    SDL_UnlockTexture(t);
-    if (!job.ok) {
-      SDL_DestroyTexture(t);
-      continue;
-    }
-    adopt(slot, t, job.pixels, job.pitch);
-  }
+  unpackSlots();
 }
 
 // Pictures drawn before but not for this many frames may make room for ones
@@ -589,10 +607,14 @@ void Canvas::beginFrame(int background) {
     if (SDL_Window* w = SDL_RenderGetWindow(r_)) drawingDirect_ = direct_->target(SDL_GetWindowSurface(w), viewport_);
   // The screen's rectangle starts black (what is around it is the caller's).
   SDL_RenderSetViewport(r_, &viewport_);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_Rect all{0, 0, viewport_.w, viewport_.h};
-  SDL_RenderFillRect(r_, &all);
+  if (drawingDirect_) {
+    direct_->fill(viewport_, 0, 255);
+  } else {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_Rect all{0, 0, viewport_.w, viewport_.h};
+    SDL_RenderFillRect(r_, &all);
+  }
   if (background >= 0) drawSprite(background, 0, 0, 0, 1, pf::kNoTint, 1);
 }
 
@@ -613,16 +635,15 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
     dst.w = px(l + info->w * scale * scale_) - dst.x;
     dst.h = px(t + info->h * scale * scale_) - dst.y;
   }
-  if (tint == pf::kNoTint) SDL_SetTextureColorMod(p->tex, 255, 255, 255);
-  else SDL_SetTextureColorMod(p->tex, tint >> 16 & 0xFF, tint >> 8 & 0xFF, tint & 0xFF);
   const Uint8 a = (Uint8)std::lround(std::min(alpha, 1.0) * 255);
   if (drawingDirect_ && p->img) {
-    // What the renderer was asked to draw before this goes first.
-    SDL_RenderFlush(r_);
     direct_->draw(p->img, p->w, p->h, SDL_Rect{dst.x + viewport_.x, dst.y + viewport_.y, dst.w, dst.h}, a,
                   tint == pf::kNoTint ? 0xFFFFFF : tint);
     return;
   }
+  flushDirect();
+  if (tint == pf::kNoTint) SDL_SetTextureColorMod(p->tex, 255, 255, 255);
+  else SDL_SetTextureColorMod(p->tex, tint >> 16 & 0xFF, tint >> 8 & 0xFF, tint & 0xFF);
   SDL_SetTextureAlphaMod(p->tex, a);
   // An opaque picture drawn whole is copied, not blended.
   SDL_SetTextureBlendMode(p->tex, p->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -678,9 +699,20 @@ Canvas::TextTex Canvas::makeText(const TextKey& k) {
   for (SDL_Surface* r : rows)
     if (r) SDL_FreeSurface(r);
   if (!surf) return out;
-  out.tex = toTexture(r_, surf);
   out.w = surf->w;
   out.h = surf->h;
+  if (direct_) {
+    // Drawn by pixman: kept as premultiplied pixels.
+    premultiplyPixels(surf->pixels, surf->w, surf->h, surf->pitch);
+    out.img = WindowPixels::wrap(surf->pixels, surf->w, surf->h, surf->pitch, false);
+    if (out.img) {
+      out.pixels = surf;
+      ++textMade_;
+      return out;
+    }
+    unpremultiply(surf);
+  }
+  out.tex = toTexture(r_, surf);
   SDL_FreeSurface(surf);
   if (out.tex) ++textMade_;
   return out;
@@ -713,17 +745,29 @@ bool Canvas::holdsText(int font, std::string_view s, uint32_t rgb, pf::Align ali
   TextKey k;
   setKey(k, font, s, rgb, align, wrap);
   auto it = text_.find(k);
-  return it != text_.end() && it->second.tex;
+  return it != text_.end() && (it->second.tex || it->second.img);
 }
 
 void Canvas::drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align,
                       double wrap) {
   TextTex* t = text(font, s, rgb, align, wrap);
-  if (!t || !t->tex) return;
+  if (!t || (!t->tex && !t->img)) return;
   int left = px(x * scale_);
   if (align == pf::Align::Center) left -= t->w / 2;
   else if (align == pf::Align::Right) left -= t->w;
   SDL_Rect dst{left, px(y * scale_), t->w, t->h};
+  if (t->img && drawingDirect_) {
+    direct_->draw(t->img, t->w, t->h, SDL_Rect{dst.x + viewport_.x, dst.y + viewport_.y, dst.w, dst.h}, 255, 0xFFFFFF);
+    return;
+  }
+  if (!t->tex && t->pixels) {
+    // Kept for pixman, drawn by SDL this once (the window's pixels were not there to draw on).
+    unpremultiply(t->pixels);
+    t->tex = toTexture(r_, t->pixels);
+    premultiplyPixels(t->pixels->pixels, t->w, t->h, t->pixels->pitch);
+    if (!t->tex) return;
+  }
+  flushDirect();
   SDL_RenderCopy(r_, t->tex, nullptr, &dst);
 }
 
@@ -733,7 +777,6 @@ void Canvas::fillRect(double x, double y, double w, double h, uint32_t rgb, doub
   int l = px(x * scale_), t = px(y * scale_);
   SDL_Rect r{l, t, px((x + w) * scale_) - l, px((y + h) * scale_) - t};
   if (drawingDirect_) {
-    SDL_RenderFlush(r_);
     direct_->fill(SDL_Rect{r.x + viewport_.x, r.y + viewport_.y, r.w, r.h}, rgb, a);
     return;
   }
@@ -749,6 +792,7 @@ void Canvas::drawCover(int sprite, int outW, int outH, uint8_t shade) {
   double s = std::max(outW / (double)p->w, outH / (double)p->h);
   int w = (int)std::ceil(p->w * s), h = (int)std::ceil(p->h * s);
   SDL_Rect dst{(outW - w) / 2, (outH - h) / 2, w, h};
+  flushDirect();
   SDL_RenderSetViewport(r_, nullptr);
   SDL_SetTextureColorMod(p->tex, shade, shade, shade);
   SDL_SetTextureAlphaMod(p->tex, 255);
@@ -756,13 +800,28 @@ void Canvas::drawCover(int sprite, int outW, int outH, uint8_t shade) {
   SDL_SetTextureColorMod(p->tex, 255, 255, 255);
 }
 
+void Canvas::flushDirect() {
+  if (!direct_ || !direct_->pending()) return;
+  // What the renderer was asked to draw before goes first.
+  SDL_RenderFlush(r_);
+  direct_->flush();
+}
+
+void Canvas::dropText(TextTex& t) {
+  if (t.tex) SDL_DestroyTexture(t.tex);
+  WindowPixels::release(t.img);
+  if (t.pixels) SDL_FreeSurface(t.pixels);
+  t = TextTex{};
+}
+
 void Canvas::endFrame() {
+  flushDirect();
   // Once a second, texts that were not drawn for a while go.
   if (now_ - lastSweep_ < 1000) return;
   lastSweep_ = now_;
   for (auto it = text_.begin(); it != text_.end();) {
     if (now_ - it->second.used > kTextKeepMs) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      dropText(it->second);
       it = text_.erase(it);
     } else {
       ++it;

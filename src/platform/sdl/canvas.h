@@ -146,7 +146,7 @@ class Canvas : public pf::Drawing {
     bool asked = false;        // with the worker
     bool opaque = false;
     bool placeholder = false;  // the file was not there; looked for again now and then
-    pixman_image* img = nullptr;  // its pixels as pixman sees them (drawn straight onto the window)
+    WindowPixels::Image* img = nullptr;  // its pixels as pixman sees them (drawn straight onto the window)
     uint64_t retryAt = 0;
     uint64_t usedAt = 0;    // the frame that last drew it (0: not drawn yet)
     uint64_t listedAt = 0;  // the drawing that last listed it in lastDrawn_
@@ -166,6 +166,7 @@ class Canvas : public pf::Drawing {
   void evict(Picture& p);
   void accept(Rasteriser::Done& d);
   bool unpack(size_t slot);
+  void unpackSlots();
   SDL_Texture* newTexture(const Packed& k);
   void adopt(size_t slot, SDL_Texture* t, void* pixels, int pitch);
   void dropTexture(Picture& p);
@@ -176,7 +177,12 @@ class Canvas : public pf::Drawing {
   std::unique_ptr<Unpacker> unpacker_;
   std::vector<size_t> slots_;
   std::vector<Unpacker::Job> jobs_;
-  std::vector<std::pair<size_t, SDL_Texture*>> made_;
+  struct Made {
+    size_t slot;
+    SDL_Texture* texture;
+    size_t firstJob;  // its parts' jobs begin here in jobs_
+  };
+  std::vector<Made> made_;
   std::vector<size_t> order_;  // slots in the order they are rasterised ahead
   size_t orderPos_ = 0, prepared_ = ~(size_t)0;
   bool ticked_ = false, lockable_ = false;
@@ -202,9 +208,15 @@ class Canvas : public pf::Drawing {
   };
   struct TextTex {
     SDL_Texture* tex = nullptr;
+    // Drawn by pixman: its pixels, premultiplied, and pixman's view of them.
+    SDL_Surface* pixels = nullptr;
+    WindowPixels::Image* img = nullptr;
     int w = 0, h = 0;
     uint64_t used = 0;
   };
+  void dropText(TextTex& t);
+  // Composites what was written down for pixman (before SDL draws, and at the end of a frame).
+  void flushDirect();
 
   Picture* picture(int sprite, int frame);
   void load(Picture& p, const eng::SpriteInfo& info, int frame);

@@ -54,7 +54,8 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
   // Textures come and go in blocks of up to a few megabytes: from the heap,
   // kept when freed and used again, since a page the system maps afresh costs
   // microseconds on its first touch (a new screen's pictures: thousands of
-  // pages). The heap stays within the picture budget and what a frame needs.
+  // pages). The heap stays within the picture budget and what a frame needs;
+  // full-screen pictures have mappings of their own (see relayout).
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   // One heap for every thread: the rasteriser's scratch memory is reused,
@@ -128,6 +129,12 @@ void Desktop::relayout() {
                                   layout_.rect.h);
     }
   }
+#ifdef __GLIBC__
+  // A full-screen picture (a background: they stay) in a mapping of its own,
+  // made once: one let go and made again (the budget is tight) would leave
+  // a hole in the heap no other picture fills, and the heap would grow.
+  mallopt(M_MMAP_THRESHOLD, (int)std::clamp<size_t>((size_t)layout_.rect.w * layout_.rect.h * 4 / 8 * 7, 1 << 20, 32 << 20));
+#endif
   canvas_->setLayout(layout_.scale, target_ ? SDL_Rect{0, 0, layout_.rect.w, layout_.rect.h} : layout_.rect);
   canvas_->rasteriseAhead(pictureBudget(canvas_->allPictureBytes(), canvas_->fullScreenPictureBytes()));
 }

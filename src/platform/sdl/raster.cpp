@@ -24,38 +24,63 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h) {
   return s;
 }
 
-Packed Packed::of(SDL_Surface* s) {
+Packed Packed::of(SDL_Surface* s, bool premultiply) {
   Packed p;
   p.w = s->w;
   p.h = s->h;
   p.opaque = surfaceOpaque(s);
+  if (premultiply && !p.opaque) premultiplyPixels(s->pixels, s->w, s->h, s->pitch);
+  p.premultiplied = premultiply;
   const size_t row = (size_t)s->w * 4, n = row * s->h;
   std::vector<uint8_t> tight;
-  const void* src = s->pixels;
+  const uint8_t* src = (const uint8_t*)s->pixels;
   if ((size_t)s->pitch != row) {
     tight.resize(n);
     for (int y = 0; y < s->h; ++y) SDL_memcpy(tight.data() + row * y, (const uint8_t*)s->pixels + (size_t)s->pitch * y, row);
     src = tight.data();
   }
-  p.bytes.resize(ZSTD_compressBound(n));
+  const int parts = n > kPartBytes && s->h >= kParts ? kParts : 1;
+  p.partRows = (s->h + parts - 1) / parts;
+  p.bytes.resize(ZSTD_compressBound(n) + (size_t)parts * 64);
   // The fastest level packs the game's art about 25 to 1. One context a
   // thread, kept: a context is a large allocation of its own.
   thread_local std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
-  size_t got = cctx ? ZSTD_compressCCtx(cctx.get(), p.bytes.data(), p.bytes.size(), src, n, 1) : 0;
-  if (ZSTD_isError(got)) got = 0;
-  p.bytes.resize(got);
+  size_t at = 0;
+  for (int i = 0; i < parts && cctx; ++i) {
+    const int top = i * p.partRows, rows = std::min(p.partRows, s->h - top);
+    const size_t got = ZSTD_compressCCtx(cctx.get(), p.bytes.data() + at, p.bytes.size() - at, src + row * top,
+                                         row * (size_t)rows, 1);
+    if (ZSTD_isError(got)) {
+      p.ends.clear();
+      break;
+    }
+    at += got;
+    p.ends.push_back(at);
+  }
+  p.bytes.resize(p.ends.empty() ? 0 : at);
   p.bytes.shrink_to_fit();
   return p;
 }
 
-bool Packed::unpack(void* out, int pitch, std::vector<uint8_t>& scratch) const {
-  const size_t row = (size_t)w * 4, n = pixelBytes();
+bool Packed::unpack(void* out, int pitch, std::vector<uint8_t>& scratch, int part) const {
   thread_local std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
-  if (bytes.empty() || !dctx) return false;
-  if ((size_t)pitch == row) return ZSTD_decompressDCtx(dctx.get(), out, n, bytes.data(), bytes.size()) == n;
+  if (bytes.empty() || !dctx || part < 0 || part >= parts()) return false;
+  const size_t row = (size_t)w * 4, from = part ? ends[(size_t)part - 1] : 0, to = ends[(size_t)part];
+  const int top = part * partRows, rows = std::min(partRows, h - top);
+  if (rows <= 0 || to > bytes.size() || from > to) return false;
+  const size_t n = row * (size_t)rows;
+  uint8_t* first = (uint8_t*)out + (size_t)pitch * top;
+  if ((size_t)pitch == row) return ZSTD_decompressDCtx(dctx.get(), first, n, bytes.data() + from, to - from) == n;
   scratch.resize(n);
-  if (ZSTD_decompressDCtx(dctx.get(), scratch.data(), n, bytes.data(), bytes.size()) != n) return false;
-  for (int y = 0; y < h; ++y) SDL_memcpy((uint8_t*)out + (size_t)pitch * y, scratch.data() + row * y, row);
+  if (ZSTD_decompressDCtx(dctx.get(), scratch.data(), n, bytes.data() + from, to - from) != n) return false;
+  for (int y = 0; y < rows; ++y) SDL_memcpy(first + (size_t)pitch * y, scratch.data() + row * y, row);
+  return true;
+}
+
+bool Packed::unpack(void* out, int pitch, std::vector<uint8_t>& scratch) const {
+  if (parts() == 0) return false;
+  for (int i = 0; i < parts(); ++i)
+    if (!unpack(out, pitch, scratch, i)) return false;
   return true;
 }
 
@@ -87,8 +112,11 @@ void premultiplyPixels(void* pixels, int w, int h, int pitch) {
 }
 
 void Unpacker::Job::run(std::vector<uint8_t>& scratch) {
-  ok = picture->unpack(pixels, pitch, scratch);
-  if (ok && premultiply) premultiplyPixels(pixels, picture->w, picture->h, pitch);
+  ok = picture->unpack(pixels, pitch, scratch, part);
+  if (ok && premultiply && !picture->premultiplied) {
+    const int top = part * picture->partRows, rows = std::min(picture->partRows, picture->h - top);
+    premultiplyPixels((uint8_t*)pixels + (size_t)pitch * top, picture->w, rows, pitch);
+  }
 }
 
 Unpacker::Unpacker(int threads) {
@@ -146,7 +174,7 @@ void Unpacker::run(std::vector<Job>& jobs) {
   jobs_ = nullptr;
 }
 
-Rasteriser::Rasteriser() : worker_([this] { run(); }) {}
+Rasteriser::Rasteriser(bool premultiply) : premultiply_(premultiply), worker_([this] { run(); }) {}
 
 Rasteriser::~Rasteriser() {
   {
@@ -214,7 +242,7 @@ void Rasteriser::run() {
     d.slot = job.slot;
     d.generation = job.generation;
     if (SDL_Surface* s = rasteriseSvg(job.path, job.w, job.h)) {
-      d.picture = Packed::of(s);
+      d.picture = Packed::of(s, premultiply_);
       d.ok = !d.picture.bytes.empty();
       SDL_FreeSurface(s);
     }

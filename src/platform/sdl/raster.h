@@ -24,16 +24,27 @@ bool surfaceOpaque(SDL_Surface* s);
 // Straight alpha to premultiplied, in place (ARGB8888, rows pitch bytes apart).
 void premultiplyPixels(void* pixels, int w, int h, int pitch);
 
-// A picture's pixels (ARGB8888, rows w * 4 bytes apart), packed.
+// A picture's pixels (ARGB8888, rows w * 4 bytes apart), packed. A large
+// one is packed in parts of rows, each unpacked on its own, so that several
+// threads unpack it together.
 struct Packed {
+  static constexpr size_t kPartBytes = 256u << 10;  // pictures larger than this come in parts
+  static constexpr int kParts = 4;
   int w = 0, h = 0;
   bool opaque = false;
+  bool premultiplied = false;
   std::vector<uint8_t> bytes;
+  std::vector<size_t> ends;  // where each part's bytes end
+  int partRows = 0;          // the rows of a part (the last may have fewer)
   size_t pixelBytes() const { return (size_t)w * h * 4; }
-  // Packs a surface of ARGB8888 pixels.
-  static Packed of(SDL_Surface* s);
-  // Unpacks into `out` (pixelBytes() of it, rows `pitch` apart). Returns
-  // false when the packed bytes are not whole.
+  int parts() const { return (int)ends.size(); }
+  // Packs a surface of ARGB8888 pixels, premultiplied first if asked (the
+  // surface's pixels with them).
+  static Packed of(SDL_Surface* s, bool premultiply = false);
+  // Unpacks a part (its rows of `out`, the whole picture pixelBytes() of
+  // it, rows `pitch` apart), or every part. Returns false when the packed
+  // bytes are not whole.
+  bool unpack(void* out, int pitch, std::vector<uint8_t>& scratch, int part) const;
   bool unpack(void* out, int pitch, std::vector<uint8_t>& scratch) const;
 };
 
@@ -43,9 +54,10 @@ class Unpacker {
  public:
   struct Job {
     const Packed* picture = nullptr;
-    void* pixels = nullptr;  // pitch bytes a row
+    int part = 0;
+    void* pixels = nullptr;  // the whole picture's, pitch bytes a row
     int pitch = 0;
-    bool premultiply = false;
+    bool premultiply = false;  // unless it was packed so
     bool ok = false;
     // Unpacks (and premultiplies) here, setting ok.
     void run(std::vector<uint8_t>& scratch);
@@ -78,7 +90,8 @@ class Rasteriser {
     Packed picture;
   };
 
-  Rasteriser();
+  // premultiply: pictures are packed premultiplied (for pixman).
+  explicit Rasteriser(bool premultiply = false);
   ~Rasteriser();
   Rasteriser(const Rasteriser&) = delete;
   Rasteriser& operator=(const Rasteriser&) = delete;
@@ -109,6 +122,7 @@ class Rasteriser {
   std::deque<Job> jobs_;
   std::vector<Done> done_;
   bool busy_ = false, stop_ = false;
+  const bool premultiply_;
   size_t busySlot_ = 0;
   uint64_t busyGeneration_ = 0;
   std::thread worker_;

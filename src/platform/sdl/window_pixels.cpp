@@ -6,55 +6,152 @@
 
 namespace vk::sdl {
 
+WindowPixels::Image* WindowPixels::wrap(void* pixels, int w, int h, int pitch, bool opaque) {
+  auto* img = new Image;
+  for (pixman_image*& v : img->view) {
+    v = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, (uint32_t*)pixels, pitch);
+    if (!v) {
+      release(img);
+      return nullptr;
+    }
+  }
+  return img;
+}
+
+void WindowPixels::release(Image* picture) {
+  if (!picture) return;
+  for (pixman_image* v : picture->view)
+    if (v) pixman_image_unref(v);
+  delete picture;
+}
+
+int WindowPixels::defaultBands() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return (int)std::clamp(n / 2, 1u, (unsigned)kMaxBands);
+}
+
+WindowPixels::WindowPixels(int bands) : bands_(std::clamp(bands, 1, kMaxBands)) {
+  ops_.reserve(256);
+  for (int i = 1; i < bands_; ++i) threads_.emplace_back([this, i] { work(i); });
+}
+
 WindowPixels::~WindowPixels() {
-  if (out_) pixman_image_unref(out_);
-  for (pixman_image* s : solid_)
-    if (s) pixman_image_unref(s);
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
+  releaseTarget();
+  for (Band& b : band_)
+    for (pixman_image* s : b.solid)
+      if (s) pixman_image_unref(s);
 }
 
-pixman_image* WindowPixels::wrap(void* pixels, int w, int h, int pitch, bool opaque) {
-  return pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, (uint32_t*)pixels, pitch);
-}
-
-void WindowPixels::release(pixman_image* picture) {
-  if (picture) pixman_image_unref(picture);
+void WindowPixels::releaseTarget() {
+  for (Band& b : band_) {
+    if (b.out) pixman_image_unref(b.out);
+    b.out = nullptr;
+  }
 }
 
 bool WindowPixels::target(SDL_Surface* out, const SDL_Rect& clip) {
   if (!out || (out->format->format != SDL_PIXELFORMAT_RGB888 && out->format->format != SDL_PIXELFORMAT_ARGB8888))
     return false;
-  if (!out_ || out->pixels != outPixels_ || out->w != outW_ || out->h != outH_ || out->pitch != outPitch_) {
-    if (out_) pixman_image_unref(out_);
-    out_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, out->w, out->h, (uint32_t*)out->pixels, out->pitch);
-    outPixels_ = out->pixels;
-    outW_ = out->w, outH_ = out->h, outPitch_ = out->pitch;
-    clip_ = {0, 0, 0, 0};
-  }
-  if (!out_) return false;
-  if (clip.x != clip_.x || clip.y != clip_.y || clip.w != clip_.w || clip.h != clip_.h) {
-    clip_ = clip;
+  const bool same = band_[0].out && out->pixels == outPixels_ && out->w == outW_ && out->h == outH_ &&
+                    out->pitch == outPitch_ && clip.x == clip_.x && clip.y == clip_.y && clip.w == clip_.w &&
+                    clip.h == clip_.h;
+  if (same) return true;
+  flush();
+  releaseTarget();
+  outPixels_ = out->pixels;
+  outW_ = out->w, outH_ = out->h, outPitch_ = out->pitch;
+  clip_ = clip;
+  // The clip cut into bands of rows, as even as they come.
+  const int h = std::max(clip.h, 0);
+  for (int i = 0; i < bands_; ++i) {
+    Band& b = band_[i];
+    const int top = clip.y + h * i / bands_, bottom = clip.y + h * (i + 1) / bands_;
+    b.rows = SDL_Rect{clip.x, top, std::max(clip.w, 0), bottom - top};
+    b.out = pixman_image_create_bits(PIXMAN_x8r8g8b8, out->w, out->h, (uint32_t*)out->pixels, out->pitch);
+    if (!b.out) {
+      releaseTarget();
+      return false;
+    }
     pixman_region32_t region;
-    pixman_region32_init_rect(&region, clip.x, clip.y, (unsigned)std::max(clip.w, 0), (unsigned)std::max(clip.h, 0));
-    pixman_image_set_clip_region32(out_, &region);
+    pixman_region32_init_rect(&region, b.rows.x, b.rows.y, (unsigned)b.rows.w, (unsigned)b.rows.h);
+    pixman_image_set_clip_region32(b.out, &region);
     pixman_region32_fini(&region);
   }
   return true;
 }
 
-pixman_image* WindowPixels::solid(uint8_t alpha) {
-  if (!solid_[alpha]) {
+pixman_image* WindowPixels::solid(Band& b, uint8_t alpha) {
+  if (!b.solid[alpha]) {
     pixman_color_t c{0, 0, 0, (uint16_t)(alpha * 257)};
-    solid_[alpha] = pixman_image_create_solid_fill(&c);
+    b.solid[alpha] = pixman_image_create_solid_fill(&c);
   }
-  return solid_[alpha];
+  return b.solid[alpha];
 }
 
-void WindowPixels::draw(pixman_image* picture, int pw, int ph, const SDL_Rect& dst, uint8_t alpha, uint32_t tint) {
-  if (!out_ || !picture || dst.w <= 0 || dst.h <= 0 || alpha == 0) return;
-  const bool scaled = dst.w != pw || dst.h != ph;
-  if (scaled) {
+void WindowPixels::draw(const Image* picture, int pw, int ph, const SDL_Rect& dst, uint8_t alpha, uint32_t tint) {
+  if (!band_[0].out || !picture || dst.w <= 0 || dst.h <= 0 || alpha == 0) return;
+  ops_.push_back(Op{picture, pw, ph, dst, alpha, tint});
+}
+
+void WindowPixels::fill(const SDL_Rect& r, uint32_t rgb, uint8_t alpha) {
+  if (!band_[0].out || r.w <= 0 || r.h <= 0 || alpha == 0) return;
+  ops_.push_back(Op{nullptr, 0, 0, r, alpha, rgb});
+}
+
+void WindowPixels::flush() {
+  if (ops_.empty()) return;
+  if (bands_ > 1) {
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      ++round_;
+      busy_ = bands_ - 1;
+    }
+    wake_.notify_all();
+  }
+  composite(0);
+  if (bands_ > 1) {
+    std::unique_lock<std::mutex> l(mu_);
+    done_.wait(l, [this] { return busy_ == 0; });
+  }
+  ops_.clear();
+}
+
+void WindowPixels::work(int band) {
+  uint64_t seen = 0;
+  std::unique_lock<std::mutex> l(mu_);
+  for (;;) {
+    wake_.wait(l, [&] { return stop_ || round_ != seen; });
+    if (stop_) return;
+    seen = round_;
+    l.unlock();
+    composite(band);
+    l.lock();
+    if (--busy_ == 0) done_.notify_one();
+  }
+}
+
+void WindowPixels::composite(int band) {
+  Band& b = band_[band];
+  if (!b.out || b.rows.h <= 0) return;
+  for (const Op& op : ops_) {
+    // Only what reaches the band's rows.
+    if (op.dst.y >= b.rows.y + b.rows.h || op.dst.y + op.dst.h <= b.rows.y) continue;
+    if (op.picture) drawOp(b, op.picture->view[band], op);
+    else fillOp(b, op);
+  }
+}
+
+void WindowPixels::drawOp(Band& b, pixman_image* picture, const Op& op) {
+  const SDL_Rect& dst = op.dst;
+  if (dst.w != op.pw || dst.h != op.ph) {
     pixman_transform_t t;
-    pixman_transform_init_scale(&t, pixman_int_to_fixed(pw) / dst.w, pixman_int_to_fixed(ph) / dst.h);
+    pixman_transform_init_scale(&t, pixman_int_to_fixed(op.pw) / dst.w, pixman_int_to_fixed(op.ph) / dst.h);
     pixman_image_set_transform(picture, &t);
     pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
@@ -63,31 +160,33 @@ void WindowPixels::draw(pixman_image* picture, int pw, int ph, const SDL_Rect& d
     pixman_image_set_filter(picture, PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_set_repeat(picture, PIXMAN_REPEAT_NONE);
   }
-  pixman_image* mask = alpha == 255 ? nullptr : solid(alpha);
-  if ((tint & 0xFFFFFF) == 0xFFFFFF) {
-    pixman_image_composite32(PIXMAN_OP_OVER, picture, mask, out_, 0, 0, 0, 0, dst.x, dst.y, dst.w, dst.h);
+  pixman_image* mask = op.alpha == 255 ? nullptr : solid(b, op.alpha);
+  if ((op.rgb & 0xFFFFFF) == 0xFFFFFF) {
+    pixman_image_composite32(PIXMAN_OP_OVER, picture, mask, b.out, 0, 0, 0, 0, dst.x, dst.y, dst.w, dst.h);
     return;
   }
-  // Tinted: the picture at its size on the side, its colours multiplied
-  // (premultiplied, so the alpha stays), then drawn.
-  scratch_.resize((size_t)dst.w * dst.h);
-  pixman_image* side = pixman_image_create_bits(PIXMAN_a8r8g8b8, dst.w, dst.h, scratch_.data(), dst.w * 4);
+  // Tinted: the part within the band's rows at its size on the side, its
+  // colours multiplied (premultiplied, so the alpha stays), then drawn.
+  const int top = std::max(dst.y, b.rows.y), bottom = std::min(dst.y + dst.h, b.rows.y + b.rows.h);
+  const int h = bottom - top;
+  if (h <= 0) return;
+  b.scratch.resize((size_t)dst.w * h);
+  pixman_image* side = pixman_image_create_bits(PIXMAN_a8r8g8b8, dst.w, h, b.scratch.data(), dst.w * 4);
   if (!side) return;
-  pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, side, 0, 0, 0, 0, 0, 0, dst.w, dst.h);
-  const uint32_t tr = (tint >> 16 & 0xFF) + 1, tg = (tint >> 8 & 0xFF) + 1, tb = (tint & 0xFF) + 1;
-  for (uint32_t& c : scratch_)
+  pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, side, 0, top - dst.y, 0, 0, 0, 0, dst.w, h);
+  const uint32_t tr = (op.rgb >> 16 & 0xFF) + 1, tg = (op.rgb >> 8 & 0xFF) + 1, tb = (op.rgb & 0xFF) + 1;
+  for (uint32_t& c : b.scratch)
     c = (c & 0xFF000000u) | ((c >> 16 & 0xFF) * tr >> 8) << 16 | ((c >> 8 & 0xFF) * tg >> 8) << 8 | (c & 0xFF) * tb >> 8;
-  pixman_image_composite32(PIXMAN_OP_OVER, side, mask, out_, 0, 0, 0, 0, dst.x, dst.y, dst.w, dst.h);
+  pixman_image_composite32(PIXMAN_OP_OVER, side, mask, b.out, 0, 0, 0, 0, dst.x, top, dst.w, h);
   pixman_image_unref(side);
 }
 
-void WindowPixels::fill(const SDL_Rect& r, uint32_t rgb, uint8_t alpha) {
-  if (!out_ || r.w <= 0 || r.h <= 0 || alpha == 0) return;
+void WindowPixels::fillOp(Band& b, const Op& op) {
   // pixman's colours are premultiplied, in 16 bits a channel.
-  auto ch = [&](int sh) { return (uint16_t)((rgb >> sh & 0xFF) * alpha * 257 / 255); };
-  pixman_color_t c{ch(16), ch(8), ch(0), (uint16_t)(alpha * 257)};
-  pixman_rectangle16_t box{(int16_t)r.x, (int16_t)r.y, (uint16_t)r.w, (uint16_t)r.h};
-  pixman_image_fill_rectangles(alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, out_, &c, 1, &box);
+  auto ch = [&](int sh) { return (uint16_t)((op.rgb >> sh & 0xFF) * op.alpha * 257 / 255); };
+  pixman_color_t c{ch(16), ch(8), ch(0), (uint16_t)(op.alpha * 257)};
+  pixman_rectangle16_t box{(int16_t)op.dst.x, (int16_t)op.dst.y, (uint16_t)op.dst.w, (uint16_t)op.dst.h};
+  pixman_image_fill_rectangles(op.alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, b.out, &c, 1, &box);
 }
 
 }  // namespace vk::sdl

@@ -5,10 +5,18 @@
 // a large window is the difference between a frame that keeps its budget and
 // one that does not. Pictures drawn this way are premultiplied (those with
 // an alpha channel) or opaque.
+//
+// What a frame draws is written down first and composited when the caller
+// flushes (before SDL draws anything itself, and at the frame's end): the
+// screen is cut into bands of rows, and each band is composited on its own
+// thread, every drawing in order, clipped to the band.
 #pragma once
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 union pixman_image;
@@ -17,34 +25,73 @@ namespace vk::sdl {
 
 class WindowPixels {
  public:
-  WindowPixels() = default;
+  static constexpr int kMaxBands = 4;
+  // A picture's pixels as pixman sees them: a view for each band, since a
+  // view carries the transform it is drawn with. The pixels stay the caller's.
+  struct Image {
+    pixman_image* view[kMaxBands] = {};
+  };
+  static Image* wrap(void* pixels, int w, int h, int pitch, bool opaque);
+  static void release(Image* picture);
+
+  // bands: how many threads composite a frame (1: the caller alone).
+  explicit WindowPixels(int bands = defaultBands());
   ~WindowPixels();
   WindowPixels(const WindowPixels&) = delete;
   WindowPixels& operator=(const WindowPixels&) = delete;
-
-  // A picture's pixels (ARGB8888, premultiplied unless opaque) seen by pixman;
-  // the pixels stay the caller's.
-  static pixman_image* wrap(void* pixels, int w, int h, int pitch, bool opaque);
-  static void release(pixman_image* picture);
+  static int defaultBands();
+  int bands() const { return bands_; }
 
   // The frame's target: the window's surface, drawn within clip. Returns
   // false when its pixels are not of a kind drawn here (then SDL draws).
+  // What was written down for another target is composited first.
   bool target(SDL_Surface* out, const SDL_Rect& clip);
   // The picture (pw x ph pixels) over dst, faded by alpha (0..255), its
   // colours multiplied by tint (0xRRGGBB, or all ones), bilinear when scaled.
-  void draw(pixman_image* picture, int pw, int ph, const SDL_Rect& dst, uint8_t alpha, uint32_t tint);
-  // A rectangle of one colour over what is there, faded by alpha.
+  // The picture must stay until the next flush.
+  void draw(const Image* picture, int pw, int ph, const SDL_Rect& dst, uint8_t alpha, uint32_t tint);
+  // A rectangle of one colour over what is there, faded by alpha (255: in
+  // place of what is there).
   void fill(const SDL_Rect& r, uint32_t rgb, uint8_t alpha);
+  // Composites everything written down since the last flush.
+  void flush();
+  bool pending() const { return !ops_.empty(); }
 
  private:
-  pixman_image* solid(uint8_t alpha);
-  pixman_image* out_ = nullptr;
+  struct Op {
+    const Image* picture;  // nullptr: a fill
+    int pw, ph;
+    SDL_Rect dst;
+    uint8_t alpha;
+    uint32_t rgb;  // the tint, or the fill's colour
+  };
+  struct Band {
+    pixman_image* out = nullptr;
+    SDL_Rect rows{0, 0, 0, 0};  // the part of the clip it draws
+    pixman_image* solid[256] = {};
+    std::vector<uint32_t> scratch;  // a tinted picture is scaled and tinted here first
+  };
+  void composite(int band);
+  void drawOp(Band& b, pixman_image* view, const Op& op);
+  void fillOp(Band& b, const Op& op);
+  pixman_image* solid(Band& b, uint8_t alpha);
+  void releaseTarget();
+  void work(int band);
+
+  const int bands_;
+  Band band_[kMaxBands];
+  std::vector<Op> ops_;
   void* outPixels_ = nullptr;
   int outW_ = 0, outH_ = 0, outPitch_ = 0;
   SDL_Rect clip_{0, 0, 0, 0};
-  pixman_image* solid_[256] = {};
-  // A tinted picture is first scaled here, then tinted, then drawn.
-  std::vector<uint32_t> scratch_;
+
+  // The helpers of bands 1 and up; the caller composites band 0.
+  std::mutex mu_;
+  std::condition_variable wake_, done_;
+  uint64_t round_ = 0;
+  int busy_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace vk::sdl
