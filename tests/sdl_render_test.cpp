@@ -11,6 +11,7 @@
 #include "platform/common/dir_storage.h"
 #include "platform/measure/text_measure.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/sdl/raster.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -359,6 +360,51 @@ TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
   }
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(win);
+}
+
+// A large picture is rasterised in bands of rows on several threads: the
+// bands meet without a seam and make the picture rasterised whole; a file
+// whose root does not give its box is rasterised whole.
+TEST(SdlPictures, RasterisedInBandsAsWhole) {
+  t::DataDir dir;
+  const std::string picture =
+      "<defs><linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"#203080\"/>"
+      "<stop offset=\"1\" stop-color=\"#F0A040\"/></linearGradient></defs>"
+      "<rect width=\"360\" height=\"640\" fill=\"url(#g)\"/><circle cx=\"180\" cy=\"160\" r=\"70\" fill=\"#FFFFFF\" "
+      "fill-opacity=\"0.5\"/><path d=\"M10 300 L350 340 L20 500 Z\" fill=\"#102010\"/>";
+  dir.write("boxed.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"360\" height=\"640\" viewBox=\"0 0 360 640\">" +
+                             picture + "</svg>");
+  dir.write("plain.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"360\" height=\"640\">" + picture + "</svg>");
+  for (const char* file : {"boxed.svg", "plain.svg"})
+    for (auto [w, h] : {std::pair{693, 1232}, std::pair{401, 713}}) {
+      SCOPED_TRACE(std::string(file) + " at " + std::to_string(w) + " x " + std::to_string(h));
+      SDL_Surface* whole = vk::sdl::rasteriseSvg(dir.file(file), w, h);
+      SDL_Surface* banded = vk::sdl::rasteriseSvg(dir.file(file), w, h, 4);
+      ASSERT_NE(whole, nullptr);
+      ASSERT_NE(banded, nullptr);
+      ASSERT_EQ(banded->w, w);
+      ASSERT_EQ(banded->h, h);
+      // Alike but for pixels of an edge here and there (where a band begins,
+      // the rasteriser meets an edge a little differently), and no row
+      // apart: no seam.
+      int apart = 0, worstRow = 0;
+      for (int y = 0; y < h; ++y) {
+        int row = 0;
+        for (int x = 0; x < w; ++x) {
+          const uint32_t a = ((const uint32_t*)((const uint8_t*)whole->pixels + y * whole->pitch))[x],
+                         b = ((const uint32_t*)((const uint8_t*)banded->pixels + y * banded->pitch))[x];
+          int d = 0;
+          for (int sh : {0, 8, 16, 24}) d = std::max(d, std::abs(t::channel(a, sh) - t::channel(b, sh)));
+          row += d > 4;
+        }
+        apart += row;
+        worstRow = std::max(worstRow, row);
+      }
+      EXPECT_LE(apart, w * h / 200);
+      EXPECT_LE(worstRow, w / 50);
+      SDL_FreeSurface(whole);
+      SDL_FreeSurface(banded);
+    }
 }
 
 TEST(SdlPictures, PackedPixelsComeBackExactly) {

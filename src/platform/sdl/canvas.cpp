@@ -535,7 +535,7 @@ void Canvas::load(Picture& p, const eng::SpriteInfo& info, int frame) {
   // Looking again for a file that was missing: only when it has come.
   if (retry && !fileThere(file)) return;
   int w = pixelsW(info), h = pixelsH(info);
-  SDL_Surface* s = rasteriseSvg(file, w, h);
+  SDL_Surface* s = rasteriseSvg(file, w, h, bandsFor(w, h));
   bool missing = !s;
   if (missing) {
     if (retry) return;  // there but not readable yet (still being written): keep the card

@@ -4,6 +4,9 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -11,17 +14,111 @@
 
 namespace vk::sdl {
 
-SDL_Surface* rasteriseSvg(const std::string& path, int w, int h) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-  SDL_RWclose(rw);
+namespace {
+
+SDL_Surface* toArgb(SDL_Surface* s) {
   if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     s = argb;
   }
   return s;
+}
+
+// The number in attribute `name` of the tag, or a negative number.
+double attribute(const std::string& tag, const char* name, double* four = nullptr) {
+  const std::string key = std::string(" ") + name + "=\"";
+  const size_t at = tag.find(key);
+  if (at == std::string::npos) return -1;
+  const char* p = tag.c_str() + at + key.size();
+  if (!four) return std::strtod(p, nullptr);
+  for (int i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    four[i] = std::strtod(p, &end);
+    if (end == p) return -1;
+    p = end;
+    while (*p == ' ' || *p == ',') ++p;
+  }
+  return 0;
+}
+
+constexpr int kBandOverlap = 4;
+
+std::string withAttribute(std::string tag, const char* name, const std::string& value) {
+  const std::string key = std::string(" ") + name + "=\"";
+  const size_t at = tag.find(key), from = at + key.size(), to = tag.find('"', from);
+  return tag.replace(from, to - from, value);
+}
+
+}  // namespace
+
+SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int bands) {
+  if (bands > 1 && h >= bands * 16) {
+    // The file's rows in bands, each rasterised on its own thread from the
+    // same file with its viewBox cut to the band's rows, at the one scale of
+    // the whole width (so that the bands meet exactly). A band begins a few
+    // rows early: the rasteriser's first rows miss a little of an edge that
+    // comes from above, and those rows are the band before's.
+    std::string svg;
+    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+      const Sint64 n = SDL_RWsize(rw);
+      if (n > 0) {
+        svg.resize((size_t)n);
+        if (SDL_RWread(rw, svg.data(), 1, (size_t)n) != (size_t)n) svg.clear();
+      }
+      SDL_RWclose(rw);
+    }
+    const size_t open = svg.find("<svg"), close = open == std::string::npos ? open : svg.find('>', open);
+    if (close == std::string::npos) return nullptr;
+    const std::string tag = svg.substr(open, close - open);
+    double box[4];
+    const double width = attribute(tag, "width"), height = attribute(tag, "height");
+    // Only where the box has the picture's own shape (else it is fitted within, and the bands would not meet).
+    if (width > 0 && height > 0 && attribute(tag, "viewBox", box) == 0 && box[2] > 0 && box[3] > 0 &&
+        std::fabs(box[2] / width - box[3] / height) <= 1e-6 * (box[3] / height)) {
+      SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!out) return nullptr;
+      const double scale = w / width, units = box[3] / height;  // pixels a unit; the box's units a unit
+      std::vector<SDL_Surface*> parts((size_t)bands, nullptr);
+      std::vector<std::thread> threads;
+      auto band = [&](int i) {
+        const int top = std::max(0, h * i / bands - kBandOverlap), rows = h * (i + 1) / bands - top;
+        char num[64];
+        std::snprintf(num, sizeof num, "%.6f", rows / scale);
+        std::string cut = withAttribute(tag, "height", num);
+        std::snprintf(num, sizeof num, "%.6f %.6f %.6f %.6f", box[0], box[1] + top / scale * units, box[2],
+                      rows / scale * units);
+        cut = withAttribute(cut, "viewBox", num);
+        const std::string file = svg.substr(0, open) + cut + svg.substr(close);
+        if (SDL_RWops* rw = SDL_RWFromConstMem(file.data(), (int)file.size())) {
+          parts[(size_t)i] = toArgb(IMG_LoadSizedSVG_RW(rw, w, rows));
+          SDL_RWclose(rw);
+        }
+      };
+      for (int i = 1; i < bands; ++i) threads.emplace_back(band, i);
+      band(0);
+      for (std::thread& t : threads) t.join();
+      bool ok = true;
+      for (int i = 0; i < bands; ++i) {
+        SDL_Surface* p = parts[(size_t)i];
+        const int top = h * i / bands, early = top - std::max(0, top - kBandOverlap), bottom = h * (i + 1) / bands;
+        ok = ok && p && p->w >= w && p->h >= early + (bottom - top);
+        if (!ok) break;
+        for (int y = top; y < bottom; ++y)
+          SDL_memcpy((uint8_t*)out->pixels + (size_t)out->pitch * y, (uint8_t*)p->pixels + (size_t)p->pitch * (y - top + early),
+                     (size_t)w * 4);
+      }
+      for (SDL_Surface* p : parts)
+        if (p) SDL_FreeSurface(p);
+      if (ok) return out;
+      SDL_FreeSurface(out);
+    }
+  }
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  return toArgb(s);
 }
 
 Packed Packed::of(SDL_Surface* s, bool premultiply) {
@@ -241,7 +338,7 @@ void Rasteriser::run() {
     Done d;
     d.slot = job.slot;
     d.generation = job.generation;
-    if (SDL_Surface* s = rasteriseSvg(job.path, job.w, job.h)) {
+    if (SDL_Surface* s = rasteriseSvg(job.path, job.w, job.h, bandsFor(job.w, job.h))) {
       d.picture = Packed::of(s, premultiply_);
       d.ok = !d.picture.bytes.empty();
       SDL_FreeSurface(s);

@@ -17,8 +17,12 @@
 namespace vk::sdl {
 
 // The picture in an SVG file at w x h pixels (ARGB8888), or nullptr when it
-// cannot be read.
-SDL_Surface* rasteriseSvg(const std::string& path, int w, int h);
+// cannot be read; in `bands` of rows rasterised at once on as many threads
+// (where the file's root gives its width, height and viewBox).
+SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int bands = 1);
+// The bands a picture is rasterised in: four for a large one (a background
+// takes tens of milliseconds whole; the first frame waits for the splash's).
+inline int bandsFor(int w, int h) { return (size_t)w * h * 4 >= (1u << 20) ? 4 : 1; }
 // Whether every pixel of a 32-bit surface is fully opaque.
 bool surfaceOpaque(SDL_Surface* s);
 // Straight alpha to premultiplied, in place (ARGB8888, rows pitch bytes apart).
