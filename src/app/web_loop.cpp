@@ -22,6 +22,8 @@ constexpr const char* kRoot = "/velkaro";   // the game's files, packed with the
 constexpr const char* kDataDir = "/data";   // the progress files, kept in IndexedDB
 constexpr const char* kCanvas = "#canvas";
 constexpr double kFrameMs = 1000.0 / 30.0;
+// The least time between a frame and the frame a touch or key runs at once.
+constexpr double kSoonestMs = kFrameMs / 8;
 // A screen that has painted nothing for a second wakes the page three times
 // less often and runs the game frames that came due since; a touch, a key or
 // a frame that paints brings back one wake-up a frame.
@@ -79,10 +81,13 @@ void push(const pf::Input& in) {
   app->pending.push_back(in);
   app->stillFor = 0;
   // A touch or key does not wait for the next 30th of a second: its frame
-  // runs now, if half a game frame has passed since the last (a release at
-  // once: what a tap does happens there), and the game's clock goes on from here.
+  // runs now, unless the last one ran a moment ago (a release at once: what
+  // a tap does happens there), and the game's clock goes on from here. (So a
+  // touch moves the game's clock on by less than a frame, and what it does
+  // shows on the next display frame: waiting half a game frame, as this did,
+  // cost half the taps up to 17 ms on a slow phone.)
   double now = emscripten_get_now();
-  double due = app->lastFrameAt + (in.type == pf::Input::Release ? 0 : kFrameMs / 2);
+  double due = app->lastFrameAt + (in.type == pf::Input::Release ? 0 : kSoonestMs);
   if (now >= due) {
     app->nextFrameAt = now;
     tick();

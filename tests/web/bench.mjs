@@ -45,41 +45,51 @@ const tellFirstFrame = (ctx) => ctx.addInitScript((prefix) => {
   };
   setTimeout(look, 20);
 }, FIRST_FRAME);
-// Armed before the navigation it waits for.
-const nextFirstFrame = (page) => new Promise((resolve, reject) => {
-  const timer = setTimeout(() => reject(new Error('no first frame within a minute')), 60000);
+// The number the page next tells the console after `prefix`.
+const told = (page, prefix, ms, what) => new Promise((resolve, reject) => {
+  const timer = setTimeout(() => reject(new Error(`no ${what} within ${ms / 1000} s`)), ms);
   const on = (m) => {
-    if (!m.text().startsWith(FIRST_FRAME)) return;
+    if (!m.text().startsWith(prefix)) return;
     clearTimeout(timer);
     page.off('console', on);
-    resolve(Number(m.text().slice(FIRST_FRAME.length)));
+    resolve(Number(m.text().slice(prefix.length)));
   };
   page.on('console', on);
 });
+// Armed before the navigation it waits for.
+const nextFirstFrame = (page) => told(page, FIRST_FRAME, 60000, 'first frame');
 
 // Records, page-side, the time from a touch to the display frame that first
-// shows its effect: the first animation frame after the game drew the change.
+// shows its effect: the first animation frame after the game drew the change,
+// told through the console. What the screen and the typed text were is read
+// before the touch, and the bench waits for the console, not with
+// Playwright's page functions: the bench's own work stays out of the time it
+// measures (a throttled phone pays milliseconds for each).
+const TOUCH_DONE = 'velkaro touch done ';
 async function armTouchClock(page) {
-  await page.evaluate(() => {
+  await page.evaluate((prefix) => {
     window.__touch = null;
     document.addEventListener('touchstart', (e) => {
-      if (window.__touch !== null) return;  // the first touch after arming
-      const t = { at: e.timeStamp, screen: window.velkaro.screen(), text: window.velkaro.state().text, done: null };
-      window.__touch = t;
+      const t = window.__touch;
+      if (t === null || t.at !== null) return;  // the first touch after arming
+      t.at = e.timeStamp;
       const look = () => {
         const s = window.velkaro.state();
-        if (s.text !== t.text || s.screen !== t.screen) t.done = performance.now() - t.at;
+        if (s.text !== t.text || s.screen !== t.screen) console.debug(prefix + (performance.now() - t.at));
         else requestAnimationFrame(look);
       };
       requestAnimationFrame(look);
     }, { capture: true });
-  });
+  }, TOUCH_DONE);
 }
 async function touchToFrame(page, tapIt) {
-  await page.evaluate(() => { window.__touch = null; });
+  await page.evaluate(() => {
+    const s = window.velkaro.state();
+    window.__touch = { at: null, screen: s.screen, text: s.text };
+  });
+  const done = told(page, TOUCH_DONE, 20000, 'frame after a touch');
   await tapIt();
-  await page.waitForFunction(() => window.__touch && window.__touch.done !== null, null, { timeout: 20000 });
-  return page.evaluate(() => window.__touch.done);
+  return done;
 }
 
 async function tapBox(page, box) {

@@ -36,6 +36,7 @@ mergeInto(LibraryManager.library, {
     decoding: 0,
     idleAsked: false,
     pumpAsked: false,
+    screenFrom: 0,       // the painted frame the current screen began with
     backdropId: -1,
     inset: null,         // the safe area's edges, in CSS pixels
     keptOffline: false,
@@ -291,8 +292,9 @@ mergeInto(LibraryManager.library, {
     request: function(id, k, urgent) {
       var sp = VK.sprites[id];
       // Wanted now (a frame drew without it, or the bars show it): when it is
-      // in, the screen is painted again. One wanted ahead paints nothing.
-      if (sp && urgent) (sp.missed = sp.missed || {})[k] = true;
+      // in, the screen is painted again, if it is still the screen that
+      // wanted it. One wanted ahead paints nothing.
+      if (sp && urgent) (sp.missed = sp.missed || {})[k] = VK.frames;
       if (!sp || k >= sp.frames || sp.imgs[k] || !sp.paths[k]) return;
       for (var i = 0; i < VK.queue.length; ++i) {
         var q = VK.queue[i];
@@ -348,7 +350,12 @@ mergeInto(LibraryManager.library, {
         VK.decoding++;
         VK.load(job.id, job.k).then(function() {
           VK.decoding--;
-          if (VK.queue.length) VK.pumpIdle();
+          // On at once while the player is not tapping (this is a task of
+          // its own, after the picture's): waiting for an idle moment before
+          // each pair paced the pictures by the display frames.
+          if (!VK.queue.length) return;
+          if (performance.now() - VK.touchedAt >= VK.kQuietMs) VK.pump();
+          else VK.pumpIdle();
         });
       }
     },
@@ -370,9 +377,9 @@ mergeInto(LibraryManager.library, {
       sp.imgs[k] = img;
       return img.decode().then(function() {
         VK.decoded++;
-        if (sp.missed && sp.missed[k]) {
-          sp.missed[k] = false;
-          VK.changed = true;
+        if (sp.missed && k in sp.missed) {
+          if (sp.missed[k] >= VK.screenFrom) VK.changed = true;
+          delete sp.missed[k];
         }
         // Drawn at the screen's size now, while no frame waits for it
         // (a background on black too, as begin paints it). Before the first
@@ -868,6 +875,9 @@ mergeInto(LibraryManager.library, {
   // The pictures a screen wants, then the next screen's, decoded in that order.
   vk_want__deps: ['$VK'],
   vk_want: function(list, n, backdrop) {
+    // The screen began with the frame just painted: what earlier screens
+    // missed no longer paints anything when it comes in.
+    VK.screenFrom = VK.frames - 1;
     for (var i = 0; i < n; ++i) {
       var id = HEAP32[(list >> 2) + i];
       if (id < 0) continue;
