@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "game/layout.h"
@@ -114,6 +115,59 @@ TEST(SdlDesktop, TheNextCardsTextIsMadeWhileTheVerdictShows) {
   game.rt->queueHandler([&game] { game.rt->gotoScreen("r1"); });
   game.frames(3);
   EXPECT_TRUE(riddleHeld());
+}
+
+// A frame where only a little changed is painted only there, and only that
+// part goes to the screen; the window then holds what painting the frame
+// whole gives: typing on a level, the map's breathing buttons.
+TEST(SdlDesktop, AFramePaintedInPartIsTheFramePaintedWhole) {
+  const std::string keys = keysFor(t::tileAnswer(5));
+  struct Case {
+    const char* what;
+    std::function<void(t::DesktopGame&)> open;
+    std::function<void(t::DesktopGame&, int)> step;
+  } cases[] = {
+      {"typing and clearing",
+       [](t::DesktopGame& g) {
+         g.level(5);
+         g.frames(10);
+       },
+       [&keys](t::DesktopGame& g, int i) {
+         g.key(i % 4 == 3 ? SDLK_BACKSPACE : (SDL_Keycode)keys[(size_t)i % keys.size()]);
+       }},
+      {"the map breathing",
+       [](t::DesktopGame& g) {
+         g.rt->queueHandler([&g] { g.rt->gotoScreen("rmain"); });
+         g.frames(30);
+       },
+       [](t::DesktopGame& g, int) { g.frames(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t::DesktopGame game;
+    ASSERT_EQ(game.error, "");
+    // As a player meets them: the pictures rasterised ahead.
+    game.desk->canvas().finishAhead();
+    c.open(game);
+    game.frames(2);
+    const uint64_t parts = game.desk->partFrames();
+    SDL_Surface* out = SDL_GetWindowSurface(game.desk->window());
+    ASSERT_NE(out, nullptr);
+    std::vector<uint32_t> part((size_t)out->w * out->h);
+    for (int i = 0; i < 12; ++i) {
+      c.step(game, i);
+      for (int y = 0; y < out->h; ++y)
+        std::memcpy(&part[(size_t)y * out->w], (const uint8_t*)out->pixels + (size_t)y * out->pitch, (size_t)out->w * 4);
+      game.desk->redrawWhole();
+      int apart = 0;
+      for (int y = 0; y < out->h; ++y)
+        for (int x = 0; x < out->w; ++x)
+          apart += t::colourDistance(part[(size_t)y * out->w + x],
+                                     ((const uint32_t*)((const uint8_t*)out->pixels + (size_t)y * out->pitch))[x]) > 0;
+      EXPECT_EQ(apart, 0) << "frame " << i;
+    }
+    EXPECT_GT(game.desk->partFrames(), parts);
+  }
 }
 
 TEST(SdlDesktop, KeyboardPlaysALevel) {

@@ -152,6 +152,7 @@ void Canvas::dropTexts() {
   }
   for (auto& [key, t] : text_) dropText(t);
   text_.clear();
+  textSizes_.clear();
 }
 
 void Canvas::setLayout(double scale, const SDL_Rect& viewport) {
@@ -605,6 +606,8 @@ void Canvas::beginFrame(int background) {
   drawingDirect_ = false;
   if (direct_ && !SDL_GetRenderTarget(r_))
     if (SDL_Window* w = SDL_RenderGetWindow(r_)) drawingDirect_ = direct_->target(SDL_GetWindowSurface(w), viewport_);
+  if (drawingDirect_) direct_->clipTo(part_.data(), (int)part_.size());
+  else part_.clear();
   // The screen's rectangle starts black (what is around it is the caller's).
   SDL_RenderSetViewport(r_, &viewport_);
   if (drawingDirect_) {
@@ -731,7 +734,11 @@ Canvas::TextTex* Canvas::text(int font, std::string_view s, uint32_t rgb, pf::Al
   if (s.empty() || font < 0 || font >= (int)fonts_.size()) return nullptr;
   setKey(probe_, font, s, rgb, align, wrap);
   auto it = text_.find(probe_);
-  if (it == text_.end()) it = text_.emplace(probe_, makeText(probe_)).first;
+  if (it == text_.end()) {
+    it = text_.emplace(probe_, makeText(probe_)).first;
+    probe_.color = 0;
+    textSizes_[probe_] = {it->second.w, it->second.h};
+  }
   it->second.used = now_;
   return &it->second;
 }
@@ -783,6 +790,53 @@ void Canvas::fillRect(double x, double y, double w, double h, uint32_t rgb, doub
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r_, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, a);
   SDL_RenderFillRect(r_, &r);
+}
+
+pf::Rect Canvas::spriteBox(int sprite, int frame, double x, double y, double scale) const {
+  (void)frame;
+  const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+  if (!info) return pf::Rect{};
+  const double l = x - info->ox * scale, t = y - info->oy * scale;
+  return pf::Rect{l, t, l + info->w * scale, t + info->h * scale};
+}
+
+pf::Rect Canvas::textBox(int font, std::string_view s, double x, double y, pf::Align align, double wrap) {
+  if (s.empty() || font < 0 || font >= (int)fonts_.size()) return pf::Rect{};
+  setKey(probe_, font, s, 0, align, wrap);
+  auto it = textSizes_.find(probe_);
+  if (it == textSizes_.end()) return pf::Rect{0, 0, kScreenW, kScreenH};
+  const auto [w, h] = it->second;
+  // As drawText places it, in pixels, then back in logical units.
+  int left = px(x * scale_);
+  if (align == pf::Align::Center) left -= w / 2;
+  else if (align == pf::Align::Right) left -= w;
+  const int top = px(y * scale_);
+  return pf::Rect{left / scale_, top / scale_, (left + w) / scale_, (top + h) / scale_};
+}
+
+bool Canvas::drawnByPixman(const std::vector<std::pair<int, int>>& pictures) const {
+  for (auto [sprite, frame] : pictures) {
+    const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+    if (!info) continue;
+    const Picture& p = pictures_[firstFrame_[sprite] + (size_t)std::clamp(frame, 0, info->frames - 1)];
+    if (!fresh(p) || !p.img || p.placeholder) return false;
+  }
+  return true;
+}
+
+pf::Rect Canvas::partBox(const pf::Rect& b, int margin) const {
+  return pf::Rect{(std::floor(b.l * scale_) - margin) / scale_, (std::floor(b.t * scale_) - margin) / scale_,
+                  (std::ceil(b.r * scale_) + margin) / scale_, (std::ceil(b.b * scale_) + margin) / scale_};
+}
+
+void Canvas::paintPart(const pf::Rect* boxes, int n) {
+  part_.clear();
+  for (int i = 0; i < n; ++i) {
+    const pf::Rect& b = boxes[i];
+    const int l = std::max(0, px(b.l * scale_)), t = std::max(0, px(b.t * scale_));
+    const int r = std::min(viewport_.w, px(b.r * scale_)), bt = std::min(viewport_.h, px(b.b * scale_));
+    if (r > l && bt > t) part_.push_back(SDL_Rect{viewport_.x + l, viewport_.y + t, r - l, bt - t});
+  }
 }
 
 void Canvas::drawCover(int sprite, int outW, int outH, uint8_t shade) {

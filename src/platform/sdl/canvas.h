@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/common/display_list.h"
 #include "platform/platform.h"
 #include "platform/sdl/raster.h"
 #include "platform/sdl/window_pixels.h"
@@ -104,6 +105,22 @@ class Canvas : public pf::Drawing {
   bool resident(int sprite, int frame) const;
 
   void beginFrame(int background) override;
+  // The next frame is painted only within these logical boxes (of whole
+  // pixels: see partBox), where the window's pixels keep the last frame; and
+  // the rectangles of window pixels it paints. No boxes: the whole screen.
+  void paintPart(const pf::Rect* boxes, int n);
+  // A box widened to whole pixels and `margin` more around, in logical units.
+  pf::Rect partBox(const pf::Rect& box, int margin) const;
+  const std::vector<SDL_Rect>& partPainted() const { return part_; }
+  // Whether frames are drawn straight onto the window's pixels (pixman).
+  bool drawsOntoWindow() const { return drawingDirect_; }
+  // Whether every picture of the list is held as a texture pixman draws
+  // (SDL's own drawing is not cut to a part of the frame).
+  bool drawnByPixman(const std::vector<std::pair<int, int>>& pictures) const;
+  // Where a picture and a text land, in logical units, as they are drawn
+  // (a text's box is known once the text is made: else the whole screen).
+  pf::Rect spriteBox(int sprite, int frame, double x, double y, double scale) const;
+  pf::Rect textBox(int font, std::string_view s, double x, double y, pf::Align align, double wrap);
   void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
   void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align, double wrap) override;
   void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
@@ -215,6 +232,9 @@ class Canvas : public pf::Drawing {
     uint64_t used = 0;
   };
   void dropText(TextTex& t);
+  // Every text's size in pixels, whatever its colour (the key's colour 0).
+  std::unordered_map<TextKey, std::pair<int, int>, TextKeyHash> textSizes_;
+  std::vector<SDL_Rect> part_;
   // Composites what was written down for pixman (before SDL draws, and at the end of a frame).
   void flushDirect();
 

@@ -354,12 +354,84 @@ void Desktop::render(const pf::DisplayList& f) {
   canvas_->endFrame();
 }
 
+// The boxes of a display list's items, as the canvas draws them.
+struct Desktop::Sizes : pf::ItemSizes {
+  Canvas* canvas = nullptr;
+  pf::Rect sprite(int sprite, int frame, double x, double y, double scale) const override {
+    return canvas->spriteBox(sprite, frame, x, y, scale);
+  }
+  pf::Rect text(int font, std::string_view s, double x, double y, pf::Align align, double wrap) const override {
+    return canvas->textBox(font, s, x, y, align, wrap);
+  }
+};
+
+// Makes a frame's texts before it is drawn, so that their boxes are known.
+struct Desktop::TextMaker : pf::Drawing {
+  Canvas* canvas = nullptr;
+  void beginFrame(int) override {}
+  void drawSprite(int, int, double, double, double, uint32_t, double) override {}
+  void drawText(int font, std::string_view s, double, double, uint32_t rgb, pf::Align align, double wrap) override {
+    canvas->prepareText(font, s, rgb, align, wrap);
+  }
+  void fillRect(double, double, double, double, uint32_t, double) override {}
+  void endFrame() override {}
+};
+
+// A frame painted in part when what changed covers at most this share of the screen.
+constexpr double kPartMost = 0.75;
+
+bool Desktop::renderPart(const pf::DisplayList& now, const pf::DisplayList& last) {
+  if (!shown_ || stale_ || target_ || !keepsPixels_ || barsDirty_ || !canvas_->drawsOntoWindow()) return false;
+  if (!sizes_) {
+    sizes_ = std::make_unique<Sizes>();
+    textMaker_ = std::make_unique<TextMaker>();
+    sizes_->canvas = textMaker_->canvas = canvas_.get();
+  }
+  now.replay(*textMaker_);
+  const pf::Damage changed = now.damageSince(last, *sizes_);
+  if (changed.empty() || changed.area() > kPartMost * kScreenW * kScreenH) return false;
+  // Painted: what changed in whole pixels and two more around; drawn again:
+  // every item within two pixels more (a picture's edge may reach a pixel
+  // past its box when rounded).
+  pf::Damage painted, reach;
+  pf::Rect boxes[pf::Damage::kMost];
+  for (size_t i = 0; i < changed.count(); ++i) {
+    painted.add(canvas_->partBox(changed[i], 2));
+    reach.add(canvas_->partBox(changed[i], 4));
+  }
+  for (size_t i = 0; i < painted.count(); ++i) boxes[i] = painted[i];
+  pictureList_->beginFrame(now.background());
+  now.replayTouching(*pictureList_, reach, *sizes_);
+  canvas_->unpackAll(pictureList_->pictures);
+  if (!canvas_->drawnByPixman(pictureList_->pictures)) return false;
+  canvas_->paintPart(boxes, (int)painted.count());
+  canvas_->beginFrame(now.background());
+  now.replayTouching(*canvas_, reach, *sizes_);
+  canvas_->endFrame();
+  // Only those rectangles go to the screen.
+  presentPart_ = canvas_->partPainted();
+  canvas_->paintPart(nullptr, 0);
+  ++partFrames_;
+  return true;
+}
+
+void Desktop::redrawWhole() {
+  presentPart_.clear();
+  render(frames_[cur_ ^ 1]);
+  present();
+}
+
 void Desktop::endFrame() {
   ads_->draw(*this);
   pf::DisplayList& now = frames_[cur_];
   if (stale_ || (!target_ && !keepsPixels_) || canvas_->drewPlaceholder() || canvas_->drewStale() || !now.sameAs(frames_[cur_ ^ 1])) {
     const uint64_t t0 = frameLogFile_.empty() ? 0 : SDL_GetPerformanceCounter();
-    render(now);
+    const bool drewStill = !canvas_->drewPlaceholder() && !canvas_->drewStale();
+    if (!(drewStill && renderPart(now, frames_[cur_ ^ 1]))) {
+      presentPart_.clear();
+      render(now);
+    }
+    shown_ = !target_ && keepsPixels_;
     if (t0) renderTicks_ = SDL_GetPerformanceCounter() - t0;
     stale_ = false;
     rendered_ = true;
@@ -383,7 +455,14 @@ void Desktop::present() {
     SDL_RenderCopy(renderer_, target_, nullptr, &layout_.rect);
   }
   const uint64_t t0 = frameLogFile_.empty() ? 0 : SDL_GetPerformanceCounter();
-  SDL_RenderPresent(renderer_);
+  if (!presentPart_.empty() && !target_) {
+    // A frame painted in part: only its rectangles of the window's pixels.
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, presentPart_.data(), (int)presentPart_.size());
+    presentPart_.clear();
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
   if (t0) presentTicks_ = SDL_GetPerformanceCounter() - t0;
   if (!presented_) {
     presented_ = true;

@@ -54,6 +54,10 @@ class Desktop : public pf::Platform {
   // The last shown frame as a 360 x 640 PNG (needs keepFrames).
   bool shot(const std::string& file, std::string& err);
   void forceOnline(bool on) { forced_ = on; }
+  // How many frames were drawn in part (only what changed), and the last
+  // frame drawn again whole (tests: to hold a part to the whole).
+  uint64_t partFrames() const { return partFrames_; }
+  void redrawWhole();
 
   SDL_Window* window() const { return window_; }
   Canvas& canvas() { return *canvas_; }
@@ -130,6 +134,16 @@ class Desktop : public pf::Platform {
 
   // What the game drew this frame and the last, to draw again only on a change.
   void render(const pf::DisplayList& f);
+  // Where the window shows the last frame drawn and only a little changed,
+  // draws only that part again (and presents only it). Returns whether it did.
+  bool renderPart(const pf::DisplayList& now, const pf::DisplayList& last);
+  struct Sizes;
+  struct TextMaker;
+  std::unique_ptr<Sizes> sizes_;
+  std::unique_ptr<TextMaker> textMaker_;
+  bool shown_ = false;  // the window holds the last frame drawn
+  uint64_t partFrames_ = 0;
+  std::vector<SDL_Rect> presentPart_;  // the rectangles the next present shows (empty: the whole window)
   struct PictureList;
   std::unique_ptr<PictureList> pictureList_;
   void paintBars(int backdrop);

@@ -78,12 +78,33 @@ bool WindowPixels::target(SDL_Surface* out, const SDL_Rect& clip) {
       releaseTarget();
       return false;
     }
-    pixman_region32_t region;
-    pixman_region32_init_rect(&region, b.rows.x, b.rows.y, (unsigned)b.rows.w, (unsigned)b.rows.h);
-    pixman_image_set_clip_region32(b.out, &region);
-    pixman_region32_fini(&region);
+    setClip(b, nullptr, 0);
   }
+  inPart_ = false;
   return true;
+}
+
+void WindowPixels::setClip(Band& b, const SDL_Rect* rects, int n) {
+  pixman_region32_t region;
+  pixman_region32_init_rect(&region, b.rows.x, b.rows.y, (unsigned)b.rows.w, (unsigned)b.rows.h);
+  if (n > 0) {
+    pixman_box32_t boxes[8];
+    n = std::min(n, 8);
+    for (int i = 0; i < n; ++i) boxes[i] = {rects[i].x, rects[i].y, rects[i].x + rects[i].w, rects[i].y + rects[i].h};
+    pixman_region32_t part;
+    pixman_region32_init_rects(&part, boxes, n);
+    pixman_region32_intersect(&region, &region, &part);
+    pixman_region32_fini(&part);
+  }
+  pixman_image_set_clip_region32(b.out, &region);
+  pixman_region32_fini(&region);
+}
+
+void WindowPixels::clipTo(const SDL_Rect* rects, int n) {
+  if (!band_[0].out || (n == 0 && !inPart_)) return;
+  flush();
+  for (int i = 0; i < bands_; ++i) setClip(band_[i], rects, n);
+  inPart_ = n > 0;
 }
 
 pixman_image* WindowPixels::solid(Band& b, uint8_t alpha) {

@@ -55,6 +55,9 @@ class WindowPixels {
   void fill(const SDL_Rect& r, uint32_t rgb, uint8_t alpha);
   // Composites everything written down since the last flush.
   void flush();
+  // What is composited from now on lands only within these rectangles of
+  // the clip (a frame painted in part), or anywhere in it (n == 0).
+  void clipTo(const SDL_Rect* rects, int n);
   bool pending() const { return !ops_.empty(); }
 
  private:
@@ -76,6 +79,7 @@ class WindowPixels {
   void fillOp(Band& b, const Op& op);
   pixman_image* solid(Band& b, uint8_t alpha);
   void releaseTarget();
+  void setClip(Band& b, const SDL_Rect* rects, int n);
   void work(int band);
 
   const int bands_;
@@ -84,6 +88,7 @@ class WindowPixels {
   void* outPixels_ = nullptr;
   int outW_ = 0, outH_ = 0, outPitch_ = 0;
   SDL_Rect clip_{0, 0, 0, 0};
+  bool inPart_ = false;
 
   // The helpers of bands 1 and up; the caller composites band 0.
   std::mutex mu_;
