@@ -41,6 +41,8 @@ void BM_TypingFrame(benchmark::State& state) {
     state.SkipWithError(game.error.c_str());
     return;
   }
+  // Timed once the pictures are rasterised ahead, as a player meets the screen.
+  game.desk->canvas().finishAhead();
   game.level(busiestLevel());
   game.frames(10);
   eng::Box tile = game.box(vk::game().content.level(busiestLevel())->tiles.front().c_str()), clear = game.box("oCl");
@@ -49,8 +51,6 @@ void BM_TypingFrame(benchmark::State& state) {
     return std::vector<pf::Input>{{pf::Input::Press, x, y, 0}, {pf::Input::Release, x, y, 0}};
   };
   const std::vector<pf::Input> onTile = at(tile), onClear = at(clear);
-  // Timed once the pictures are rasterised ahead, as a player meets the screen.
-  game.desk->canvas().finishAhead();
   uint64_t made = game.desk->canvas().picturesMade();
   bool tileNext = true;
   for (auto _ : state) {
@@ -68,9 +68,9 @@ void BM_PulsingMapFrame(benchmark::State& state) {
     state.SkipWithError(game.error.c_str());
     return;
   }
+  game.desk->canvas().finishAhead();
   game.rt->queueHandler([&game] { game.rt->gotoScreen("rmain"); });
   game.frames(10);
-  game.desk->canvas().finishAhead();
   uint64_t made = game.desk->canvas().picturesMade();
   for (auto _ : state) vk::desktopFrame(*game.desk, *game.rt);
   state.counters["pictures_made"] = (double)(game.desk->canvas().picturesMade() - made);
