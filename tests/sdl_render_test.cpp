@@ -264,20 +264,21 @@ TEST(SdlPictures, BeyondTheBudgetTheTextureSeenLongestAgoGoesAndComesBackUnpacke
 // bands, for texts, and in order with what SDL itself draws in between.
 TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
   Scene sc;
-  pf::makeDirs(sc.root.path + "/assets/sprites/glass");
-  pf::makeDirs(sc.root.path + "/assets/sprites/wall");
-  sc.root.write("assets/sprites/glass/0.svg",
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\" viewBox=\"0 0 40 30\">"
-                "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#FF8000\" stop-opacity=\"0\"/>"
-                "<stop offset=\"1\" stop-color=\"#2060FF\" stop-opacity=\"1\"/></linearGradient></defs>"
-                "<rect width=\"40\" height=\"30\" rx=\"8\" fill=\"url(#g)\"/></svg>");
-  sc.root.write("assets/sprites/wall/0.svg", Scene::svg(360, 640, "#406080"));
-  pf::makeDirs(sc.root.path + "/assets/sprites/stripes");
-  sc.root.write("assets/sprites/stripes/0.svg",
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
-                "<rect width=\"40\" height=\"10\" fill=\"#FF0000\"/><rect y=\"10\" width=\"40\" height=\"10\" "
-                "fill=\"#00FF00\"/><rect y=\"20\" width=\"40\" height=\"10\" fill=\"#0000FF\"/>"
-                "<rect y=\"30\" width=\"40\" height=\"10\" fill=\"#FFFFFF\"/></svg>");
+  auto picture = [&sc](const std::string& name, const std::string& svg) {
+    pf::makeDirs(sc.root.path + "/assets/sprites/" + name);
+    sc.root.write("assets/sprites/" + name + "/0.svg", svg);
+  };
+  picture("glass",
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\" viewBox=\"0 0 40 30\">"
+          "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#FF8000\" stop-opacity=\"0\"/>"
+          "<stop offset=\"1\" stop-color=\"#2060FF\" stop-opacity=\"1\"/></linearGradient></defs>"
+          "<rect width=\"40\" height=\"30\" rx=\"8\" fill=\"url(#g)\"/></svg>");
+  picture("wall", Scene::svg(360, 640, "#406080"));
+  picture("stripes",
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
+          "<rect width=\"40\" height=\"10\" fill=\"#FF0000\"/><rect y=\"10\" width=\"40\" height=\"10\" "
+          "fill=\"#00FF00\"/><rect y=\"20\" width=\"40\" height=\"10\" fill=\"#0000FF\"/>"
+          "<rect y=\"30\" width=\"40\" height=\"10\" fill=\"#FFFFFF\"/></svg>");
   eng::Assets assets;
   ASSERT_EQ(assets.load("[sprites.white]\nsize = [20, 10]\norigin = [10, 5]\n"
                         "[sprites.glass]\nsize = [40, 30]\n[sprites.wall]\nsize = [360, 640]\n"

@@ -343,10 +343,7 @@ struct Desktop::PictureList : pf::Drawing {
 
 void Desktop::render(const pf::DisplayList& f) {
   // A new screen's pictures are unpacked together, on several threads.
-  if (!pictureList_) pictureList_ = std::make_unique<PictureList>();
-  pictureList_->beginFrame(f.background());
-  f.replay(*pictureList_);
-  canvas_->unpackAll(pictureList_->pictures);
+  unpackPictures(f, nullptr);
   if (target_) SDL_SetRenderTarget(renderer_, target_);
   else paintBars(f.background());  // drawn straight into the window: the bars first
   canvas_->beginFrame(f.background());
@@ -364,6 +361,14 @@ struct Desktop::Sizes : pf::ItemSizes {
     return canvas->textBox(font, s, x, y, align, wrap);
   }
 };
+
+void Desktop::unpackPictures(const pf::DisplayList& f, const pf::Damage* reach) {
+  if (!pictureList_) pictureList_ = std::make_unique<PictureList>();
+  pictureList_->beginFrame(f.background());
+  if (reach) f.replayTouching(*pictureList_, *reach, *sizes_);
+  else f.replay(*pictureList_);
+  canvas_->unpackAll(pictureList_->pictures);
+}
 
 // Makes a frame's texts before it is drawn, so that their boxes are known.
 struct Desktop::TextMaker : pf::Drawing {
@@ -400,9 +405,7 @@ bool Desktop::renderPart(const pf::DisplayList& now, const pf::DisplayList& last
     reach.add(canvas_->partBox(changed[i], 4));
   }
   for (size_t i = 0; i < painted.count(); ++i) boxes[i] = painted[i];
-  pictureList_->beginFrame(now.background());
-  now.replayTouching(*pictureList_, reach, *sizes_);
-  canvas_->unpackAll(pictureList_->pictures);
+  unpackPictures(now, &reach);
   if (!canvas_->drawnByPixman(pictureList_->pictures)) return false;
   canvas_->paintPart(boxes, (int)painted.count());
   canvas_->beginFrame(now.background());

@@ -134,6 +134,8 @@ class Desktop : public pf::Platform {
 
   // What the game drew this frame and the last, to draw again only on a change.
   void render(const pf::DisplayList& f);
+  // The pictures of the frame's items (of those touching `reach`, if given), unpacked together.
+  void unpackPictures(const pf::DisplayList& f, const pf::Damage* reach);
   // Where the window shows the last frame drawn and only a little changed,
   // draws only that part again (and presents only it). Returns whether it did.
   bool renderPart(const pf::DisplayList& now, const pf::DisplayList& last);

@@ -25,27 +25,29 @@ SDL_Surface* toArgb(SDL_Surface* s) {
   return s;
 }
 
-// The number in attribute `name` of the tag, or a negative number.
-double attribute(const std::string& tag, const char* name, double* four = nullptr) {
-  const std::string key = std::string(" ") + name + "=\"";
+std::string attributeKey(const char* name) { return std::string(" ") + name + "=\""; }
+
+// Reads up to n numbers of the tag's attribute `name` into out; returns how many.
+int numbers(const std::string& tag, const char* name, double* out, int n) {
+  const std::string key = attributeKey(name);
   const size_t at = tag.find(key);
-  if (at == std::string::npos) return -1;
+  if (at == std::string::npos) return 0;
   const char* p = tag.c_str() + at + key.size();
-  if (!four) return std::strtod(p, nullptr);
-  for (int i = 0; i < 4; ++i) {
+  int got = 0;
+  for (; got < n; ++got) {
     char* end = nullptr;
-    four[i] = std::strtod(p, &end);
-    if (end == p) return -1;
+    out[got] = std::strtod(p, &end);
+    if (end == p) break;
     p = end;
     while (*p == ' ' || *p == ',') ++p;
   }
-  return 0;
+  return got;
 }
 
 constexpr int kBandOverlap = 4;
 
 std::string withAttribute(std::string tag, const char* name, const std::string& value) {
-  const std::string key = std::string(" ") + name + "=\"";
+  const std::string key = attributeKey(name);
   const size_t at = tag.find(key), from = at + key.size(), to = tag.find('"', from);
   return tag.replace(from, to - from, value);
 }
@@ -71,10 +73,10 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int bands) {
     const size_t open = svg.find("<svg"), close = open == std::string::npos ? open : svg.find('>', open);
     if (close == std::string::npos) return nullptr;
     const std::string tag = svg.substr(open, close - open);
-    double box[4];
-    const double width = attribute(tag, "width"), height = attribute(tag, "height");
+    double box[4], width = 0, height = 0;
     // Only where the box has the picture's own shape (else it is fitted within, and the bands would not meet).
-    if (width > 0 && height > 0 && attribute(tag, "viewBox", box) == 0 && box[2] > 0 && box[3] > 0 &&
+    if (numbers(tag, "width", &width, 1) == 1 && numbers(tag, "height", &height, 1) == 1 &&
+        numbers(tag, "viewBox", box, 4) == 4 && width > 0 && height > 0 && box[2] > 0 && box[3] > 0 &&
         std::fabs(box[2] / width - box[3] / height) <= 1e-6 * (box[3] / height)) {
       SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
       if (!out) return nullptr;

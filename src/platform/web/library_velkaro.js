@@ -149,16 +149,21 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // A sprite frame as a bitmap at device size; tinted copies multiply the
-    // colour in and keep the picture's own transparency.
-    bitmap: function(id, frame, tint) {
-      var key = id * 256 + frame + (tint === 0xFFFFFFFF ? '' : ':' + tint);
+    // A kept bitmap, now the one drawn last (the last to be dropped).
+    kept: function(key) {
       var hit = VK.raster.get(key);
       if (hit) {
         VK.raster.delete(key);
         VK.raster.set(key, hit);
-        return hit;
       }
+      return hit;
+    },
+    // A sprite frame as a bitmap at device size; tinted copies multiply the
+    // colour in and keep the picture's own transparency.
+    bitmap: function(id, frame, tint) {
+      var key = id * 256 + frame + (tint === 0xFFFFFFFF ? '' : ':' + tint);
+      var hit = VK.kept(key);
+      if (hit) return hit;
       var sp = VK.sprites[id];
       var img = sp && sp.imgs[frame];
       if (!img || !img.complete || !img.naturalWidth) {
@@ -195,12 +200,8 @@ mergeInto(LibraryManager.library, {
     // the page knows covers whatever was drawn before.
     backdropBitmap: function(id) {
       var key = 'b' + id;
-      var hit = VK.raster.get(key);
-      if (hit) {
-        VK.raster.delete(key);
-        VK.raster.set(key, hit);
-        return hit;
-      }
+      var hit = VK.kept(key);
+      if (hit) return hit;
       // From the plain copy when there is one, else from the picture itself.
       var sp = VK.sprites[id];
       var plain = VK.raster.get(id * 256 + ''), img = sp && sp.imgs[0];
