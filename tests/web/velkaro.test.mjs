@@ -730,6 +730,82 @@ test('frames painted in part leave the screen as painting it whole does', async 
   await ctx.close();
 });
 
+// The page draws a sprite's frames from one SVG of them all, stacked (its
+// sheet). A frame drawn from there must be the frame drawn from its own file,
+// though every frame names its gradients alike and one's box is not the
+// sprite's.
+test('a frame drawn from its sprite\'s sheet is the frame drawn from its own file', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  await start(page);
+  const frames = [
+    ['#E0402A', '#FFD23F', 'width="40" height="30" viewBox="0 0 40 30"'],
+    ['#2A7BE0', '#3FFFB0', 'width="40" height="30" viewBox="0 0 40 30"'],
+    ['#7A2AE0', '#FF3FD2', 'width="80" height="45" viewBox="0 0 80 45" preserveAspectRatio="xMidYMid meet"'],
+  ].map(([a, b, root]) => `<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg" ${root}><defs>` +
+    `<linearGradient id="g1" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="${a}"/><stop offset="1" stop-color="${b}"/></linearGradient>` +
+    `<circle id="dot" cx="6" cy="6" r="5"/></defs><rect x="2" y="2" width="36" height="26" rx="6" fill="url(#g1)"/>` +
+    `<use href="#dot" fill="${b}"/><use href="#dot" x="26" y="16" fill="${a}"/></svg>`);
+  const worst = await page.evaluate(async (texts) => {
+    const sp = { w: 40, h: 30, frames: texts.length };
+    const decoded = async (text) => {
+      const img = new Image();
+      img.src = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
+      await img.decode();
+      return img;
+    };
+    const pixels = (draw) => {
+      const c = document.createElement('canvas');
+      c.width = 100;
+      c.height = 75;
+      const x = c.getContext('2d');
+      draw(x);
+      return x.getImageData(0, 0, c.width, c.height).data;
+    };
+    const sheet = await decoded(VK.sheet(sp, texts));
+    let most = 0;
+    for (let k = 0; k < texts.length; ++k) {
+      const own = await decoded(texts[k]);
+      const a = pixels((x) => x.drawImage(own, 0, 0, 100, 75));
+      const b = pixels((x) => VK.fromSheet(x, sp, sheet, k));
+      for (let i = 0; i < a.length; ++i) most = Math.max(most, Math.abs(a[i] - b[i]));
+    }
+    return most;
+  }, frames);
+  assert.ok(worst <= 2, `the largest difference of a channel is ${worst}`);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+// Once a screen's frames are drawn the page lets their sheets go (each SVG
+// held is a document the browser visits on every touch). A copy dropped, as
+// a new screen size drops them all, is drawn again from its sheet, decoded anew.
+test('the page holds no picture once its frames are drawn, and draws them again when their copies go', async () => {
+  const ctx = await browser.newContext(phone);
+  await seedProgress(ctx, 5);
+  const page = await newPage(ctx);
+  await start(page);
+  await walk(page, [['olinkmap', 'rmain'], ['OLV1', 'rmLevel1'], ['orm3', level(3).screen]]);
+  const drawn = (more = -1) => page.waitForFunction((more) => {
+    const t = window.velkaro.timing();
+    return t.held === 0 && t.waiting === 0 && t.decoded > more;
+  }, more, { timeout: 15000 });
+  await drawn();
+  await page.waitForTimeout(2500);  // its motions over: the screen is still
+  const before = await page.locator('#canvas').screenshot();
+  // Another size and back: twice, every copy is dropped and made anew.
+  for (const viewport of [{ width: 412, height: 732 }, phone.viewport]) {
+    const now = (await vk(page, 'timing')).decoded;
+    await page.setViewportSize(viewport);
+    await drawn(now);  // (the sheets decoded again)
+  }
+  await page.waitForTimeout(500);
+  const after = await page.locator('#canvas').screenshot();
+  assert.ok(before.equals(after), 'the screen is drawn again as it was');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 test('held sideways the game waits behind a "putar ponselmu" card; upright it goes on', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);

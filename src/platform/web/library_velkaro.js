@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     scale: 1,            // device pixels per logical unit, across
     scaleY: 1,           // and down
-    sprites: [],         // {w, h, ox, oy, frames, imgs, paths}
+    sprites: [],         // {name, frames, w, h, ox, oy, paths, url, img, seen, ...}: vk_define_sprite
     fonts: [],           // {css, lineHeight}
     sounds: [],          // {url, buffer, playing: [sources]}
     raster: null,        // Map: sprite frames drawn at device size, and tinted copies
@@ -121,10 +121,9 @@ mergeInto(LibraryManager.library, {
     setBackdrop: function(id) {
       if (id === VK.backdropId) return;
       var sp = VK.sprites[id];
-      var img = sp && sp.imgs[0];
-      if (!img || !img.complete || !img.naturalWidth) return;
+      if (!sp || !sp.seen) return;
       VK.backdropId = id;
-      document.getElementById('backdrop').style.backgroundImage = 'url("' + img.src + '")';
+      document.getElementById('backdrop').style.backgroundImage = 'url("' + sp.url + '")';
     },
 
     color: function(rgb) {
@@ -165,7 +164,7 @@ mergeInto(LibraryManager.library, {
       var hit = VK.kept(key);
       if (hit) return hit;
       var sp = VK.sprites[id];
-      var img = sp && sp.imgs[frame];
+      var img = sp && sp.img;
       if (!img || !img.complete || !img.naturalWidth) {
         if (sp) VK.request(id, frame, true);
         return null;
@@ -175,7 +174,7 @@ mergeInto(LibraryManager.library, {
       c.height = Math.max(1, Math.ceil(sp.h * VK.scaleY));
       var x = c.getContext('2d');
       if (tint === 0xFFFFFFFF) {
-        x.drawImage(img, 0, 0, c.width, c.height);
+        VK.fromSheet(x, sp, img, frame);
       } else {
         var plain = VK.bitmap(id, frame, 0xFFFFFFFF);
         if (!plain) return null;
@@ -204,7 +203,7 @@ mergeInto(LibraryManager.library, {
       if (hit) return hit;
       // From the plain copy when there is one, else from the picture itself.
       var sp = VK.sprites[id];
-      var plain = VK.raster.get(id * 256 + ''), img = sp && sp.imgs[0];
+      var plain = VK.raster.get(id * 256 + ''), img = sp && sp.img;
       if (!plain && !(img && img.complete && img.naturalWidth)) {
         if (sp) VK.request(id, 0, true);
         return null;
@@ -213,7 +212,8 @@ mergeInto(LibraryManager.library, {
       c.width = plain ? plain.width : Math.max(1, Math.ceil(sp.w * VK.scale));
       c.height = plain ? plain.height : Math.max(1, Math.ceil(sp.h * VK.scaleY));
       var x = c.getContext('2d', {alpha: false});
-      x.drawImage(plain || img, 0, 0, c.width, c.height);
+      if (plain) x.drawImage(plain, 0, 0, c.width, c.height);
+      else VK.fromSheet(x, sp, img, 0);
       VK.rasterise(x);
       VK.keep(key, c);
       return c;
@@ -289,34 +289,51 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < ls.length; ++i) ctx.fillText(ls[i], x, y + i * f.lineHeight);
     },
 
-    // ---- pictures: each decoded when a screen first wants it, kept after
+    // ---- pictures: a sprite's frames are one SVG document, its sheet (the
+    // frames stacked top to bottom), decoded when a screen first wants one
+    // of them; each frame is then drawn at the screen's size, a frame a task,
+    // and the sheet is let go. Each SVG a page holds is a document of its own
+    // that the browser's scheduler visits on every touch: with the 164
+    // pictures of four screens held, one file a frame, a touch reached the
+    // game 4 ms later on a slow phone and its frame 10 to 15 ms later. A copy
+    // dropped for room is drawn again from the sheet, decoded anew.
+    // Whether the copies a frame is drawn from are at hand.
+    // (A background has two: on black, and its plain copy for fades.)
+    drawn: function(id, k) {
+      if (!VK.raster.has(id * 256 + k + '')) return false;
+      return k !== 0 || !VK.fillsScreen(VK.sprites[id]) || VK.raster.has('b' + id);
+    },
     request: function(id, k, urgent) {
       var sp = VK.sprites[id];
       // Wanted now (a frame drew without it, or the bars show it): when it is
       // in, the screen is painted again, if it is still the screen that
       // wanted it. One wanted ahead paints nothing.
       if (sp && urgent) (sp.missed = sp.missed || {})[k] = VK.frames;
-      if (!sp || k >= sp.frames || sp.imgs[k] || !sp.paths[k]) return;
-      for (var i = 0; i < VK.queue.length; ++i) {
-        var q = VK.queue[i];
-        if (q.id === id && q.k === k) {
-          if (urgent && i > 0) { VK.queue.splice(i, 1); VK.queue.unshift(q); }
-          return;
-        }
+      if (!sp || k >= sp.frames || sp.failed || VK.drawn(id, k)) return;
+      if (sp.img) {
+        // Its sheet is in or on its way: the frame is drawn from it next.
+        if (urgent) sp.next = k;
+        return;
       }
-      if (urgent) {
-        // Started once the frame that wants it is through.
-        VK.queue.unshift({id: id, k: k});
-        if (!VK.pumpAsked) {
-          VK.pumpAsked = true;
-          setTimeout(function() {
-            VK.pumpAsked = false;
-            VK.pump();
-          }, 0);
-        }
+      var i = VK.queue.indexOf(id);
+      if (i >= 0) {
+        if (urgent && i > 0) { VK.queue.splice(i, 1); VK.queue.unshift(id); }
+        if (!urgent) return;
+      } else if (urgent) {
+        VK.queue.unshift(id);
       } else {
-        VK.queue.push({id: id, k: k});
+        VK.queue.push(id);
         VK.pumpIdle();
+        return;
+      }
+      // Started once the frame that wants it is through.
+      if (urgent) sp.next = k;
+      if (!VK.pumpAsked) {
+        VK.pumpAsked = true;
+        setTimeout(function() {
+          VK.pumpAsked = false;
+          VK.pump();
+        }, 0);
       }
     },
     // Pictures wanted ahead wait until the page is idle: a screen's first
@@ -345,11 +362,11 @@ mergeInto(LibraryManager.library, {
     pump: function() {
       // Two at a time: the decoding runs beside the game, not in its frames.
       while (VK.decoding < 2 && VK.queue.length) {
-        var job = VK.queue.shift();
-        var sp = VK.sprites[job.id];
-        if (sp.imgs[job.k]) continue;
+        var id = VK.queue.shift();
+        var sp = VK.sprites[id];
+        if (sp.img || sp.failed || VK.allDrawn(id)) continue;
         VK.decoding++;
-        VK.load(job.id, job.k).then(function() {
+        VK.load(id).then(function() {
           VK.decoding--;
           // On at once while the player is not tapping (this is a task of
           // its own, after the picture's): waiting for an idle moment before
@@ -360,40 +377,113 @@ mergeInto(LibraryManager.library, {
         });
       }
     },
-    load: function(id, k) {
-      var sp = VK.sprites[id];
-      var path = sp.paths[k];
-      sp.paths[k] = null;
-      var bytes;
-      try {
-        bytes = FS.readFile(path);
-        FS.unlink(path);
-      } catch (e) {
-        console.error('velkaro: missing picture ' + path);
-        return Promise.resolve();
+    allDrawn: function(id) {
+      for (var k = 0; k < VK.sprites[id].frames; ++k) if (!VK.drawn(id, k)) return false;
+      return true;
+    },
+    // A sprite's frames as one SVG: each frame's own document, whole, in a
+    // box of the sprite's size at its place in the column (stretched to it,
+    // as a frame drawn alone is), its ids made its own. One frame is its file.
+    sheet: function(sp, texts) {
+      if (texts.length === 1) return texts[0];
+      var w = sp.w, h = sp.h, out = [];
+      for (var k = 0; k < texts.length; ++k) {
+        var t = texts[k].replace(/^(\s|<\?[^>]*\?>|<!--[\s\S]*?-->|<!DOCTYPE[^>]*>)*/, '');
+        var root = /^<svg\b[^>]*>/.exec(t);
+        if (!root) continue;
+        var num = function(name) {
+          var m = new RegExp('\\s' + name + '=["\']\\s*([0-9.]+)\\s*(px)?["\']').exec(root[0]);
+          return m ? parseFloat(m[1]) : 0;
+        };
+        var vb = /\sviewBox=["']([^"']*)["']/.exec(root[0]);
+        var box = vb ? vb[1].trim().split(/[\s,]+/).map(parseFloat) : [];
+        var fw = num('width') || box[2] || w, fh = num('height') || box[3] || h;
+        var p = 'f' + k + '_';
+        t = t.replace(/(\sid=)(["'])/g, '$1$2' + p).replace(/url\((["']?)#/g, 'url($1#' + p)
+             .replace(/(href=)(["'])#/g, '$1$2#' + p);
+        out.push('<svg x="0" y="' + k * h + '" width="' + w + '" height="' + h + '" viewBox="0 0 ' + fw + ' ' + fh +
+                 '" preserveAspectRatio="none">' + t + '</svg>');
       }
-      // (The blob address is kept: the backdrop shows a background by it.)
+      return '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="' + w +
+             '" height="' + h * texts.length + '" viewBox="0 0 ' + w + ' ' + h * texts.length + '">' + out.join('') + '</svg>';
+    },
+    // Decodes a sprite's sheet; the promise is kept once its first frame is drawn.
+    load: function(id) {
+      var sp = VK.sprites[id];
+      if (!sp.url) {
+        var texts = [];
+        for (var k = 0; k < sp.frames; ++k) {
+          try {
+            texts.push(FS.readFile(sp.paths[k], {encoding: 'utf8'}));
+            FS.unlink(sp.paths[k]);
+          } catch (e) {
+            console.error('velkaro: missing picture ' + sp.paths[k]);
+            texts.push('<svg xmlns="http://www.w3.org/2000/svg" width="' + sp.w + '" height="' + sp.h + '"/>');
+          }
+        }
+        // (The blob address is kept: a sheet let go is decoded again from
+        // it, and the backdrop shows a background by it.)
+        sp.url = URL.createObjectURL(new Blob([VK.sheet(sp, texts)], {type: 'image/svg+xml'}));
+      }
       var img = new Image();
-      img.src = URL.createObjectURL(new Blob([bytes], {type: 'image/svg+xml'}));
-      sp.imgs[k] = img;
+      img.src = sp.url;
+      sp.img = img;
       return img.decode().then(function() {
         VK.decoded++;
-        if (sp.missed && k in sp.missed) {
-          if (sp.missed[k] >= VK.screenFrom) VK.changed = true;
-          delete sp.missed[k];
-        }
-        // Drawn at the screen's size now, while no frame waits for it
-        // (a background on black too, as begin paints it). Before the first
-        // frame a background is drawn on black only: its plain copy, which
-        // only a fade from its screen draws, comes after that frame.
-        var bg = k === 0 && VK.fillsScreen(sp);
-        if (bg) VK.backdropBitmap(id);
-        if (bg && VK.frames === 0) VK.plainAfter.push(id);
-        else VK.bitmap(id, k, 0xFFFFFFFF);
+        sp.seen = true;
         if (id === VK.wantBackdrop) VK.setBackdrop(id);
+        VK.drawFrames(id, img);
       }, function() {
-        console.error('velkaro: a picture did not decode: ' + path);
+        // (Kept, and not asked for again.)
+        sp.failed = true;
+        sp.img = null;
+        console.error('velkaro: the pictures of ' + sp.name + ' did not decode');
       });
+    },
+    // A decoded sheet's frames drawn at the screen's size, a task each: the
+    // one a frame wanted first, then the others in order. Then the sheet is
+    // let go, unless a background's plain copy still waits for the first frame.
+    drawFrames: function(id, img) {
+      var sp = VK.sprites[id], tried = [];
+      var step = function() {
+        if (sp.img !== img) return;
+        for (;;) {
+          var k = sp.next;
+          sp.next = -1;
+          if (!(k >= 0 && k < sp.frames && !tried[k]))
+            for (k = 0; k < sp.frames && tried[k]; ++k) {}
+          if (k >= sp.frames) {
+            if (VK.plainAfter.indexOf(id) < 0) sp.img = null;
+            return;
+          }
+          tried[k] = true;
+          if (!VK.drawn(id, k)) break;
+        }
+        VK.drawFrame(id, k);
+        setTimeout(step, 0);
+      };
+      step();
+    },
+    drawFrame: function(id, k) {
+      var sp = VK.sprites[id];
+      if (sp.missed && k in sp.missed) {
+        if (sp.missed[k] >= VK.screenFrom) VK.changed = true;
+        delete sp.missed[k];
+      }
+      // Drawn at the screen's size now, while no frame waits for it
+      // (a background on black too, as begin paints it). Before the first
+      // frame a background is drawn on black only: its plain copy, which
+      // only a fade from its screen draws, comes after that frame.
+      var bg = k === 0 && VK.fillsScreen(sp);
+      if (bg) VK.backdropBitmap(id);
+      if (bg && VK.frames === 0) VK.plainAfter.push(id);
+      else VK.bitmap(id, k, 0xFFFFFFFF);
+    },
+    // The i-th frame of a decoded sheet drawn into x's canvas, filling it.
+    fromSheet: function(x, sp, img, k) {
+      var c = x.canvas;
+      if (sp.frames === 1) x.drawImage(img, 0, 0, c.width, c.height);
+      else x.drawImage(img, 0, k * sp.h, sp.w, sp.h, 0, 0, c.width, c.height);
     },
 
     begin: function(bg) {
@@ -558,7 +648,10 @@ mergeInto(LibraryManager.library, {
         });
       }
       (window.requestIdleCallback || setTimeout)(function() {
-        VK.plainAfter.splice(0).forEach(function(id) { VK.bitmap(id, 0, 0xFFFFFFFF); });
+        VK.plainAfter.splice(0).forEach(function(id) {
+          VK.bitmap(id, 0, 0xFFFFFFFF);
+          VK.sprites[id].img = null;
+        });
       });
       if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
       // The worker keeps a copy of each file from what crossed the network,
@@ -731,10 +824,13 @@ mergeInto(LibraryManager.library, {
         state: function() { return json(_vk_dbg_state()); },
         // The logical box {l, t, r, b} and the frame index of the i-th active element of a kind, or null.
         box: function(kind, i) { return json(_vk_dbg_box(arg(kind), i || 0)); },
-        // frames: frames painted (parts: of them, painted in part only); decoded: pictures decoded so far.
+        // frames: frames painted (parts: of them, painted in part only); decoded: sprites' sheets decoded
+        // so far; held: sheets the page holds now (each frame drawn, a sheet is let go); waiting: sheets
+        // asked for and not yet begun.
         timing: function() {
           return {main: VK.mainMs, prepare: VK.prepareMs, ready: VK.readyMs, firstFrame: VK.firstFrameMs,
-                  frames: VK.frames, parts: VK.parts, decoded: VK.decoded, lastPaint: VK.paintMs, paintedAt: VK.paintedAt};
+                  frames: VK.frames, parts: VK.parts, decoded: VK.decoded, lastPaint: VK.paintMs, paintedAt: VK.paintedAt,
+                  held: VK.sprites.filter(function(sp) { return sp.img; }).length, waiting: VK.queue.length};
         },
         // The service worker holds every file of this build.
         offline: function() { return VK.keptOffline; },
@@ -822,7 +918,12 @@ mergeInto(LibraryManager.library, {
   vk_define_sprite: function(id, name, frames, w, h, ox, oy) {
     var n = UTF8ToString(name), paths = [];
     for (var k = 0; k < frames; ++k) paths.push(VK.root + '/assets/sprites/' + n + '/' + k + '.svg');
-    VK.sprites[id] = {name: n, frames: frames, w: w, h: h, ox: ox, oy: oy, imgs: [], paths: paths};
+    // paths: its frames in the packed files; url: the blob address of its
+    // sheet, once made; img: the sheet while it is decoded and its frames
+    // drawn; seen: decoded once; failed: it did not decode; next: the frame
+    // to draw first; missed: frames a painted frame wanted, by that frame.
+    VK.sprites[id] = {name: n, frames: frames, w: w, h: h, ox: ox, oy: oy, paths: paths, url: '', img: null,
+                      seen: false, failed: false, next: -1, missed: null};
   },
 
   vk_define_font__deps: ['$VK'],
@@ -866,7 +967,7 @@ mergeInto(LibraryManager.library, {
     });
     // One picture decoding beside the IndexedDB read does not hold it up
     // (the two hundred of all screens did).
-    var splash = VK.sprites[first] ? VK.load(first, 0) : null;
+    var splash = VK.sprites[first] ? VK.load(first) : null;
     Promise.all(fonts.concat([splash, VK.progress])).then(function() {
       VK.readyMs = performance.now();
       _vk_ready();
