@@ -31,7 +31,7 @@ mergeInto(LibraryManager.library, {
     turned: false,       // a phone held sideways: the game waits behind a card
     changed: false,      // the page changed: the next frame is painted whatever it draws
     root: '',
-    queue: [],           // pictures to decode: [{id, k}], the most wanted first
+    queue: [],           // sprites whose sheets are to be decoded, the most wanted first
     plainAfter: [],      // backgrounds whose plain copy waits for the first frame
     decoding: 0,
     idleAsked: false,
@@ -157,10 +157,12 @@ mergeInto(LibraryManager.library, {
       }
       return hit;
     },
+    // Where a frame's copy at device size is kept: plain, or tinted.
+    frameKey: function(id, frame, tint) { return id * 256 + frame + (tint === 0xFFFFFFFF ? '' : ':' + tint); },
     // A sprite frame as a bitmap at device size; tinted copies multiply the
     // colour in and keep the picture's own transparency.
     bitmap: function(id, frame, tint) {
-      var key = id * 256 + frame + (tint === 0xFFFFFFFF ? '' : ':' + tint);
+      var key = VK.frameKey(id, frame, tint);
       var hit = VK.kept(key);
       if (hit) return hit;
       var sp = VK.sprites[id];
@@ -203,7 +205,7 @@ mergeInto(LibraryManager.library, {
       if (hit) return hit;
       // From the plain copy when there is one, else from the picture itself.
       var sp = VK.sprites[id];
-      var plain = VK.raster.get(id * 256 + ''), img = sp && sp.img;
+      var plain = VK.raster.get(VK.frameKey(id, 0, 0xFFFFFFFF)), img = sp && sp.img;
       if (!plain && !(img && img.complete && img.naturalWidth)) {
         if (sp) VK.request(id, 0, true);
         return null;
@@ -300,7 +302,7 @@ mergeInto(LibraryManager.library, {
     // Whether the copies a frame is drawn from are at hand.
     // (A background has two: on black, and its plain copy for fades.)
     drawn: function(id, k) {
-      if (!VK.raster.has(id * 256 + k + '')) return false;
+      if (!VK.raster.has(VK.frameKey(id, k, 0xFFFFFFFF))) return false;
       return k !== 0 || !VK.fillsScreen(VK.sprites[id]) || VK.raster.has('b' + id);
     },
     request: function(id, k, urgent) {
@@ -316,18 +318,17 @@ mergeInto(LibraryManager.library, {
         return;
       }
       var i = VK.queue.indexOf(id);
-      if (i >= 0) {
-        if (urgent && i > 0) { VK.queue.splice(i, 1); VK.queue.unshift(id); }
-        if (!urgent) return;
-      } else if (urgent) {
-        VK.queue.unshift(id);
-      } else {
-        VK.queue.push(id);
-        VK.pumpIdle();
+      if (!urgent) {
+        if (i < 0) {
+          VK.queue.push(id);
+          VK.pumpIdle();
+        }
         return;
       }
-      // Started once the frame that wants it is through.
-      if (urgent) sp.next = k;
+      // First in line, started once the frame that wants it is through.
+      if (i > 0) VK.queue.splice(i, 1);
+      if (i !== 0) VK.queue.unshift(id);
+      sp.next = k;
       if (!VK.pumpAsked) {
         VK.pumpAsked = true;
         setTimeout(function() {
@@ -445,14 +446,13 @@ mergeInto(LibraryManager.library, {
     // let go, unless a background's plain copy still waits for the first frame.
     drawFrames: function(id, img) {
       var sp = VK.sprites[id], tried = [];
+      for (var f = 0; f < sp.frames; ++f) tried.push(false);
       var step = function() {
         if (sp.img !== img) return;
         for (;;) {
-          var k = sp.next;
+          var k = sp.next >= 0 && sp.next < sp.frames && !tried[sp.next] ? sp.next : tried.indexOf(false);
           sp.next = -1;
-          if (!(k >= 0 && k < sp.frames && !tried[k]))
-            for (k = 0; k < sp.frames && tried[k]; ++k) {}
-          if (k >= sp.frames) {
+          if (k < 0) {
             if (VK.plainAfter.indexOf(id) < 0) sp.img = null;
             return;
           }
@@ -479,7 +479,7 @@ mergeInto(LibraryManager.library, {
       if (bg && VK.frames === 0) VK.plainAfter.push(id);
       else VK.bitmap(id, k, 0xFFFFFFFF);
     },
-    // The i-th frame of a decoded sheet drawn into x's canvas, filling it.
+    // Frame k of a decoded sheet drawn into x's canvas, filling it.
     fromSheet: function(x, sp, img, k) {
       var c = x.canvas;
       if (sp.frames === 1) x.drawImage(img, 0, 0, c.width, c.height);
