@@ -200,3 +200,133 @@ TEST(HouseAds, OnlySecurePagesOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The service paced as shipped, on a clock the test moves (seconds of play).
+struct Paced {
+  double now = 0;
+  std::vector<std::string> opened, declined;
+  HouseAds ads{HouseAds::picturesOf(realAssets()), kPages, [] { return true; },
+               [this](const std::string& u) { opened.push_back(u); }, pf::AdPacing([this] { return now; })};
+  Paced() {
+    ads.declined = [this](const char* call, const char* why) { declined.push_back(std::string(call) + " " + why); };
+  }
+  std::vector<int> events() {
+    std::vector<pf::Input> in;
+    ads.takeEvents(in);
+    std::vector<int> out;
+    for (const pf::Input& i : in) out.push_back(i.code);
+    return out;
+  }
+};
+
+TEST(HouseAdPacing, CardsWaitForTheFirstMinutesThenKeepAGap) {
+  const pf::AdPacing::Rules rules;
+  struct Step {
+    double at;  // seconds of play when the game asks for a card
+    bool shown;
+    const char* why;
+  } steps[] = {
+      {0, false, "first_minutes"},                     // the splash and level 1
+      {rules.firstCard - 1, false, "first_minutes"},   // still the first levels
+      {rules.firstCard, true, nullptr},                // the first card
+      {rules.firstCard + 30, false, "too_soon"},       // the next level change
+      {rules.firstCard + rules.cardGap - 1, false, "too_soon"},
+      {rules.firstCard + rules.cardGap, true, nullptr},
+      {rules.firstCard + rules.cardGap + 1, false, "too_soon"},
+  };
+  Paced p;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.at);
+    p.now = s.at;
+    p.declined.clear();
+    p.ads.showInterstitial();
+    EXPECT_EQ(p.ads.cardShown(), s.shown);
+    // A declined call raises no event: the game hears of no ad at all.
+    EXPECT_EQ(p.events(), s.shown ? std::vector<int>{501} : std::vector<int>{});
+    EXPECT_EQ(p.declined, s.why ? std::vector<std::string>{std::string("show_interstitial ") + s.why}
+                                : std::vector<std::string>{});
+    if (p.ads.cardShown()) p.ads.back();
+    p.events();
+  }
+  EXPECT_TRUE(p.opened.empty());
+}
+
+TEST(HouseAdPacing, OneAdOnAScreenAndNoneOnTheOpening) {
+  Paced p;
+  // The splash sets the service up and asks for a banner: declined.
+  p.ads.initBanner();
+  p.ads.initInterstitial();
+  p.ads.showBanner(true);
+  EXPECT_FALSE(p.ads.bannerShown());
+  EXPECT_EQ(p.declined, std::vector<std::string>{"show_banner_top opening"});
+  EXPECT_EQ(p.events(), (std::vector<int>{508, 502}));
+  // The logo, the menu, the map: no banner is asked for there, none shows.
+  p.ads.screenChanged();
+  EXPECT_FALSE(p.ads.bannerShown());
+  // A level asks for one: it shows, and lasts that screen only.
+  p.ads.screenChanged();
+  p.ads.showBanner(true);
+  EXPECT_TRUE(p.ads.bannerShown());
+  EXPECT_EQ(p.events(), std::vector<int>{509});
+  p.ads.screenChanged();  // back to the menu: gone, its place is the game's
+  EXPECT_FALSE(p.ads.bannerShown());
+  EXPECT_FALSE(p.ads.pointer(true, 180, 25));
+  p.ads.pointer(false, 180, 25);
+  // A card over a banner: the banner stands aside while the card is up.
+  p.ads.showBanner(false);
+  p.now = pf::AdPacing::Rules().firstCard;
+  p.ads.showInterstitial();
+  ASSERT_TRUE(p.ads.cardShown());
+  EXPECT_FALSE(p.ads.bannerShown());
+  p.ads.back();
+  EXPECT_TRUE(p.ads.bannerShown());
+  EXPECT_EQ(p.declined.size(), 1u);
+}
+
+TEST(HouseAdPacing, UnpacedAnswersEveryCall) {
+  HouseAds ads{HouseAds::picturesOf(realAssets()), kPages, [] { return true; }, nullptr,
+               pf::AdPacing([] { return 0.0; }, pf::AdPacing::Rules::unpaced())};
+  ads.initBanner();
+  ads.showBanner(true);
+  EXPECT_TRUE(ads.bannerShown());
+  for (int i = 0; i < 3; ++i) {
+    ads.showInterstitial();
+    EXPECT_TRUE(ads.cardShown());
+    ads.back();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The real game, headless: every call is in the trace, and the ones the house
+// ads decline say why; the game plays on the same either way.
+TEST(HouseAdPacing, TheTraceSaysWhatWasDeclined) {
+  const int firstCardFrames = (int)(pf::AdPacing::Rules().firstCard * 30);
+  t::Run r = t::play(std::string(t::kToMenu) + t::solve(1) + "frames 100\nlevel 5\ntap op1a\nframes " +
+                     std::to_string(firstCardFrames) + "\ntap op1a\ntap op1a\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto declined = [](const t::Json* l) { return l->has("declined") ? (*l)["declined"].s : std::string(); };
+  // The splash's banner is declined; the levels' banners show.
+  auto tops = r.ev("ads", "op", "show_banner_top");
+  ASSERT_GE(tops.size(), 3u);
+  EXPECT_EQ(declined(tops[0]), "opening");
+  for (size_t i = 1; i < tops.size(); ++i) EXPECT_EQ(declined(tops[i]), "") << i;
+  // Level 1's interlude and the first hint: the first minutes. Then one card, and none right after it.
+  auto cards = r.ev("ads", "op", "show_interstitial");
+  ASSERT_EQ(cards.size(), 4u);
+  EXPECT_EQ((*cards[0])["f"].n, r.screenFrame("r1"));
+  EXPECT_EQ(declined(cards[0]), "first_minutes");
+  EXPECT_EQ(declined(cards[1]), "first_minutes");
+  EXPECT_EQ(declined(cards[2]), "");
+  EXPECT_EQ(declined(cards[3]), "too_soon");
+  // Each press bought its step, declined or not.
+  const t::Json* hint = t::element(r, "op1a");
+  ASSERT_TRUE(hint);
+  EXPECT_EQ((*hint)["frame"].n, 3);
+}
+
+}  // namespace

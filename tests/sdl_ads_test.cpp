@@ -49,6 +49,7 @@ struct ProbeGame {
     vk::sdl::Desktop::Options o;
     o.connection = connection;
     o.pages = vk::houseAdPages(s);
+    o.pacing = pf::AdPacing::Rules::unpaced();  // the cards themselves, at every call
     if (error.empty()) error = desk->open(assets, std::move(o));
     rt = std::make_unique<eng::Runtime>(*desk, assets);
     eng::KindId k = rt->registerKind("probe", assets.sprite("bg_level"), [] { return std::make_unique<Probe>(); });

@@ -19,7 +19,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 [ -x "$bin" ] && [ -x "$bench" ] || exit 0
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy VELKARO_HOUSE_ADS=unpaced  # the session closes a card at each interlude
 x() { xvfb-run -a -s '-screen 0 720x1280x24' "$@"; }
 
 # Start to the first frame shown: the wall clock just before exec, against

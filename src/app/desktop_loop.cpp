@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "game/ads/house_pages.h"
 #include "game/game.h"
@@ -32,6 +34,10 @@ std::string openDesktop(sdl::Desktop& desk, const Settings& s, bool keepFrames) 
   o.connection = s.connection;
   o.pages = houseAdPages(s);
   o.keepFrames = keepFrames;
+  // VELKARO_HOUSE_ADS=unpaced: every card and banner the game asks for is
+  // shown (the benchmarks and tests of the cards themselves).
+  if (const char* v = std::getenv("VELKARO_HOUSE_ADS"); v && std::strcmp(v, "unpaced") == 0)
+    o.pacing = pf::AdPacing::Rules::unpaced();
   return desk.open(game().assets, std::move(o));
 }
 
@@ -74,6 +80,10 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
   }
   // The script's trace (its dumps) goes to standard output, as headless.
   pf::Trace trace(stdout);
+  desk.ads().declined = [&trace](const char* call, const char* why) {
+    trace.begin("ads").key("op").str(call).key("declined").str(why);
+    trace.end();
+  };
   pf::RunnerHooks hooks;
   hooks.runFrame = [&](const std::vector<pf::Input>& in) { desktopFrame(desk, *rt, &in); };
   hooks.shot = [&](const std::string& file, std::string& why) { return desk.shot(file, why); };
@@ -81,6 +91,7 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
   hooks.openLevel = openLevel;
   std::string err;
   int rc = pf::runScript(*rt, &trace, script, hooks, limits, err);
+  desk.ads().declined = nullptr;
   if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
   std::fflush(stdout);
   return rc;

@@ -309,7 +309,12 @@ int main() {
     return 1;
   }
   pf::WebPlatform::defineAssets(vk::game().assets);
-  app->platform.openAds(vk::game().assets, vk::houseAdPages(vk::game().settings));
+  // A page that sets window.velkaroHouseAds = 'unpaced' before the game
+  // starts is shown every card and banner the game asks for (the browser
+  // tests of the cards themselves).
+  pf::AdPacing::Rules pacing;
+  if (EM_ASM_INT({ return window.velkaroHouseAds === 'unpaced' ? 1 : 0; })) pacing = pf::AdPacing::Rules::unpaced();
+  app->platform.openAds(vk::game().assets, vk::houseAdPages(vk::game().settings), pacing);
 
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, onTouch);
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, onTouch);

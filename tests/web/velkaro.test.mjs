@@ -420,6 +420,7 @@ test('the house ads: a hint press shows a card whose tap opens its https page an
   await ctx.addInitScript(() => {
     window.__opened = [];
     window.open = (...args) => { window.__opened.push(args[0]); return null; };
+    window.velkaroHouseAds = 'unpaced';  // a card at every call, as here at level 1
   });
   const page = await newPage(ctx);
   await start(page);
@@ -905,6 +906,7 @@ test('on level 210 a house ad\'s tap buys the first hint, the only way to have i
   const ctx = await browser.newContext(phone);
   await seedProgress(ctx, 210);
   await ctx.addInitScript(() => {
+    window.velkaroHouseAds = 'unpaced';  // a card at the first press
     window.__opened = [];
     window.open = (...args) => { window.__opened.push(args[0]); return null; };
   });

@@ -11,9 +11,24 @@ constexpr double kCloseInset = 24;            // the close button's centre, in f
 bool secure(const std::string& url) { return url.rfind("https://", 0) == 0 && url.size() > 8; }
 }  // namespace
 
+AdPacing::AdPacing(std::function<double()> clock) : AdPacing(std::move(clock), Rules()) {}
+AdPacing::AdPacing(std::function<double()> clock, Rules rules) : clock_(std::move(clock)), rules_(rules) {}
+
+const char* AdPacing::card() {
+  const double now = clock_ ? clock_() : 0;
+  if (now < rules_.firstCard) return "first_minutes";
+  if (shownOne_ && now - lastCard_ < rules_.cardGap) return "too_soon";
+  shownOne_ = true;
+  lastCard_ = now;
+  return nullptr;
+}
+
+const char* AdPacing::banner() const { return setUpScreen_ && !rules_.openingBanner ? "opening" : nullptr; }
+
 HouseAds::HouseAds(Pictures pictures, Pages pages, std::function<bool()> online,
-                   std::function<void(const std::string&)> open)
-    : pictures_(pictures), pages_(std::move(pages)), online_(std::move(online)), open_(std::move(open)) {
+                   std::function<void(const std::string&)> open, AdPacing pacing)
+    : pictures_(pictures), pages_(std::move(pages)), online_(std::move(online)), open_(std::move(open)),
+      pacing_(std::move(pacing)) {
   // A page that is not https is never opened: its product is still shown.
   for (auto* list : {&pages_.card, &pages_.banner})
     for (std::string& p : *list)
@@ -54,6 +69,7 @@ double HouseAds::bannerY() const {
 HouseAds::Box HouseAds::bannerBox() const { return boxAt(pictures_.banner, 180, bannerY()); }
 
 void HouseAds::initBanner() {
+  pacing_.setUp();
   if (pictures_.banner.frames > 0 && online_()) pending_.push_back(AdsEvent::BannerCached);
 }
 
@@ -67,6 +83,10 @@ void HouseAds::showBanner(bool top) {
     banner_ = None;
     return;
   }
+  if (const char* why = pacing_.banner()) {
+    if (declined) declined(top ? "show_banner_top" : "show_banner_bottom", why);
+    return;
+  }
   banner_ = top ? Top : Bottom;
   bannerFrame_ = (bannerFrame_ + 1) % n;
   pending_.push_back(AdsEvent::BannerShown);
@@ -77,9 +97,18 @@ void HouseAds::removeBanner() {
   if (grab_ == OnBanner) grab_ = Elsewhere;
 }
 
+void HouseAds::screenChanged() {
+  pacing_.screenChanged();
+  removeBanner();
+}
+
 void HouseAds::showInterstitial() {
   int n = pictures_.card.frames;
   if (card_ || n <= 0 || !online_()) return;
+  if (const char* why = pacing_.card()) {
+    if (declined) declined("show_interstitial", why);
+    return;
+  }
   card_ = true;
   cardFrame_ = (cardFrame_ + 1) % n;
   pending_.push_back(AdsEvent::InterstitialShown);
@@ -108,7 +137,7 @@ bool HouseAds::pointer(bool down, double x, double y) {
       grab_ = closeBox().holds(x, y) ? OnClose : cardBox().holds(x, y) ? OnCard : Elsewhere;
       return true;
     }
-    if (banner_ != None && bannerBox().holds(x, y)) {
+    if (bannerShown() && bannerBox().holds(x, y)) {
       grab_ = OnBanner;
       return true;
     }
@@ -144,7 +173,7 @@ void HouseAds::takeEvents(std::vector<Input>& out) {
 }
 
 void HouseAds::draw(Platform& c) const {
-  if (banner_ != None)
+  if (bannerShown())
     c.drawSprite(pictures_.banner.sprite, bannerFrame_, 180, bannerY(), 1, kNoTint, 1);
   if (card_) {
     c.fillRect(0, 0, 360, 640, 0x000000, 0.6);

@@ -11,6 +11,43 @@
 
 namespace pf {
 
+// How often the house ads show themselves, as an ad service keeps its own
+// caps whatever the game asks: the game asks for a card at every level change
+// and hint press, and for a banner on the splash, the levels and the interlude.
+//  - No card in the first minutes of a session's play (the first levels);
+//    after a card, none for a few minutes of play.
+//  - No banner on the screen the service was set up on (the splash): the
+//    game's opening is its own. A banner lasts the screen it was asked on,
+//    and stands aside while a card is up: one ad on a screen at a time.
+// A call it declines shows nothing and raises no event: the game goes on as
+// with no ad to show. The service keeps nothing between sessions, so every
+// session starts as a first one.
+class AdPacing {
+ public:
+  struct Rules {
+    double firstCard = 300;  // seconds of play before a session's first card
+    double cardGap = 180;    // seconds of play from one card to the next
+    bool openingBanner = false;
+    // Every call answered (tests and benchmarks of the cards themselves).
+    static Rules unpaced() { return {0, 0, true}; }
+  };
+  // clock: seconds of play so far (the game's frames, at 30 a second).
+  explicit AdPacing(std::function<double()> clock);
+  AdPacing(std::function<double()> clock, Rules rules);
+
+  // Why a call is declined, or null when it is answered.
+  const char* card();    // a card shown from now on counts for the gap
+  const char* banner() const;
+  void setUp() { setUpScreen_ = true; }
+  void screenChanged() { setUpScreen_ = false; }
+
+ private:
+  std::function<double()> clock_;
+  Rules rules_;
+  bool setUpScreen_ = false, shownOne_ = false;
+  double lastCard_ = 0;
+};
+
 class HouseAds {
  public:
   struct Box {
@@ -49,16 +86,20 @@ class HouseAds {
   static constexpr double kCloseReach = 28;
 
   HouseAds(Pictures pictures, Pages pages, std::function<bool()> online,
-           std::function<void(const std::string&)> open);
+           std::function<void(const std::string&)> open, AdPacing pacing = AdPacing(nullptr, AdPacing::Rules::unpaced()));
 
   void initBanner();
   void initInterstitial();
   void showBanner(bool top);
   void removeBanner();
   void showInterstitial();
+  // A new screen: a banner asked for on the last one is taken down.
+  void screenChanged();
+  // Told of every call the service declines (its name and why).
+  std::function<void(const char* call, const char* why)> declined;
 
   bool cardShown() const { return card_; }
-  bool bannerShown() const { return banner_ != None; }
+  bool bannerShown() const { return banner_ != None && !card_; }
   bool bannerAtTop() const { return banner_ == Top; }
   int cardProduct() const { return cardFrame_; }
   // The card the next interstitial shows, and its picture (to have it ready).
@@ -101,6 +142,7 @@ class HouseAds {
   int cardFrame_ = -1, bannerFrame_ = -1;
   Grab grab_ = Nothing;
   std::vector<AdsEvent> pending_;
+  AdPacing pacing_;
 };
 
 }  // namespace pf

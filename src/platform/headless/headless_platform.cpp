@@ -53,6 +53,7 @@ void HeadlessPlatform::flushSaves(unsigned long long frame) {
 }
 
 void HeadlessPlatform::screenStarted(std::string_view name) {
+  pacing_.screenChanged();
   trace_.begin("screen").key("name").str(name);
   trace_.end();
 }
@@ -83,8 +84,9 @@ void HeadlessPlatform::endGame() {
   trace_.end();
 }
 
-void HeadlessPlatform::ads(const char* op) {
-  trace_.begin("ads").key("op").str(op);
+void HeadlessPlatform::ads(const char* op, const char* declined) {
+  JsonLine& l = trace_.begin("ads").key("op").str(op);
+  if (declined) l.key("declined").str(declined);
   trace_.end();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
+#include "platform/common/house_ads.h"
 #include "platform/common/json.h"
 #include "platform/platform.h"
 
@@ -66,16 +67,22 @@ class HeadlessPlatform : public Platform {
   void share(std::string_view text) override;
   void endGame() override;
 
-  void adsInitBanner(std::string_view, int) override { ads("init_banner"); }
+  // Each call is a line; a show the house ads would decline (see AdPacing,
+  // played on the game's frames) says why.
+  void adsInitBanner(std::string_view, int) override {
+    pacing_.setUp();
+    ads("init_banner");
+  }
   void adsInitInterstitial(std::string_view) override { ads("init_interstitial"); }
-  void adsShowBannerTop() override { ads("show_banner_top"); }
-  void adsShowBannerBottom() override { ads("show_banner_bottom"); }
+  void adsShowBannerTop() override { ads("show_banner_top", online_ ? pacing_.banner() : "offline"); }
+  void adsShowBannerBottom() override { ads("show_banner_bottom", online_ ? pacing_.banner() : "offline"); }
   void adsRemoveBanner() override { ads("remove_banner"); }
-  void adsShowInterstitial() override { ads("show_interstitial"); }
+  void adsShowInterstitial() override { ads("show_interstitial", online_ ? pacing_.card() : "offline"); }
   bool hasInternet() override { return online_; }
 
  private:
-  void ads(const char* op);
+  void ads(const char* op, const char* declined = nullptr);
+  double playSeconds() const { return trace_.frame ? (double)trace_.frame() / 30 : 0; }
   std::string_view soundName(int id) const { return assets_ ? assets_->soundName(id) : "?"; }
   Trace& trace_;
   DirStorage storage_;
@@ -83,6 +90,7 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> saved_;
   const eng::Assets* assets_ = nullptr;
   bool online_ = true;
+  AdPacing pacing_{[this] { return playSeconds(); }};
   Painter* painter_ = nullptr;
   DisplayList last_;
 };

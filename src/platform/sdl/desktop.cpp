@@ -105,7 +105,8 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
   sound_.open(assets, root_);
   ads_ = std::make_unique<pf::HouseAds>(
       pf::HouseAds::picturesOf(assets), std::move(options.pages), [this] { return hasInternet(); },
-      [this](const std::string& url) { openUrl(url); });
+      [this](const std::string& url) { openUrl(url); },
+      pf::AdPacing([this] { return (double)shownFrames_ / kFps; }, options.pacing));
   // The house-ad cards take turns: the one due next is made ready (see takeInput).
   canvas_->showsInTurn(ads_->cardSprite());
   return "";
@@ -251,6 +252,7 @@ const std::vector<pf::Input>& Desktop::takeInput(const std::vector<pf::Input>* s
 }
 
 void Desktop::show() {
+  ++shownFrames_;
   present();
   // After the first frame is on the screen, the fonts get ready, then the
   // sounds, one a frame.
@@ -260,6 +262,7 @@ void Desktop::show() {
 }
 
 void Desktop::screenStarted(std::string_view name) {
+  ads_->screenChanged();
   if (frameLogFile_.empty()) return;
   auto it = std::find(screenNames_.begin(), screenNames_.end(), name);
   screen_ = (int)(it - screenNames_.begin());

@@ -37,6 +37,7 @@ class Desktop : public pf::Platform {
   struct Options {
     std::string connection = "auto";  // "on", "off", or "auto": ask the network
     pf::HouseAds::Pages pages;        // the store pages the house ads lead to
+    pf::AdPacing::Rules pacing;       // how often they show themselves
     // Each frame is drawn into a texture first, so that `shot` can read it
     // back after it was shown (scripts).
     bool keepFrames = false;
@@ -159,6 +160,7 @@ class Desktop : public pf::Platform {
   bool keepsPixels_ = false, barsDirty_ = true;
   int barsBackdrop_ = -1;
   bool paced_ = true;
+  uint64_t shownFrames_ = 0;  // the house ads' clock: frames of play
   double deadline_ = 0;  // performance counter ticks
 
   // With VELKARO_FRAME_LOG=FILE (the benchmarks), every frame's cost is kept

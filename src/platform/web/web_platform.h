@@ -19,7 +19,7 @@ class WebPlatform : public Platform {
   static void defineAssets(const eng::Assets& assets);
   // No ad network serves the web build: the studio's own ads take its place.
   // Without them the ads calls do nothing and no ads event ever comes back.
-  void openAds(const eng::Assets& assets, HouseAds::Pages pages);
+  void openAds(const eng::Assets& assets, HouseAds::Pages pages, AdPacing::Rules pacing = {});
   HouseAds* ads() { return ads_.get(); }
   // A touch or the back key, offered to the ads first: true when they took it.
   bool adsPointer(bool down, double x, double y) { return ads_ && ads_->pointer(down, x, y); }
@@ -48,6 +48,9 @@ class WebPlatform : public Platform {
   bool writeFile(std::string_view name, std::string_view data) override;
   bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
 
+  void screenStarted(std::string_view) override {
+    if (ads_) ads_->screenChanged();
+  }
   void messageShown(std::string_view text, bool modal) override;
   void openUrl(std::string_view url) override;
   void share(std::string_view text) override;
@@ -82,6 +85,7 @@ class WebPlatform : public Platform {
   DisplayList frames_[2];
   int cur_ = 0;
   uint64_t painted_ = 0;
+  uint64_t playFrames_ = 0;  // the house ads' clock: game frames
   std::unique_ptr<HouseAds> ads_;
 };
 
