@@ -119,13 +119,17 @@ TEST(SdlDesktop, TheNextCardsTextIsMadeWhileTheVerdictShows) {
 
 // A frame where only a little changed is painted only there, and only that
 // part goes to the screen; the window then holds what painting the frame
-// whole gives: typing on a level, the map's breathing buttons.
+// whole gives: typing on a level, the map's breathing buttons, and verdicts
+// that leave the screen (SALAH falls below it, BENAR! flies off above) while
+// the level stays.
 TEST(SdlDesktop, AFramePaintedInPartIsTheFramePaintedWhole) {
   const std::string keys = keysFor(t::tileAnswer(5));
+  const std::string wrong = keysFor(t::tileAnswer(5).substr(1));
   struct Case {
     const char* what;
     std::function<void(t::DesktopGame&)> open;
     std::function<void(t::DesktopGame&, int)> step;
+    int steps;
   } cases[] = {
       {"typing and clearing",
        [](t::DesktopGame& g) {
@@ -134,13 +138,31 @@ TEST(SdlDesktop, AFramePaintedInPartIsTheFramePaintedWhole) {
        },
        [&keys](t::DesktopGame& g, int i) {
          g.key(i % 4 == 3 ? SDLK_BACKSPACE : (SDL_Keycode)keys[(size_t)i % keys.size()]);
-       }},
+       },
+       12},
       {"the map breathing",
        [](t::DesktopGame& g) {
          g.rt->queueHandler([&g] { g.rt->gotoScreen("rmain"); });
          g.frames(30);
        },
-       [](t::DesktopGame& g, int) { g.frames(1); }},
+       [](t::DesktopGame& g, int) { g.frames(1); }, 12},
+      {"a wrong answer, its verdict falling off the screen",
+       [&wrong](t::DesktopGame& g) {
+         g.level(5);
+         g.frames(10);
+         for (char k : wrong) g.key((SDL_Keycode)k);
+         g.key(SDLK_RETURN);
+       },
+       [](t::DesktopGame& g, int) { g.frames(1); }, 60},
+      {"a right answer, its verdict flying off above",
+       [&keys](t::DesktopGame& g) {
+         g.level(5);
+         g.frames(10);
+         for (char k : keys) g.key((SDL_Keycode)k);
+         g.key(SDLK_RETURN);
+         g.frames(60);
+       },
+       [](t::DesktopGame& g, int) { g.frames(1); }, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,7 +176,7 @@ TEST(SdlDesktop, AFramePaintedInPartIsTheFramePaintedWhole) {
     SDL_Surface* out = SDL_GetWindowSurface(game.desk->window());
     ASSERT_NE(out, nullptr);
     std::vector<uint32_t> part((size_t)out->w * out->h);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < c.steps; ++i) {
       c.step(game, i);
       for (int y = 0; y < out->h; ++y)
         std::memcpy(&part[(size_t)y * out->w], (const uint8_t*)out->pixels + (size_t)y * out->pitch, (size_t)out->w * 4);

@@ -23,6 +23,11 @@ struct Rect {
     }
     l = std::min(l, o.l), t = std::min(t, o.t), r = std::max(r, o.r), b = std::max(b, o.b);
   }
+  // The part of it within o (empty when they do not meet).
+  Rect within(const Rect& o) const {
+    Rect c{std::max(l, o.l), std::max(t, o.t), std::min(r, o.r), std::min(b, o.b)};
+    return c.empty() ? Rect{} : c;
+  }
   bool touches(const Rect& o) const { return !empty() && !o.empty() && l < o.r && o.l < r && t < o.b && o.t < b; }
   bool operator==(const Rect& o) const { return l == o.l && t == o.t && r == o.r && b == o.b; }
 };

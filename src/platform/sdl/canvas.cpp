@@ -606,8 +606,9 @@ void Canvas::beginFrame(int background) {
   drawingDirect_ = false;
   if (direct_ && !SDL_GetRenderTarget(r_))
     if (SDL_Window* w = SDL_RenderGetWindow(r_)) drawingDirect_ = direct_->target(SDL_GetWindowSurface(w), viewport_);
-  if (drawingDirect_) direct_->clipTo(part_.data(), (int)part_.size());
-  else part_.clear();
+  if (!drawingDirect_) paintWhole();
+  if (drawingDirect_ && inPart_) direct_->clipTo(part_.data(), (int)part_.size());
+  else if (drawingDirect_) direct_->clipWhole();
   // The screen's rectangle starts black (what is around it is the caller's).
   SDL_RenderSetViewport(r_, &viewport_);
   if (drawingDirect_) {
@@ -829,9 +830,15 @@ pf::Rect Canvas::partBox(const pf::Rect& b, int margin) const {
                   (std::ceil(b.r * scale_) + margin) / scale_, (std::ceil(b.b * scale_) + margin) / scale_};
 }
 
+void Canvas::paintWhole() {
+  part_.clear();
+  inPart_ = false;
+}
+
 void Canvas::paintPart(const pf::Rect* boxes, int n) {
   part_.clear();
-  for (int i = 0; i < n; ++i) {
+  inPart_ = true;
+  for (int i = 0; i < std::min(n, WindowPixels::kMaxRects); ++i) {
     const pf::Rect& b = boxes[i];
     const int l = std::max(0, px(b.l * scale_)), t = std::max(0, px(b.t * scale_));
     const int r = std::min(viewport_.w, px(b.r * scale_)), bt = std::min(viewport_.h, px(b.b * scale_));

@@ -105,10 +105,12 @@ class Canvas : public pf::Drawing {
   bool resident(int sprite, int frame) const;
 
   void beginFrame(int background) override;
-  // The next frame is painted only within these logical boxes (of whole
-  // pixels: see partBox), where the window's pixels keep the last frame; and
-  // the rectangles of window pixels it paints. No boxes: the whole screen.
+  // The next frames are painted only within these logical boxes (of whole
+  // pixels: see partBox), where the window's pixels keep the last frame, or
+  // whole again; and the rectangles of window pixels a part paints (none
+  // when its boxes miss the screen).
   void paintPart(const pf::Rect* boxes, int n);
+  void paintWhole();
   // A box widened to whole pixels and `margin` more around, in logical units.
   pf::Rect partBox(const pf::Rect& box, int margin) const;
   const std::vector<SDL_Rect>& partPainted() const { return part_; }
@@ -235,6 +237,7 @@ class Canvas : public pf::Drawing {
   // Every text's size in pixels, whatever its colour (the key's colour 0).
   std::unordered_map<TextKey, std::pair<int, int>, TextKeyHash> textSizes_;
   std::vector<SDL_Rect> part_;
+  bool inPart_ = false;
   // Composites what was written down for pixman (before SDL draws, and at the end of a frame).
   void flushDirect();
 

@@ -396,8 +396,20 @@ bool Desktop::renderPart(const pf::DisplayList& now, const pf::DisplayList& last
     sizes_->canvas = textMaker_->canvas = canvas_.get();
   }
   now.replay(*textMaker_);
-  const pf::Damage changed = now.damageSince(last, *sizes_);
-  if (changed.empty() || changed.area() > kPartMost * kScreenW * kScreenH) return false;
+  // What changed on the screen: an item off it (a verdict that fell below
+  // it or flew off above) changes nothing there.
+  pf::Damage changed;
+  {
+    const pf::Damage all = now.damageSince(last, *sizes_);
+    for (size_t i = 0; i < all.count(); ++i) changed.add(all[i].within(pf::Rect{0, 0, kScreenW, kScreenH}));
+  }
+  presentPart_.clear();
+  if (changed.empty()) {
+    // The window keeps its pixels: shown again as a frame that did not change.
+    ++partFrames_;
+    return true;
+  }
+  if (changed.area() > kPartMost * kScreenW * kScreenH) return false;
   // Painted: what changed in whole pixels and two more around; drawn again:
   // every item within two pixels more (a picture's edge may reach a pixel
   // past its box when rounded).
@@ -416,7 +428,7 @@ bool Desktop::renderPart(const pf::DisplayList& now, const pf::DisplayList& last
   canvas_->endFrame();
   // Only those rectangles go to the screen.
   presentPart_ = canvas_->partPainted();
-  canvas_->paintPart(nullptr, 0);
+  canvas_->paintWhole();
   ++partFrames_;
   return true;
 }

@@ -78,20 +78,21 @@ bool WindowPixels::target(SDL_Surface* out, const SDL_Rect& clip) {
       releaseTarget();
       return false;
     }
-    setClip(b, nullptr, 0);
+    setClip(b, nullptr, 0, true);
   }
   inPart_ = false;
   return true;
 }
 
-void WindowPixels::setClip(Band& b, const SDL_Rect* rects, int n) {
+void WindowPixels::setClip(Band& b, const SDL_Rect* rects, int n, bool whole) {
   pixman_region32_t region;
   pixman_region32_init_rect(&region, b.rows.x, b.rows.y, (unsigned)b.rows.w, (unsigned)b.rows.h);
-  if (n > 0) {
-    pixman_box32_t boxes[8];
-    n = std::min(n, 8);
+  if (!whole) {
+    pixman_box32_t boxes[kMaxRects];
+    n = std::clamp(n, 0, kMaxRects);
     for (int i = 0; i < n; ++i) boxes[i] = {rects[i].x, rects[i].y, rects[i].x + rects[i].w, rects[i].y + rects[i].h};
     pixman_region32_t part;
+    // No rectangles: an empty region, and nothing lands.
     pixman_region32_init_rects(&part, boxes, n);
     pixman_region32_intersect(&region, &region, &part);
     pixman_region32_fini(&part);
@@ -101,10 +102,17 @@ void WindowPixels::setClip(Band& b, const SDL_Rect* rects, int n) {
 }
 
 void WindowPixels::clipTo(const SDL_Rect* rects, int n) {
-  if (!band_[0].out || (n == 0 && !inPart_)) return;
+  if (!band_[0].out) return;
   flush();
-  for (int i = 0; i < bands_; ++i) setClip(band_[i], rects, n);
-  inPart_ = n > 0;
+  for (int i = 0; i < bands_; ++i) setClip(band_[i], rects, n, false);
+  inPart_ = true;
+}
+
+void WindowPixels::clipWhole() {
+  if (!band_[0].out || !inPart_) return;
+  flush();
+  for (int i = 0; i < bands_; ++i) setClip(band_[i], nullptr, 0, true);
+  inPart_ = false;
 }
 
 pixman_image* WindowPixels::solid(Band& b, uint8_t alpha) {

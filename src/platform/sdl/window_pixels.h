@@ -26,6 +26,8 @@ namespace vk::sdl {
 class WindowPixels {
  public:
   static constexpr int kMaxBands = 4;
+  // The most rectangles a frame painted in part is cut to.
+  static constexpr int kMaxRects = 8;
   // A picture's pixels as pixman sees them: a view for each band, since a
   // view carries the transform it is drawn with. The pixels stay the caller's.
   struct Image {
@@ -56,8 +58,9 @@ class WindowPixels {
   // Composites everything written down since the last flush.
   void flush();
   // What is composited from now on lands only within these rectangles of
-  // the clip (a frame painted in part), or anywhere in it (n == 0).
+  // the clip (a frame painted in part; none: nowhere), or anywhere in it.
   void clipTo(const SDL_Rect* rects, int n);
+  void clipWhole();
   bool pending() const { return !ops_.empty(); }
 
  private:
@@ -79,7 +82,7 @@ class WindowPixels {
   void fillOp(Band& b, const Op& op);
   pixman_image* solid(Band& b, uint8_t alpha);
   void releaseTarget();
-  void setClip(Band& b, const SDL_Rect* rects, int n);
+  void setClip(Band& b, const SDL_Rect* rects, int n, bool whole);
   void work(int band);
 
   const int bands_;
