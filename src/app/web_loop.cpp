@@ -191,6 +191,7 @@ void runFrame(double now) {
   if (screen != app->screen && screen >= 0) {
     app->screen = screen;
     wantPictures(screen);
+    vk_screen(app->rt->currentScreenName().c_str(), app->rt->currentScreenName() == "rmmain");
   }
   if (app->rt->ended()) {
     app->running = false;

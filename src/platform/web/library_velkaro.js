@@ -40,6 +40,10 @@ mergeInto(LibraryManager.library, {
     backdropId: -1,
     inset: null,         // the safe area's edges, in CSS pixels
     keptOffline: false,
+    offlineVersion: '',  // the build whose worker last said its copy is whole
+    newVersion: false,   // a new build took over while this page runs
+    quiet: false,        // the screen is one where a reload loses nothing
+    reloadButton: null,
     failed: '',
     firstFrameMs: -1,
     mainMs: -1,
@@ -562,12 +566,7 @@ mergeInto(LibraryManager.library, {
       var b = VK.kAgain;
       if (x < b.l || x > b.r || y < b.t || y > b.b) return;
       e.preventDefault();
-      // The progress is in IndexedDB once the last save is through; then the page starts afresh.
-      var go = function() {
-        if (VK.syncing || VK.syncAgain) setTimeout(go, 20);
-        else location.reload();
-      };
-      go();
+      VK.restart();
     },
     // Held sideways: a card in the game's style asks for the phone upright.
     drawTurnCard: function(s) {
@@ -656,13 +655,68 @@ mergeInto(LibraryManager.library, {
       if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
       // The worker keeps a copy of each file from what crossed the network,
       // and fetches only the rest.
-      navigator.serviceWorker.register('sw.js').then(function() {
+      navigator.serviceWorker.register('sw.js').then(function(reg) {
+        VK.watchUpdates(reg);
         return Promise.all(sounds);
       }).then(function() {
         return navigator.serviceWorker.ready;
       }).then(function(reg) {
         if (reg.active) reg.active.postMessage({keep: location.pathname});
       }).catch(function(e) { console.warn('velkaro: no offline copy', e); });
+    },
+
+    // ---- updates: a new build's worker installs with its files whole and
+    // waits; this page, its own files in, lets it take over, and offers a
+    // reload on the menu (a quiet moment: no level is lost by it).
+    watchUpdates: function(reg) {
+      var sw = navigator.serviceWorker;
+      var hadController = !!sw.controller;
+      var take = function(w) { if (w && sw.controller) w.postMessage({take: true}); };
+      var watch = function(w) {
+        if (!w) return;
+        w.addEventListener('statechange', function() {
+          if (w.state === 'installed') take(w);
+        });
+      };
+      take(reg.waiting);
+      watch(reg.installing);
+      reg.addEventListener('updatefound', function() { watch(reg.installing); });
+      sw.addEventListener('controllerchange', function() {
+        if (!hadController) {
+          hadController = true;
+          return;
+        }
+        // The new build's cache is whole: asked again, it says so.
+        VK.keptOffline = false;
+        VK.newVersion = true;
+        if (sw.controller) sw.controller.postMessage({keep: location.pathname});
+        VK.showReload();
+      });
+      // A page left open hears of a deploy when it is shown again.
+      document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'visible') reg.update().catch(function() {});
+      });
+    },
+    showReload: function() {
+      var b = VK.reloadButton;
+      if (!VK.newVersion || VK.ended || VK.failed) return;
+      if (!b) {
+        b = VK.reloadButton = document.createElement('button');
+        b.id = 'vk-reload';
+        b.type = 'button';
+        b.textContent = 'Versi baru siap \u2013 muat ulang';
+        b.addEventListener('click', function() { VK.restart(); });
+        document.body.appendChild(b);
+      }
+      b.hidden = !VK.quiet;
+    },
+    // A new start, once the last save is in IndexedDB.
+    restart: function() {
+      var go = function() {
+        if (VK.syncing || VK.syncAgain) setTimeout(go, 20);
+        else location.reload();
+      };
+      go();
     },
 
     // ---- audio
@@ -834,6 +888,11 @@ mergeInto(LibraryManager.library, {
         },
         // The service worker holds every file of this build.
         offline: function() { return VK.keptOffline; },
+        // A new build took over while the page runs, and whether its reload is offered now.
+        update: function() {
+          return {newVersion: VK.newVersion, offered: !!VK.reloadButton && !VK.reloadButton.hidden,
+                  kept: VK.offlineVersion};
+        },
         turned: function() { return VK.turned; },
         // The sprite whose art fills the window around the game.
         backdrop: function() { return VK.backdropId >= 0 ? VK.sprites[VK.backdropId].name : ''; },
@@ -886,6 +945,7 @@ mergeInto(LibraryManager.library, {
     if ('serviceWorker' in navigator) {
       navigator.serviceWorker.addEventListener('message', function(e) {
         if (e.data && e.data.kept === true) VK.keptOffline = true;
+        if (e.data && e.data.version) VK.offlineVersion = e.data.version;
       });
     }
     document.addEventListener('visibilitychange', function() {
@@ -1146,9 +1206,17 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
+  // A screen starts; quiet: a moment where a reload loses nothing (the menu).
+  vk_screen__deps: ['$VK'],
+  vk_screen: function(name, quiet) {
+    VK.quiet = !!quiet;
+    if (VK.newVersion) VK.showReload();
+  },
+
   vk_end_game__deps: ['$VK'],
   vk_end_game: function() {
     VK.ended = true;
+    if (VK.reloadButton) VK.reloadButton.hidden = true;
     VK.stopAll();
     VK.drawEnd();
   },

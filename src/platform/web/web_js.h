@@ -48,6 +48,8 @@ int vk_store_set(const char* key, const char* s, size_t len);
 int vk_online();
 void vk_open_url(const char* url);
 int vk_share(const char* s, size_t len);
+// A screen starts; quiet: one where a reload loses nothing (the menu).
+void vk_screen(const char* name, int quiet);
 void vk_end_game();
 void vk_fail(const char* what);
 }
