@@ -5,7 +5,9 @@ set -euo pipefail
 want="${1:-all}"
 core=(build-essential cmake pkg-config libsimpleini-dev libicu-dev libtomlplusplus-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
       fonts-dejavu-core
-      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+      hunspell hunspell-id hunspell-tools tesseract-ocr tesseract-ocr-ind)
+# hunspell-id, hunspell-tools and tesseract-ocr-ind give tools/wordcheck.py its Indonesian words.
 desktop=(libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libzstd-dev libpixman-1-dev
          fonts-dejavu-core xvfb xauth time)
 # brotli, lame, librsvg2-bin, python3-fonttools and python3-brotli make the web build's compressed files.
