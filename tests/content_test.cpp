@@ -128,6 +128,41 @@ TEST(LevelData, FaultsNameTheLevelAndTheField) {
   }
 }
 
+// The loader walks the table of fields: each field of the table is read with
+// its type (a value of another type is refused, naming the field), a required
+// one may not be left out, and a key outside the table is refused.
+TEST(LevelData, EachFieldOfTheTableIsReadWithItsType) {
+  auto without = [](const std::string& field) {
+    std::string out;
+    std::istringstream in(kGood);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(field + " = ", 0) != 0) out += line + "\n";
+    return out;
+  };
+  const std::map<vk::LevelField::Type, std::pair<const char*, const char*>> wrong = {
+      {vk::LevelField::Integer, {"\"x\"", "must be a whole number"}},
+      {vk::LevelField::Text, {"7", "must be a string"}},
+      {vk::LevelField::Texts, {"\"OB\"", "must be a list of strings"}},
+      {vk::LevelField::Flag, {"\"yes\"", "must be true or false"}},
+  };
+  int required = 0;
+  for (const vk::LevelField& f : vk::levelFields()) {
+    const std::string name = f.name;
+    if (name == "level") continue;
+    vk::Content c;
+    const auto& [value, said] = wrong.at(f.type);
+    EXPECT_EQ(vk::loadContent(without(name) + name + " = " + value + "\n", c, false),
+              "level 7, " + name + ": " + said);
+    if (f.need != vk::LevelField::Required) continue;
+    ++required;
+    EXPECT_EQ(vk::loadContent(without(name), c, false), "level 7, " + name + ": missing");
+  }
+  EXPECT_EQ(required, 4) << "answers, riddle, hint and mask";
+  vk::Content c;
+  EXPECT_EQ(vk::loadContent(std::string(kGood) + "hnit = \"x\"\n", c, false),
+            "level 7, hnit: not a field of a level in levels.toml");
+}
+
 TEST(LevelData, CharactersInStringsComeThroughUnchanged) {
   const std::string quote = "\u201cKata\u201d \u2013 hemat\u2026#caf\u00e9 \U0001F600 di sini, ya";
   vk::Content c;

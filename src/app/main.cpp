@@ -27,6 +27,7 @@ int usage() {
                "       velkaro --headless --script FILE [--data-dir DIR] [--trace FILE] [--settings FILE]\n"
                "               [--shots DIR] [--max-frames N]\n"
                "       velkaro --levels-json\n"
+               "       velkaro --levels-schema\n"
                "       velkaro --check-levels\n");
   return 2;
 }
@@ -34,7 +35,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, levelsJson = false, checkLevels = false;
+  bool headless = false, levelsJson = false, levelsSchema = false, checkLevels = false;
   std::string script, dataDir, tracePath, settings, root, maxFrames;
   pf::ScriptLimits limits;
   for (int i = 1; i < argc; ++i) {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     };
     if (a == "--headless") headless = true;
     else if (a == "--levels-json") levelsJson = true;
+    else if (a == "--levels-schema") levelsSchema = true;
     else if (a == "--check-levels") checkLevels = true;
     else if (a == "--script") { if (!value(script)) return usage(); }
     else if (a == "--data-dir") { if (!value(dataDir)) return usage(); }
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
   }
   if (root.empty()) root = vk::defaultRoot(argv[0]);
 
+  if (levelsSchema) return std::fputs(vk::levelFieldsJson().c_str(), stdout) < 0;
   if (levelsJson) return vk::printLevelsJson(root, settings);
   if (checkLevels) return vk::checkLevels(root, settings);
 

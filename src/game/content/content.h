@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+namespace pf {
+class JsonLine;
+}
+
 namespace vk {
 
 constexpr int kLevels = 230;
@@ -32,6 +36,24 @@ struct Content {
   // The record of a level number, or nullptr (outside 1..230, or missing).
   const Level* level(double number) const;
 };
+
+// One field of a level's record as the level data writes it. The loader
+// walks this table: a key that is not a field is a fault, and so is a value
+// of the wrong type or a required field left out. --levels-schema prints it.
+struct LevelField {
+  enum Type { Integer, Text, Texts, Flag };
+  enum Need { Required, Optional, OnCardLevels };  // OnCardLevels: required on levels with a card
+  const char* name;
+  Type type;
+  Need need;
+  const char* byDefault;  // what an absent field means
+  const char* check;      // what the value is held to
+};
+const std::vector<LevelField>& levelFields();
+// The table as JSON: one object per field, in the order the data writes them.
+std::string levelFieldsJson();
+// Each field of a loaded record, as a key of the JSON object being written.
+void writeLevelFields(const struct Level& lv, pf::JsonLine& j);
 
 // Reads and checks the level data. Returns "" or the first fault, naming
 // the level and the field. With requireAll, a missing level is a fault.

@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <set>
+#include <type_traits>
+#include <variant>
 
 #include "game/content/content.h"
 #include "game/layout.h"
+#include "platform/common/json.h"
 
 #include <toml++/toml.h>
 
@@ -33,6 +37,7 @@ int expectedHintRaise(int L, int lines) {
 }
 
 bool hasDecoys(int L) { return L <= 120 && L != 24 && L != 109; }
+bool isCardLevel(int L) { return L >= 2 && L <= 200; }
 
 size_t chars(std::string_view s) {  // UTF-8 code points
   size_t n = 0;
@@ -101,6 +106,193 @@ void shuffle(std::vector<std::string>& v, uint32_t seed) {
   }
 }
 
+// Where a field's value lands in the record.
+using Slot = std::variant<int Level::*, std::string Level::*, std::optional<std::string> Level::*,
+                          std::vector<std::string> Level::*, bool Level::*>;
+// A field's own check, once every field of the record is in; `given`: the
+// data wrote the field.
+using Check = Fault (*)(Level& lv, bool given);
+
+struct Row {
+  LevelField field;
+  Slot slot;
+  Check check;
+};
+
+using F = LevelField;
+
+// The level record, in the order the data writes it.
+const Row kRows[] = {
+    {{"level", F::Integer, F::Required, "", "the level number, 1 to 230, once each"}, &Level::level, nullptr},
+    {{"answers", F::Texts, F::Required, "",
+      "the accepted answers: 1 to 3, each 1 to 14 letters A-Z; as many as the level takes"},
+     &Level::answers,
+     [](Level& lv, bool) {
+       const int L = lv.level;
+       if (lv.answers.empty()) return fault(L, "answers", "needs a list of strings");
+       if (lv.answers.size() > 3) return fault(L, "answers", "at most three");
+       for (const std::string& a : lv.answers)
+         if (!isAnswer(a)) return fault(L, "answers", "\"" + a + "\" is not 1 to 14 letters A-Z");
+       return Fault{};
+     }},
+    {{"riddle", F::Text, F::Required, "", "20 to 148 characters, at most 7 lines ('#' breaks a line)"},
+     &Level::riddle,
+     [](Level& lv, bool) {
+       if (chars(lv.riddle) < 20 || chars(lv.riddle) > 148)
+         return fault(lv.level, "riddle", "must be 20 to 148 characters");
+       if (lines(lv.riddle) > 7) return fault(lv.level, "riddle", "at most 7 lines");
+       return Fault{};
+     }},
+    {{"hint", F::Text, F::Required, "", "1 to 62 characters, one line or two"},
+     &Level::hint,
+     [](Level& lv, bool) {
+       if (lv.hint.empty()) return fault(lv.level, "hint", "missing");
+       if (chars(lv.hint) > 62) return fault(lv.level, "hint", "at most 62 characters");
+       if (lines(lv.hint) > 2) return fault(lv.level, "hint", "at most two lines");
+       return Fault{};
+     }},
+    {{"hint_raise", F::Integer, F::Optional, "44 for a one-line hint, 50 for two lines",
+      "how far above the hint button the hint stands; only where the level's raise is not the default"},
+     &Level::hintRaise,
+     [](Level& lv, bool given) {
+       int raise = expectedHintRaise(lv.level, lines(lv.hint));
+       if (given && lv.hintRaise != raise)
+         return fault(lv.level, "hint_raise", "must be " + std::to_string(raise) + " here");
+       lv.hintRaise = raise;
+       return Fault{};
+     }},
+    {{"mask", F::Text, F::Required, "",
+      "1 to 24 characters: an accepted answer that the decoys leave whole, each hidden letter '_'"},
+     &Level::mask,
+     [](Level& lv, bool) {
+       if (lv.mask.empty() || lv.mask.size() > 24) return fault(lv.level, "mask", "must be 1 to 24 characters");
+       return Fault{};
+     }},
+    {{"mask_raise", F::Integer, F::Optional, "118",
+      "how far above the hint button the mask stands; only where the level's raise is not the default"},
+     &Level::maskRaise,
+     [](Level& lv, bool given) {
+       int raise = lv.level == 140 ? 113 : 118;
+       if (given && lv.maskRaise != raise)
+         return fault(lv.level, "mask_raise", "must be " + std::to_string(raise) + " here");
+       lv.maskRaise = raise;
+       return Fault{};
+     }},
+    {{"decoys", F::Texts, F::Optional, "none",
+      "1 to 7 tile kinds OA to OZ that the third hint takes away, on the levels that have decoys; "
+      "an accepted answer keeps all its letters"},
+     &Level::decoys,
+     [](Level& lv, bool) {
+       const int L = lv.level;
+       if (hasDecoys(L) && (lv.decoys.empty() || lv.decoys.size() > 7))
+         return fault(L, "decoys", "needs 1 to 7 tile kinds");
+       if (!hasDecoys(L) && !lv.decoys.empty()) return fault(L, "decoys", "this level has none");
+       for (const std::string& d : lv.decoys)
+         if (!isTileKind(d)) return fault(L, "decoys", "\"" + d + "\" is not a tile kind OA to OZ");
+       if (std::all_of(lv.answers.begin(), lv.answers.end(),
+                       [&](const std::string& a) { return blockedBy(a, lv.decoys); }))
+         return fault(L, "decoys", "take away a letter of every accepted answer");
+       // The mask leads to an answer that is still there once the decoys are gone.
+       if (std::none_of(lv.answers.begin(), lv.answers.end(),
+                        [&](const std::string& a) { return !blockedBy(a, lv.decoys) && maskFits(lv.mask, a); }))
+         return fault(L, "mask", "does not fit an accepted answer that the decoys leave whole");
+       return Fault{};
+     }},
+    {{"extra", F::Texts, F::Optional, "none", "at most 4 tile kinds OA to OZ that stay on the board"},
+     &Level::extra,
+     [](Level& lv, bool) {
+       if (lv.extra.size() > 4) return fault(lv.level, "extra", "at most four");
+       for (const std::string& d : lv.extra)
+         if (!isTileKind(d)) return fault(lv.level, "extra", "\"" + d + "\" is not a tile kind OA to OZ");
+       return Fault{};
+     }},
+    {{"s2", F::Flag, F::Optional, "false", "a second S tile that starts used; an accepted answer has an S"},
+     &Level::s2,
+     [](Level& lv, bool) {
+       if (lv.s2 && std::none_of(lv.answers.begin(), lv.answers.end(),
+                                 [](const std::string& a) { return a.find('S') != std::string::npos; }))
+         return fault(lv.level, "s2", "no accepted answer has an S");
+       return Fault{};
+     }},
+    {{"first_letter_tile", F::Flag, F::Optional, "false",
+      "the free first-letter tile, whose caption says 'H': every accepted answer begins with H"},
+     &Level::firstLetterTile,
+     [](Level& lv, bool) {
+       for (const std::string& a : lv.answers)
+         if (lv.firstLetterTile && a[0] != 'H')
+           return fault(lv.level, "first_letter_tile", "the caption says 'H', and " + a + " does not begin with it");
+       return Fault{};
+     }},
+    {{"quote", F::Text, F::OnCardLevels, "none",
+      "the card shown before the level, on levels 2 to 200: 32 to 162 characters, 2 to 7 lines up to level 120 "
+      "and no '#' after; level 200's is the congratulation"},
+     &Level::quote,
+     [](Level& lv, bool) {
+       const int L = lv.level;
+       if (!lv.quote) return Fault{};
+       if (!isCardLevel(L)) return fault(L, "quote", "only levels 2 to 200 have a card");
+       const std::string& q = *lv.quote;
+       if (L == 200) {
+         if (q != "SELAMAT!!!# Nantikan Level Selanjutnya!") return fault(L, "quote", "must be the congratulation");
+       } else {
+         if (chars(q) < 32 || chars(q) > 162) return fault(L, "quote", "must be 32 to 162 characters");
+         if (L <= 120 && (lines(q) < 2 || lines(q) > 7)) return fault(L, "quote", "must be 2 to 7 lines");
+         if (L > 120 && lines(q) != 1) return fault(L, "quote", "must hold no '#'");
+       }
+       return Fault{};
+     }},
+    {{"share", F::Text, F::OnCardLevels, "none",
+      "what the share button hands on, on levels 2 to 200: written by tools/share_texts.py from the card; "
+      "level 141's is the congratulation"},
+     &Level::share,
+     [](Level& lv, bool) {
+       const int L = lv.level;
+       if (!lv.share) return Fault{};
+       if (!isCardLevel(L)) return fault(L, "share", "only levels 2 to 200 have a share text");
+       if (L == 141 &&
+           lv.share->rfind("SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n", 0) != 0)
+         return fault(L, "share", "must be the congratulation");
+       return Fault{};
+     }},
+};
+
+const char* typeName(LevelField::Type t) {
+  switch (t) {
+    case F::Integer: return "a whole number";
+    case F::Text: return "a string";
+    case F::Texts: return "a list of strings";
+    case F::Flag: return "true or false";
+  }
+  return "";
+}
+
+// Puts a value of the field's type where the field lands; false when the
+// value is of another type.
+bool store(const toml::node& n, const Slot& slot, Level& lv) {
+  return std::visit(
+      [&](auto member) {
+        using T = std::remove_reference_t<decltype(lv.*member)>;
+        if constexpr (std::is_same_v<T, int>) {
+          auto v = eng::wholeNumber(n);
+          if (v) lv.*member = (int)std::clamp<int64_t>(*v, INT32_MIN, INT32_MAX);
+          return v.has_value();
+        } else if constexpr (std::is_same_v<T, bool>) {
+          auto v = n.value_exact<bool>();
+          if (v) lv.*member = *v;
+          return v.has_value();
+        } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+          auto v = strings(&n);
+          if (v) lv.*member = std::move(*v);
+          return v.has_value();
+        } else {
+          auto v = n.value_exact<std::string>();
+          if (v) lv.*member = std::move(*v);
+          return v.has_value();
+        }
+      },
+      slot);
+}
+
 Fault readLevel(const toml::table& t, Level& lv, int& L) {
   auto num = eng::wholeNumber(t["level"]);
   if (!num) return {"a level without a whole-number \"level\" field"};
@@ -109,92 +301,31 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
   lv = Level{};
   lv.level = L;
 
-  auto answers = strings(t.get("answers"));
-  if (!answers || answers->empty()) return fault(L, "answers", "needs a list of strings");
-  lv.answers = *answers;
-  if (lv.answers.size() > 3) return fault(L, "answers", "at most three");
-  for (const std::string& a : lv.answers)
-    if (!isAnswer(a)) return fault(L, "answers", "\"" + a + "\" is not 1 to 14 letters A-Z");
-
-  auto riddle = t["riddle"].value<std::string>();
-  if (!riddle) return fault(L, "riddle", "missing");
-  lv.riddle = *riddle;
-  if (chars(lv.riddle) < 20 || chars(lv.riddle) > 148) return fault(L, "riddle", "must be 20 to 148 characters");
-  if (lines(lv.riddle) > 7) return fault(L, "riddle", "at most 7 lines");
-
-  auto hint = t["hint"].value<std::string>();
-  if (!hint || hint->empty()) return fault(L, "hint", "missing");
-  lv.hint = *hint;
-  if (chars(lv.hint) > 62) return fault(L, "hint", "at most 62 characters");
-  if (lines(lv.hint) > 2) return fault(L, "hint", "at most two lines");
-  int raise = expectedHintRaise(L, lines(lv.hint));
-  if (auto r = eng::wholeNumber(t["hint_raise"]); r && *r != raise)
-    return fault(L, "hint_raise", "must be " + std::to_string(raise) + " here");
-  lv.hintRaise = raise;
-
-  auto mask = t["mask"].value<std::string>();
-  if (!mask) return fault(L, "mask", "missing");
-  lv.mask = *mask;
-  if (lv.mask.empty() || lv.mask.size() > 24) return fault(L, "mask", "must be 1 to 24 characters");
-  int maskRaise = L == 140 ? 113 : 118;
-  if (auto r = eng::wholeNumber(t["mask_raise"]); r && *r != maskRaise)
-    return fault(L, "mask_raise", "must be " + std::to_string(maskRaise) + " here");
-  lv.maskRaise = maskRaise;
-
-  auto decoys = strings(t.get("decoys"));
-  if (!decoys) return fault(L, "decoys", "must be a list of tile kinds");
-  lv.decoys = *decoys;
-  if (hasDecoys(L) && (lv.decoys.empty() || lv.decoys.size() > 7))
-    return fault(L, "decoys", "needs 1 to 7 tile kinds");
-  if (!hasDecoys(L) && !lv.decoys.empty()) return fault(L, "decoys", "this level has none");
-  for (const std::string& d : lv.decoys)
-    if (!isTileKind(d)) return fault(L, "decoys", "\"" + d + "\" is not a tile kind OA to OZ");
+  // Every key is a field of the record, of the field's type.
+  for (auto&& [key, node] : t) {
+    const std::string_view name = key.str();
+    if (std::none_of(std::begin(kRows), std::end(kRows), [&](const Row& r) { return name == r.field.name; }))
+      return {"level " + std::to_string(L) + ", " + std::string(name) + ": not a field of a level in levels.toml"};
+  }
+  bool given[std::size(kRows)] = {};
+  for (size_t i = 1; i < std::size(kRows); ++i) {
+    const Row& r = kRows[i];
+    const toml::node* n = t.get(r.field.name);
+    if (!n) {
+      if (r.field.need == F::Required) return fault(L, r.field.name, "missing");
+      continue;
+    }
+    given[i] = true;
+    if (!store(*n, r.slot, lv)) return fault(L, r.field.name, std::string("must be ") + typeName(r.field.type));
+  }
+  for (size_t i = 1; i < std::size(kRows); ++i)
+    if (Fault f = kRows[i].check(lv, given[i])) return f;
   const std::string* base = nullptr;
   for (const std::string& a : lv.answers)
     if (!blockedBy(a, lv.decoys)) {
       base = &a;
       break;
     }
-  if (!base) return fault(L, "decoys", "take away a letter of every accepted answer");
-  // The mask leads to an answer that is still there once the decoys are gone.
-  if (std::none_of(lv.answers.begin(), lv.answers.end(),
-                   [&](const std::string& a) { return !blockedBy(a, lv.decoys) && maskFits(lv.mask, a); }))
-    return fault(L, "mask", "does not fit an accepted answer that the decoys leave whole");
-
-  auto extra = strings(t.get("extra"));
-  if (!extra) return fault(L, "extra", "must be a list of tile kinds");
-  lv.extra = *extra;
-  if (lv.extra.size() > 4) return fault(L, "extra", "at most four");
-  for (const std::string& d : lv.extra)
-    if (!isTileKind(d)) return fault(L, "extra", "\"" + d + "\" is not a tile kind OA to OZ");
-  lv.s2 = t["s2"].value<bool>().value_or(false);
-  lv.firstLetterTile = t["first_letter_tile"].value<bool>().value_or(false);
-  if (lv.s2 && std::none_of(lv.answers.begin(), lv.answers.end(),
-                            [](const std::string& a) { return a.find('S') != std::string::npos; }))
-    return fault(L, "s2", "no accepted answer has an S");
-  for (const std::string& a : lv.answers)
-    if (lv.firstLetterTile && a[0] != 'H')
-      return fault(L, "first_letter_tile", "the caption says 'H', and " + a + " does not begin with it");
-
-  if (auto q = t["quote"].value<std::string>()) lv.quote = *q;
-  else if (t.contains("quote")) return fault(L, "quote", "must be a string");
-  if (auto s = t["share"].value<std::string>()) lv.share = *s;
-  else if (t.contains("share")) return fault(L, "share", "must be a string");
-  bool cardLevel = L >= 2 && L <= 200;
-  if (lv.quote && !cardLevel) return fault(L, "quote", "only levels 2 to 200 have a card");
-  if (lv.share && !cardLevel) return fault(L, "share", "only levels 2 to 200 have a share text");
-  if (lv.quote) {
-    const std::string& q = *lv.quote;
-    if (L == 200) {
-      if (q != "SELAMAT!!!# Nantikan Level Selanjutnya!") return fault(L, "quote", "must be the congratulation");
-    } else {
-      if (chars(q) < 32 || chars(q) > 162) return fault(L, "quote", "must be 32 to 162 characters");
-      if (L <= 120 && (lines(q) < 2 || lines(q) > 7)) return fault(L, "quote", "must be 2 to 7 lines");
-      if (L > 120 && lines(q) != 1) return fault(L, "quote", "must hold no '#'");
-    }
-  }
-  if (L == 141 && lv.share && lv.share->rfind("SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n", 0) != 0)
-    return fault(L, "share", "must be the congratulation");
 
   // The tiles: for each letter, as many as the answer that uses it most
   // needs (so every accepted answer can be typed), one tile per distinct
@@ -235,6 +366,48 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
 
 }  // namespace
 
+const std::vector<LevelField>& levelFields() {
+  static const std::vector<LevelField> fields = [] {
+    std::vector<LevelField> out;
+    for (const Row& r : kRows) out.push_back(r.field);
+    return out;
+  }();
+  return fields;
+}
+
+std::string levelFieldsJson() {
+  static const char* const needs[] = {"yes", "no", "on levels with a card"};
+  std::string out = "[";
+  for (const LevelField& f : levelFields()) {
+    pf::JsonLine j;
+    j.open('{').key("name").str(f.name).key("type").str(typeName(f.type)).key("required").str(needs[f.need]);
+    j.key("default").str(f.byDefault).key("check").str(f.check).close('}');
+    out += (out.size() > 1 ? ",\n" : "\n") + j.text();
+  }
+  return out + "\n]\n";
+}
+
+void writeLevelFields(const Level& lv, pf::JsonLine& j) {
+  for (const Row& r : kRows) {
+    j.key(r.field.name);
+    std::visit(
+        [&](auto member) {
+          const auto& v = lv.*member;
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, int>) j.num(v);
+          else if constexpr (std::is_same_v<T, bool>) j.boolean(v);
+          else if constexpr (std::is_same_v<T, std::string>) j.str(v);
+          else if constexpr (std::is_same_v<T, std::optional<std::string>>) v ? (void)j.str(*v) : (void)j.null();
+          else {
+            j.open('[');
+            for (const std::string& s : v) j.str(s);
+            j.close(']');
+          }
+        },
+        r.slot);
+  }
+}
+
 const Level* Content::level(double number) const {
   if (!(number >= 1 && number <= kLevels) || number != (double)(int)number) return nullptr;
   const Level& l = levels[(int)number];
@@ -258,6 +431,8 @@ std::string loadContent(std::string_view text, Content& out, bool requireAll, st
     return std::string("level data, line ") + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
   }
   for (Level& l : out.levels) l = Level{};
+  for (auto&& [key, node] : parsed)
+    if (key.str() != "level") return "level data: " + std::string(key.str()) + " is not a key of levels.toml";
   const toml::array* arr = parsed["level"].as_array();
   if (!arr) return "level data: no [[level]] tables";
   bool seen[kLevels + 1] = {};
@@ -293,10 +468,11 @@ std::string loadContent(std::string_view text, Content& out, bool requireAll, st
     if ((int)lv.answers.size() != want &&
         report(fault(L, "answers", "must have " + std::to_string(want) + " accepted answer(s)")))
       return first;
-    if (requireAll) {
-      if (L >= 2 && L <= 200 && !lv.quote && report(fault(L, "quote", "missing"))) return first;
-      if (L >= 2 && L <= 200 && !lv.share && report(fault(L, "share", "missing"))) return first;
-    }
+    if (requireAll && isCardLevel(L))
+      for (const Row& r : kRows)
+        if (r.field.need == F::OnCardLevels && !(lv.*std::get<std::optional<std::string> Level::*>(r.slot)) &&
+            report(fault(L, r.field.name, "missing")))
+          return first;
   }
   if (requireAll && out.levels[168].present &&
       std::none_of(out.levels[168].answers.begin(), out.levels[168].answers.end(),
