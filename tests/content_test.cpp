@@ -1,6 +1,7 @@
 // The level data: the loader's checks, and the shipped file as a whole.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -173,6 +174,46 @@ TEST(LevelData, CharactersInStringsComeThroughUnchanged) {
 TEST(LevelData, EveryLevelMustBeThereInTheShippedGame) {
   vk::Content c;
   EXPECT_EQ(vk::loadContent(kGood, c, true), "level 1, level: missing");
+}
+
+// The game's data files read whole: a key none of them knows, misspelt or
+// stray, stops the start with the file and the key named, where it would
+// otherwise read as absent and take its default.
+TEST(DataFiles, AMisspeltKeyInAnyOfThemStopsTheStartNamingFileAndKey) {
+  const std::string src = VELKARO_SOURCE_DIR;
+  struct Case {
+    const char* file;
+    std::string from, to;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"content/levels.toml", "level = 1\n", "level = 1\nhnit = \"x\"\n", "level 1, hnit: not a field of a level in levels.toml"},
+      {"content/levels.toml", "level = 1\n", "level = 1\nmask_raize = 5\n", "level 1, mask_raize: not a field of a level in levels.toml"},
+      {"content/levels.toml", "[[level]]", "levle = 3\n[[level]]", "levle is not a key of levels.toml"},
+      {"assets/manifest.toml", "[sprites.tile_A]\nsize = [48, 48]\n", "[sprites.tile_A]\nsize = [48, 48]\norign = [2, 2]\n",
+       "manifest.toml: sprite tile_A: orign is not one of its keys"},
+      {"assets/manifest.toml", "face =", "fase =", "manifest.toml: font"},
+      {"assets/manifest.toml", "[[sounds]]\n", "[[sounds]]\nloop = true\n", "manifest.toml: sound 1: loop is not one of its keys"},
+      {"assets/settings.toml", "link_a =", "lnk_a =", "settings.toml: share.lnk_a is not a setting"},
+      {"assets/settings.toml", "[ads]", "[adds]", "settings.toml: adds is not a setting"},
+  };
+  for (const Case& c : cases) {
+    t::DataDir root;
+    for (const char* f : {"assets/manifest.toml", "assets/settings.toml", "content/levels.toml"}) {
+      std::filesystem::create_directories(std::filesystem::path(root.file(f)).parent_path());
+      std::string text = t::readFile(src + "/" + f);
+      if (c.file == std::string(f)) {
+        size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, c.from.size(), c.to);
+      }
+      root.write(f, text);
+    }
+    t::Run r = t::play("frames 1\n", "", {"--root", root.path});
+    EXPECT_EQ(r.status, 1) << c.said;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << "wanted '" << c.said << "', got '" << r.err << "'";
+    EXPECT_TRUE(r.lines.empty()) << c.said;
+  }
 }
 
 // The shipped file, against the rules of the game's content.

@@ -1,5 +1,9 @@
 #include "game/settings.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 #include <toml++/toml.h>
 
 #include "platform/toml_guard.h"
@@ -111,6 +115,26 @@ std::string loadSettings(std::string_view text, Settings& out) {
       {"promo.promo_2", &Settings::promo2, Form::StorePage},
       {"promo.promo_3", &Settings::promo3, Form::StorePage},
   };
+  static const char* const adsKeys[] = {"ads.banner_unit", "ads.interstitial_unit", "ads.connection"};
+  // Every key is a setting: a misspelt one would read as missing, or as its default.
+  auto known = [&](const std::string& path, bool table) {
+    auto is = [&](std::string_view name) {
+      return table ? name.size() > path.size() && name.substr(0, path.size() + 1) == path + "." : name == path;
+    };
+    return std::any_of(std::begin(keys), std::end(keys), [&](const Key& k) { return is(k.name); }) ||
+           std::any_of(std::begin(adsKeys), std::end(adsKeys), is);
+  };
+  std::string stray;
+  std::function<void(const toml::table&, const std::string&)> walk = [&](const toml::table& tab, const std::string& at) {
+    for (auto&& [key, node] : tab) {
+      std::string path = at + std::string(key.str());
+      const toml::table* sub = node.as_table();
+      if (sub && known(path, true)) walk(*sub, path + ".");
+      else if (!known(path, false) && stray.empty()) stray = path;
+    }
+  };
+  walk(t, "");
+  if (!stray.empty()) return "settings.toml: " + stray + " is not a setting";
   Settings s;
   for (const Key& k : keys) {
     auto v = t.at_path(k.name).value<std::string>();
@@ -136,7 +160,7 @@ std::string loadSettings(std::string_view text, Settings& out) {
     }
     s.*k.field = *v;
   }
-  for (const char* k : {"ads.banner_unit", "ads.interstitial_unit"}) {
+  for (const char* k : {adsKeys[0], adsKeys[1]}) {
     auto v = t.at_path(k).value<std::string>();
     if (!v || v->empty() || v->size() > 200) return std::string("settings: ") + k + " must be a non-empty string";
     (std::string(k) == "ads.banner_unit" ? s.bannerUnit : s.interstitialUnit) = *v;

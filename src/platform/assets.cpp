@@ -19,12 +19,20 @@ std::string Assets::load(std::string_view text) {
   }
   const toml::table& t = parsed;
   *this = Assets{};
+  // Every key is one the game reads: a misspelt one would quietly take its default.
+  auto unknown = [](const std::string& what, const std::string& key, const char* keys) {
+    return "manifest.toml: " + what + ": " + key + " is not one of its keys (" + keys + ")";
+  };
+  if (std::string k = unknownKey(t, {"sprites", "fonts", "panels", "sounds"}); !k.empty())
+    return unknown("the top", k, "sprites, fonts, panels, sounds");
   if (auto sp = t["sprites"].as_table()) {
     for (auto&& [key, node] : *sp) {
       const toml::table* s = node.as_table();
       if (!s) return "manifest: sprite " + std::string(key.str()) + " is not a table";
       SpriteInfo info;
       info.name = std::string(key.str());
+      if (std::string k = unknownKey(*s, {"size", "origin", "frames"}); !k.empty())
+        return unknown("sprite " + info.name, k, "size, origin, frames");
       const toml::array* size = (*s)["size"].as_array();
       if (!size || size->size() != 2) return "manifest: sprite " + info.name + ": size must be [w, h]";
       info.w = size->get(0)->value<double>().value_or(0);
@@ -46,6 +54,7 @@ std::string Assets::load(std::string_view text) {
       if (!f) return "manifest: font " + std::string(key.str()) + " is not a table";
       FontInfo info;
       info.name = std::string(key.str());
+      if (std::string k = unknownKey(*f, {"face", "size"}); !k.empty()) return unknown("font " + info.name, k, "face, size");
       info.face = (*f)["face"].value<std::string>().value_or("");
       info.size = (*f)["size"].value<double>().value_or(0);
       if (info.face.empty() || info.size <= 0) return "manifest: font " + info.name + ": needs face and size";
@@ -58,6 +67,8 @@ std::string Assets::load(std::string_view text) {
       const toml::table* p = node.as_table();
       PanelInfo info;
       info.name = std::string(key.str());
+      if (std::string k = p ? unknownKey(*p, {"rect", "padding"}) : ""; !k.empty())
+        return unknown("panel " + info.name, k, "rect, padding");
       const toml::array* r = p ? (*p)["rect"].as_array() : nullptr;
       if (!r || r->size() != 4) return "manifest: panel " + info.name + ": rect must be [x, y, w, h]";
       double v[4];
@@ -79,6 +90,8 @@ std::string Assets::load(std::string_view text) {
       const toml::table* s = node.as_table();
       if (!s) return "manifest: sounds must be tables";
       SoundInfo info;
+      if (std::string k = unknownKey(*s, {"name", "file"}); !k.empty())
+        return unknown("sound " + std::to_string(sounds_.size() + 1), k, "name, file");
       info.name = (*s)["name"].value<std::string>().value_or("");
       info.file = (*s)["file"].value<std::string>().value_or("");
       if (info.name.empty() || info.file.empty()) return "manifest: a sound needs name and file";

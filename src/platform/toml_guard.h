@@ -6,9 +6,11 @@
 // the reader turns back into the same character, and one anywhere else
 // (or bytes that are not UTF-8) makes the text refused, with its line.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +73,17 @@ std::optional<int64_t> wholeNumber(const View& v) {
   if (auto d = v.template value_exact<double>())
     if (std::isfinite(*d) && std::floor(*d) == *d && std::fabs(*d) <= 9007199254740992.0) return (int64_t)*d;
   return std::nullopt;
+}
+
+// The first key of a TOML table that is not one of `known`, or "" when
+// there is none: a misspelt key is refused rather than read as absent.
+template <class Table>
+std::string unknownKey(const Table& t, std::initializer_list<std::string_view> known) {
+  for (auto&& [key, node] : t) {
+    (void)node;
+    if (std::find(known.begin(), known.end(), key.str()) == known.end()) return std::string(key.str());
+  }
+  return "";
 }
 
 }  // namespace eng
