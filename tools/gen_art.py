@@ -680,6 +680,74 @@ for _ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
     OUT["tile_" + _ch] = (lambda c: (lambda: [tile(c, False), tile(c, True)]))(_ch)
 
 
+def ic_refresh(svg, cx, cy, s, col=WHITE):
+    """A round arrow: what HAPUS does to the tiles."""
+    r = s * 0.36
+    a0, a1 = math.radians(-60), math.radians(220)
+    x0, y0 = cx + r * math.cos(a0), cy + r * math.sin(a0)
+    x1, y1 = cx + r * math.cos(a1), cy + r * math.sin(a1)
+    svg.path("M%s %sA%s %s 0 1 1 %s %s" % (num(x1), num(y1), num(r), num(r), num(x0), num(y0)), fill="none",
+             stroke=col, stroke_width=s * 0.14, stroke_linecap="round")
+    h = s * 0.22
+    svg.poly([(x0 + h * 0.9, y0 - h * 0.6), (x0 - h * 0.4, y0 - h * 0.9), (x0 + h * 0.2, y0 + h * 0.5)], fill=col)
+
+
+@sprite("tile_S2")
+def _tile_s2():
+    """The second S: waiting for HAPUS, which frees it (not greyed like a spent tile)."""
+    svg = Svg(48, 48)
+    svg.rect(1.5, 3.5, 45, 43, 10, fill="#FFF3D6", opacity=0.22)
+    svg.rect(2.25, 4.25, 43.5, 41.5, 9.5, fill="none", stroke="#FFE7B8", stroke_width=1.5,
+             stroke_dasharray="5 3.5", opacity=0.9)
+    svg.text("S", 24, 24.5, 26, "#FFF3D6", max_w=34, opacity=0.7)
+    svg.circle(38, 38, 9.5, fill=CORAL, stroke=WHITE, stroke_width=1.5)
+    ic_refresh(svg, 38, 38, 13)
+    return [tile("S", False), svg]
+
+
+@sprite("tile_marks")
+def _tile_marks():
+    """Over a level tile: 0 solved (a tick in the corner), 1 the level to play now (a gold ring)."""
+    solved = Svg(72, 72)
+    solved.circle(57, 14, 10.5, fill="#000000", opacity=0.22)
+    solved.circle(57, 13, 10, fill=GREEN, stroke=WHITE, stroke_width=2)
+    ic_check(solved, 57, 13, 11)
+    current = Svg(72, 72)
+    current.rect(1, 1, 70, 70, 19, fill="#FFE27A", opacity=0.25)
+    current.rect(2.5, 2.5, 67, 67, 17, fill="none", stroke="#FFE27A", stroke_width=4)
+    current.rect(5.5, 5.5, 61, 61, 14, fill="none", stroke=WHITE, stroke_width=1.5, opacity=0.8)
+    for x, y in ((6, 6), (66, 66)):
+        sparkle(current, x, y, 5, "#FFE27A")
+    return [solved, current]
+
+
+@sprite("count_pill")
+def _count_pill():
+    """Under a group button: how many of its ten are solved (1 when all are)."""
+    frames = []
+    for done in (False, True):
+        svg = Svg(44, 18)
+        svg.rect(1, 2, 42, 15, 7.5, fill="#000000", opacity=0.25)
+        svg.rect(1, 1, 42, 15, 7.5, fill=GREEN if done else "#1C2052", stroke=WHITE, stroke_width=1.2)
+        frames.append(svg)
+    return frames
+
+
+@sprite("title_panel")
+def _title_panel():
+    """Behind white words on a bright background, for contrast: 0 the share page's title, 1 a caption strip."""
+    frames = []
+    for w, h, r in ((228, 106, 18), (272, 54, 14)):
+        svg = Svg(272, 106)
+        x = (272 - w) / 2
+        svg.rect(x + 2, 4, w - 4, h - 4, r, fill="#000000", opacity=0.18)
+        svg.rect(x + 2, 2, w - 4, h - 4, r, fill="#3B0F3A", opacity=0.9)
+        svg.rect(x + 2.75, 2.75, w - 5.5, h - 5.5, r - 0.75, fill="none", stroke="#FFE27A", stroke_width=1.5,
+                 opacity=0.6)
+        frames.append(svg)
+    return frames
+
+
 @sprite("btn_clear")
 def _clear():
     return [pill_button(86, 48, CORAL, "HAPUS", 17, pad=10)]
@@ -868,6 +936,11 @@ def _map():
     return [pill_button(160, 52, "#2A9DB0", "PILIH LEVEL", 17, icon=ic_grid, icon_w=22, depth=5, pad=16)]
 
 
+@sprite("btn_onward")
+def _onward():
+    return [pill_button(160, 52, "#D0463E", "COBA PIROKESTA", 16, depth=5, pad=10)]
+
+
 # --- level groups -------------------------------------------------------------------------
 
 def group_range(g):
@@ -899,8 +972,8 @@ def _groups():
         if k == 11:
             col = "#1E8F4E"
             x, y, w, h = raised(svg, 1, 1, 76, 52, 16, col, depth=5, rim=YELLOW)
-            ketupat(svg, 16, y + h / 2 + 2, 22)
-            label(svg, "LEBARAN", 46, y + h / 2, 12, col, max_w=48)
+            ketupat(svg, 39, y + 14, 15)
+            label(svg, "LEBARAN", 39, y + h - 13, 12, col, max_w=62)
             sparkle(svg, 66, 10, 4, YELLOW)
         elif k == 12:
             raised(svg, 1, 1, 76, 52, 16, "#5C6AA8", depth=5)
@@ -959,6 +1032,13 @@ def _glabels():
             svg.poly(star_points(36, cy, 7, 3), fill=WHITE, opacity=0.9)
             svg.poly(star_points(204, cy, 7, 3), fill=WHITE, opacity=0.9)
             svg.text("LEVEL 161 – 170", 120, cy, 18, "#4A2A00", max_w=140)
+        elif k == 6:
+            col = "#1E8F4E"
+            cy = ribbon(svg, 240, 44, col)
+            ketupat(svg, 36, cy + 1, 20)
+            ketupat(svg, 204, cy + 1, 20)
+            svg.text("LEBARAN  " + group_range(6), 120, cy, 17, "#FFE27A", max_w=136, shadow=dark(col, 0.5),
+                     shadow_dy=1.5)
         else:
             g = GROUP_LABELS[k]
             col = group_colour(g)
@@ -988,7 +1068,7 @@ def _level_tiles():
         else:
             col = "#8C8AA3"
             raised(svg, 2, 2, 60, 60, 13, col, depth=5, gloss=0.15)
-            ic_padlock(svg, 32, 30, 34)
+            ic_padlock(svg, 32, 24, 26)
         frames.append(svg)
     return frames
 
@@ -1509,10 +1589,10 @@ def _ok():
 
 @sprite("ui_toast")
 def _toast():
-    svg = Svg(320, 56)
-    svg.rect(2, 4, 316, 50, 25, fill="#000000", opacity=0.2)
-    svg.rect(2, 2, 316, 50, 25, fill="#14173A", opacity=0.86)
-    svg.rect(2.75, 2.75, 314.5, 48.5, 24.25, fill="none", stroke=WHITE, stroke_width=1.2, opacity=0.18)
+    svg = Svg(328, 72)
+    svg.rect(2, 4, 324, 66, 24, fill="#000000", opacity=0.2)
+    svg.rect(2, 2, 324, 66, 24, fill="#14173A", opacity=0.9)
+    svg.rect(2.75, 2.75, 322.5, 64.5, 23.25, fill="none", stroke=WHITE, stroke_width=1.2, opacity=0.18)
     return [svg]
 
 

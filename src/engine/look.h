@@ -40,6 +40,8 @@ class Look {
   virtual Motion motion(const Runtime&, const Element&) { return {}; }
   // After the elements, before the message boxes.
   virtual void over(Runtime&) {}
+  // Over the message boxes.
+  virtual void overMessages(Runtime&) {}
   // The pictures it may draw on a screen with this background, for a
   // backend that makes pictures ready before a screen needs them.
   virtual void pictures(int /*background*/, std::vector<int>& /*out*/) const {}

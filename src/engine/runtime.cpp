@@ -88,6 +88,8 @@ const std::string& Runtime::currentScreenName() const {
   return current_ >= 0 ? screens_[current_].name : noName_;
 }
 
+const std::string& Runtime::modalText() const { return modals_.empty() ? noName_ : modals_.front().text; }
+
 void Runtime::gotoScreen(std::string_view name) { gotoScreen(screenId(name)); }
 
 void Runtime::gotoScreen(int id) {
@@ -478,6 +480,7 @@ void Runtime::drawFrame() {
   if (look_) look_->over(*this);
   drawFade();
   drawMessages();
+  if (look_) look_->overMessages(*this);
   pf_.endFrame();
 }
 

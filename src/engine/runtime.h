@@ -95,6 +95,8 @@ class Runtime {
   bool touchedOnScreen() const { return touchedOnScreen_; }
   bool ended() const { return ended_; }
   bool modalOpen() const { return !modals_.empty(); }
+  // The text of the modal box shown now ("" when none is).
+  const std::string& modalText() const;
   int currentScreen() const { return current_; }
   const std::string& currentScreenName() const;
 
@@ -109,6 +111,8 @@ class Runtime {
   void setFrameAll(double frame);  // every active element
   // The i-th active element of a kind, in creation order, or nullptr.
   Element* find(KindId kind, int i = 0) const;
+  // The i-th element of the screen in creation order, active or not; null past the last.
+  const Element* elementAt(int i) const { return i >= 0 && (size_t)i < elems_.size() ? elems_[(size_t)i].get() : nullptr; }
   template <class F> void forEach(F&& f) const {
     for (const auto& e : elems_) f(*e);
   }

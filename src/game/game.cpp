@@ -92,6 +92,7 @@ std::string startGame(pf::Platform& platform, const std::string& root, const std
   G.fonts.fnKb = G.assets.font("fnKb");
   G.fonts.ui = G.assets.font("ui");
   G.fonts.tile = G.assets.font("tile");
+  G.fonts.caption = G.assets.font("caption");
   G.xyz.reset();
   G.xyz1.reset();
   G.writer = std::make_unique<ProgressWriter>(platform);

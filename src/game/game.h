@@ -17,7 +17,7 @@ enum Snd { t1, t2, t3, t4, t5, snclear, snTrue, snFalse, sn1, snmain, snpromo, e
 extern const char* const kSoundNames[kSounds];
 
 struct Fonts {
-  int riddle = -1, answer = -1, badge = -1, fontMain = -1, fnKet = -1, fnKb = -1, ui = -1, tile = -1;
+  int riddle = -1, answer = -1, badge = -1, fontMain = -1, fnKet = -1, fnKb = -1, ui = -1, tile = -1, caption = -1;
 };
 
 class ProgressFile;
@@ -66,6 +66,13 @@ void registerSocialKinds(eng::Runtime& rt);
 
 // Level L's tile kind: orm1..orm230, with otm48 and om117.
 std::string levelTileKind(int level);
+// What a kind of the level map stands for, for the look: the group a group
+// button opens (0: not one), the level a level tile opens (0: not one), and
+// the level whose reaching opens a button or tile (0: always open).
+struct MapKind {
+  int group = 0, level = 0, opensAt = 0;
+};
+MapKind mapKindOf(const std::string& kind);
 
 // Level L's screen (1 to kLevels), as resolved at start-up.
 int levelScreen(int level);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "game/game.h"
@@ -49,6 +51,11 @@ class VelkaroLook : public eng::Look {
     clueCard_ = a.sprite("clue_card");
     cardPanel_ = a.sprite("card_panel");
     hand_ = a.sprite("hint_hand");
+    bgGroup_ = a.sprite("bg_group");
+    marks_ = a.sprite("tile_marks");
+    countPill_ = a.sprite("count_pill");
+    titlePanel_ = a.sprite("title_panel");
+    toast_ = a.sprite("ui_toast");
     hint_ = rt.kindId("op1a");
     firstLetter_ = rt.kindId("op1b");
     line_ = rt.kindId("oControl");
@@ -60,8 +67,10 @@ class VelkaroLook : public eng::Look {
     const char* still[] = {"oTrue", "oTrue2", "oFalse", "ojawaban"};
     press_.assign(rt.kindCount(), false);
     pop_.assign(rt.kindCount(), false);
+    mapKinds_.assign(rt.kindCount(), MapKind{});
     for (eng::KindId k = 0; k < rt.kindCount(); ++k) {
       const std::string& n = rt.kindName(k);
+      mapKinds_[k] = mapKindOf(n);
       bool label = (n.rfind("olevel", 0) == 0 || n.rfind("OLEVEL", 0) == 0);
       bool isStill = label;
       for (const char* s : still) isStill |= n == s;
@@ -75,21 +84,35 @@ class VelkaroLook : public eng::Look {
   void pictures(int background, std::vector<int>& out) const override {
     if (background == bgLevel_) out.insert(out.end(), {riddleCard_, clueCard_, hand_});
     else if (background == bgCard_) out.push_back(cardPanel_);
-    else if (background == bgMap_) out.push_back(mapTitle_);
+    else if (background == bgMap_) out.insert(out.end(), {mapTitle_, countPill_});
+    else if (background == bgGroup_) out.push_back(marks_);
+    else out.push_back(titlePanel_);
   }
 
   void under(eng::Runtime& rt) override {
     const int bg = rt.currentScreen() >= 0 ? rt.screen(rt.currentScreen()).background : -1;
-    if (rt.screenAge() == 0) riddleLines_ = 0, clue_ = -1, shown_ = nullptr;
+    if (rt.screenAge() == 0) riddleLines_ = 0, clue_ = -1, shown_ = nullptr, side_ = sideOf(rt.currentScreenName());
     if (bg == bgLevel_) drawRiddleCards(rt), drawFirstLetterCaption(rt);
     else if (bg == bgCard_) drawCard(rt);
     else if (bg == bgMap_) rt.artSprite(mapTitle_, 0, 200, 86, 1, pf::kNoTint);  // where groups title theirs
+    drawSideCaptions(rt);
+  }
+
+  void overMessages(eng::Runtime& rt) override {
+    // Under the locked message: what opens the button or tile that said it.
+    if (rt.modalText() != "Terkunci" || lastHeld_ < 0) return;
+    const int at = mapKinds_[lastHeld_].opensAt;
+    if (at < 2) return;
+    const std::string s = "Selesaikan level " + std::to_string(at - 1) + "#untuk membukanya";
+    rt.artSprite(toast_, 0, layout::kCentreX, 440, 1, pf::kNoTint, 0.92);
+    rt.artText(G().fonts.riddle, s, layout::kCentreX, 428, kCaption, pf::Align::Center);
   }
 
   eng::Motion motion(const eng::Runtime& rt, const eng::Element& e) override {
     eng::Motion m;
     const eng::KindId k = e.kind();
     if (k < 0 || k >= (int)press_.size()) return m;
+    if (e.held()) lastHeld_ = k;
     if (press_[k]) {
       eng::Box b;
       if (!e.box(b)) return m;
@@ -137,6 +160,7 @@ class VelkaroLook : public eng::Look {
   }
 
   void over(eng::Runtime& rt) override {
+    drawProgress(rt);
     // While a right answer's verdict shows, the card that comes next has its
     // text made ready, and while the card shows, the next level's riddle
     // (each as it is drawn there).
@@ -221,6 +245,73 @@ class VelkaroLook : public eng::Look {
     rt.artText(font, lv.hint, layout::kCentreX, top + maskLines * skip + kClueGap, grey, pf::Align::Center);
   }
 
+  // The screens of the game's own pages, which the look captions.
+  enum Side { Other, Share, More, Teaser };
+  static Side sideOf(const std::string& screen) {
+    return screen == "rmshare" ? Share : screen == "rmmore" ? More : screen == "rmteaser" ? Teaser : Other;
+  }
+
+  // On the map, each open group's count of solved levels; on a group's
+  // screen, a tick on each solved level and a ring on the one to play now.
+  // A level below the best reached is solved; the best reached is next.
+  void drawProgress(eng::Runtime& rt) {
+    const int bg = rt.currentScreen() >= 0 ? rt.screen(rt.currentScreen()).background : -1;
+    if (bg != bgMap_ && bg != bgGroup_) return;
+    for (int i = 0; const eng::Element* e = rt.elementAt(i); ++i) {
+      const eng::KindId k = e->kind();
+      if (!e->active || k < 0 || k >= (int)mapKinds_.size()) continue;
+      const MapKind& mk = mapKinds_[k];
+      eng::Box b;
+      if (!(mk.group || mk.level) || !e->box(b)) continue;
+      const double cx = (b.l + b.r) / 2;
+      if (mk.level) {
+        if (mk.level < g.high) {
+          rt.artSprite(marks_, 0, cx, (b.t + b.b) / 2, 1, pf::kNoTint);
+        } else if (mk.level == g.high) {
+          rt.artSprite(marks_, 1, cx, (b.t + b.b) / 2, 1, pf::kNoTint);
+        } else {
+          char n[8];  // a locked tile still says which level it is
+          std::snprintf(n, sizeof n, "%d", mk.level);
+          rt.artText(G().fonts.caption, n, cx, b.t + 39, 0xECEAF4, pf::Align::Center);
+        }
+        continue;
+      }
+      if (mk.opensAt && g.high < mk.opensAt) continue;
+      const int solved = std::clamp((int)g.high - 1 - 10 * (mk.group - 1), 0, 10);
+      char count[8];
+      std::snprintf(count, sizeof count, "%d/10", solved);
+      rt.artSprite(countPill_, solved == 10, cx, b.b - 1, 1, pf::kNoTint);
+      rt.artText(G().fonts.caption, count, cx, b.b - 9, 0xFFFFFF, pf::Align::Center);
+    }
+  }
+
+  // What the game's own pages are, for a newcomer: the share page's title
+  // on a dark panel, the other games and the quiz teaser captioned.
+  void drawSideCaptions(eng::Runtime& rt) {
+    const int f = G().fonts.caption;
+    switch (side_) {
+      case Share:
+        rt.artSprite(titlePanel_, 0, layout::kCentreX, 54, 1, pf::kNoTint);
+        break;
+      case More:
+        rt.artSprite(titlePanel_, 1, 214, 58, 1, pf::kNoTint);
+        rt.artText(G().fonts.ui, "GAME LAIN DARI KAMI", 214, 64, 0xFFFFFF, pf::Align::Center);
+        rt.artText(f, "Ketuk untuk membuka tokonya", 214, 88, kCaption, pf::Align::Center);
+        break;
+      case Teaser:
+        rt.artText(f, "Cuplikan Kuis Survey Sundalop: tebak#jawaban terbanyak dari survei.", layout::kCentreX, 410,
+                   0xFFFFFF, pf::Align::Center);
+        rt.artText(f, "Ketuk ikonnya untuk memasang kuisnya.", layout::kCentreX, 452, kCaption, pf::Align::Center);
+        break;
+      case Other:
+        break;
+    }
+  }
+
+  int bgGroup_ = -1, marks_ = -1, countPill_ = -1, titlePanel_ = -1, toast_ = -1;
+  std::vector<MapKind> mapKinds_;
+  eng::KindId lastHeld_ = -1;
+  Side side_ = Other;
   int bgMap_ = -1, mapTitle_ = -1;
   int bgLevel_ = -1, bgCard_ = -1, riddleCard_ = -1, clueCard_ = -1, cardPanel_ = -1, hand_ = -1;
   eng::KindId hint_ = -1, firstLetter_ = -1, line_ = -1, wrong_ = -1, right_ = -1, card_ = -1;

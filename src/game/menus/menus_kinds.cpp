@@ -1,5 +1,7 @@
 // The main menu, the level map with its group buttons and labels, and the level tiles.
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 
 #include "game/game.h"
 #include "game/menus/pulse.h"
@@ -182,6 +184,21 @@ class OLink : public Kind {
 };
 
 }  // namespace
+
+MapKind mapKindOf(const std::string& kind) {
+  static const std::map<std::string, MapKind> kinds = [] {
+    std::map<std::string, MapKind> out;
+    for (const GroupRow& r : kGroups) {
+      const char* d = r.dest;
+      while (*d && (*d < '0' || *d > '9')) ++d;
+      out[r.kind] = {std::atoi(d), 0, r.threshold};
+    }
+    for (int L = 1; L <= kLevels; ++L) out[levelTileKind(L)] = {0, L, L == 1 ? 0 : L};
+    return out;
+  }();
+  auto it = kinds.find(kind);
+  return it == kinds.end() ? MapKind{} : it->second;
+}
 
 std::string levelTileKind(int L) {
   if (L == 48) return "otm48";

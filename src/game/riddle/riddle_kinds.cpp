@@ -210,7 +210,8 @@ void registerRiddleKinds(eng::Runtime& rt) {
   names = {rt.kindNamed("oCl"),   rt.kindNamed("oEnter1"), rt.kindNamed("oControl"), rt.kindNamed("oTrue"),
            rt.kindNamed("oFalse"), rt.kindNamed("op1a"),   rt.screenNamed("r1"),     rt.screenNamed("rmmain")};
   for (const TileRow& r : kTiles) {
-    std::string sprite = std::string("tile_") + r.letter;
+    // The second S has a waiting look of its own: HAPUS frees it.
+    std::string sprite = std::string("tile_") + (r.start ? "S2" : std::string(1, r.letter));
     reg<LetterTile>(rt, r.kind, sprite.c_str(), r.letter, r.sound, r.start);
   }
   reg<OControl>(rt, "oControl", nullptr);

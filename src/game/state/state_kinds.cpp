@@ -152,7 +152,7 @@ void registerStateKinds(eng::Runtime& rt) {
   reg<OBackTo>(rt, "oblv3", nullptr, rt.screenNamed("rmLevel3"), false);
   reg<OBackTo>(rt, "oblv4", nullptr, rt.screenNamed("rmlevel4"), false);
   reg<OBackTo>(rt, "oblv5", nullptr, rt.screenNamed("rmlevel5"), false);
-  reg<OStep>(rt, "oNext", "btn_map", 1);
+  reg<OStep>(rt, "oNext", "btn_onward", 1);
   reg<OStep>(rt, "oprev", "btn_back", -1);
 }
 
