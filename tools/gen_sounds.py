@@ -6,9 +6,13 @@
     python3 tools/gen_sounds.py --out DIR    # writes (and checks) into DIR instead
 
 Everything is made from sines and filtered noise with attack/decay envelopes, so nothing
-clicks. Each sound is then brought to its loudness (tools/loudness.py measures it): the
-effects all to one loudness, the menu tune well below them so that effects sound over it,
-and a soft limiter keeps every peak, between the samples too, under -1 dBFS. The menu tune
+clicks. Each sound is then brought to its loudness (tools/loudness.py measures it), in an
+order a player hears: the right answer is the loudest moment of a level, the wrong answer
+clear below it, the tile taps and the clear well under both (heard many times a level); the
+start-up stings and the quiz's ta-da between; the menu tune below the effects that sound over
+it. A soft limiter keeps every peak, between the samples too, under -1 dBFS. The splash's
+jingle, started 10 frames before the logo, rings on into the logo's first moment and is over
+before the logo's sting, which opens on a breath of silence, sounds. The menu tune
 is rendered on a circle: note tails that run past the end are folded back onto the start,
 so the loop is seamless. Standard library only.
 """
@@ -25,11 +29,20 @@ import loudness  # noqa: E402
 SR = 44100
 OUT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets", "sounds")
 
-# Loudness (LUFS) of every effect, and of the menu tune beneath them; the peak ceiling.
-EFFECT_LUFS = -18.0
+# Loudness (LUFS) of each kind of sound, and of the menu tune; the peak ceiling.
+REWARD_LUFS = -14.0   # the right answer
+STING_LUFS = -17.0    # the splash, the logo, the quiz's ta-da
+PROMO_LUFS = -19.0
+WRONG_LUFS = -20.0    # the wrong answer: clear, not a punishment
+CLEAR_LUFS = -24.0    # HAPUS
+TICK_LUFS = -26.0     # a tile tap
 TUNE_LUFS = -23.0
-LOUDNESS_SLACK = 1.0  # each sound within this of its aim, so effects lie within 2 LU of each other
+LOUDNESS_SLACK = 1.0  # each sound within this of its aim
 CEILING_DBFS = -1.5   # what the limiter aims under; the check allows up to -1.0
+# The splash plays its jingle 10 frames (at 30 a second) before the logo plays its sting;
+# the sting opens on this much silence.
+JINGLE_ROOM = 10 / 30.0
+STING_LEAD = 0.1
 
 # The menu tune's tempo: 100 beats a minute, four bars of four beats.
 BPM = 100
@@ -250,33 +263,32 @@ def sntrue():
 
 
 def snfalse():
+    """Two soft notes down a minor third: "not quite", with no thud."""
     tr = Track(0.5)
-    for at, p, d in ((0.0, "E4", 0.16), (0.19, "C4", 0.26)):
-        tr.put(at, tone(note(p), d, SOFT, amp=0.5, attack=0.008, tau=0.18, release=0.06, glide=-0.03, tail=0))
-        tr.put(at, thump(0.12, 200, 95, amp=0.5))
+    for at, p, d in ((0.0, "A4", 0.14), (0.17, "F#4", 0.24)):
+        tr.put(at, tone(note(p), d, MARIMBA, amp=0.5, attack=0.01, tau=0.2, release=0.08, tail=0.06))
+        tr.put(at, tone(note(p), d, SOFT, amp=0.18, attack=0.02, tau=0.18, release=0.06, glide=-0.02, tail=0))
     return finish(tr.buf, fade_out=0.03)
 
 
 def sn1():
-    tr = Track(0.6)
-    tr.put(0.0, tone(note("B5"), 0.05, BELL, amp=0.5, attack=0.003, tau=0.25, release=0.08, tail=0.35))
-    tr.put(0.07, tone(note("E6"), 0.05, BELL, amp=0.55, attack=0.003, tau=0.3, release=0.1, tail=0.38))
-    tr.put(0.07, tone(note("E5"), 0.05, MARIMBA, amp=0.2, attack=0.003, tau=0.15, release=0.05, tail=0.1))
+    tr = Track(0.7)
+    t0 = STING_LEAD
+    tr.put(t0, tone(note("B5"), 0.05, BELL, amp=0.5, attack=0.003, tau=0.25, release=0.08, tail=0.35))
+    tr.put(t0 + 0.07, tone(note("E6"), 0.05, BELL, amp=0.55, attack=0.003, tau=0.3, release=0.1, tail=0.38))
+    tr.put(t0 + 0.07, tone(note("E5"), 0.05, MARIMBA, amp=0.2, attack=0.003, tau=0.15, release=0.05, tail=0.1))
     return finish(tr.buf, fade_out=0.05)
 
 
 def snmain():
-    tr = Track(1.5)
+    """The splash's jingle: a quick rising chime, over before the logo's sting."""
+    tr = Track(0.4)
     for i, p in enumerate(["G4", "C5", "E5", "G5"]):
-        tr.put(i * 0.11, tone(note(p), 0.1, MARIMBA, amp=0.5, attack=0.003, tau=0.14, release=0.04, tail=0.1))
-    tr.put(0.33, tone(note("G3"), 0.1, BASS, amp=0.3, attack=0.005, tau=0.12, release=0.04))
-    for p in ["C5", "E5", "G5", "C6"]:
-        tr.put(0.46, tone(note(p), 0.3, BELL, amp=0.22, attack=0.005, tau=0.45, release=0.2, tail=0.5))
-        tr.put(0.46, tone(note(p), 0.6, SOFT, amp=0.07, attack=0.05, tau=0.6, sustain=0.3, release=0.3))
-    tr.put(0.46, tone(note("C3"), 0.5, BASS, amp=0.45, attack=0.008, tau=0.4, release=0.3, tail=0.1))
-    for i, p in enumerate(["E6", "G6", "C7", "E7", "G7"]):
-        tr.put(0.56 + i * 0.07, tone(note(p), 0.03, BELL, amp=0.1, attack=0.002, tau=0.12, release=0.05, tail=0.12))
-    return finish(tr.buf, fade_out=0.15)
+        tr.put(i * 0.05, tone(note(p), 0.05, MARIMBA, amp=0.5, attack=0.003, tau=0.09, release=0.03, tail=0.04))
+    for p in ["C5", "G5", "C6"]:
+        tr.put(0.2, tone(note(p), 0.04, BELL, amp=0.26, attack=0.003, tau=0.07, release=0.04, tail=0.02))
+    tr.put(0.2, tone(note("C3"), 0.05, BASS, amp=0.35, attack=0.005, tau=0.06, release=0.03))
+    return finish(tr.buf, fade_out=0.08)
 
 
 def snpromo():
@@ -362,21 +374,25 @@ def snawal():
 
 # name, how it is made, its length in seconds, its loudness in LUFS
 SOUNDS = [
-    ("t1", lambda: tap("C5"), 0.15, EFFECT_LUFS),
-    ("t2", lambda: tap("D5"), 0.15, EFFECT_LUFS),
-    ("t3", lambda: tap("E5"), 0.15, EFFECT_LUFS),
-    ("t4", lambda: tap("G5"), 0.15, EFFECT_LUFS),
-    ("t5", lambda: tap("A5"), 0.15, EFFECT_LUFS),
-    ("snclear", snclear, 0.25, EFFECT_LUFS),
-    ("snTrue", sntrue, 0.8, EFFECT_LUFS),
-    ("snFalse", snfalse, 0.5, EFFECT_LUFS),
-    ("sn1", sn1, 0.6, EFFECT_LUFS),
-    ("snmain", snmain, 1.5, EFFECT_LUFS),
-    ("snpromo", snpromo, 0.5, EFFECT_LUFS),
-    ("empat", empat, 1.0, EFFECT_LUFS),
+    ("t1", lambda: tap("C5"), 0.15, TICK_LUFS),
+    ("t2", lambda: tap("D5"), 0.15, TICK_LUFS),
+    ("t3", lambda: tap("E5"), 0.15, TICK_LUFS),
+    ("t4", lambda: tap("G5"), 0.15, TICK_LUFS),
+    ("t5", lambda: tap("A5"), 0.15, TICK_LUFS),
+    ("snclear", snclear, 0.25, CLEAR_LUFS),
+    ("snTrue", sntrue, 0.8, REWARD_LUFS),
+    ("snFalse", snfalse, 0.5, WRONG_LUFS),
+    ("sn1", sn1, 0.7, STING_LUFS),
+    ("snmain", snmain, 0.4, STING_LUFS),
+    ("snpromo", snpromo, 0.5, PROMO_LUFS),
+    ("empat", empat, 1.0, STING_LUFS),
     ("snawal", snawal, LOOP_SECONDS, TUNE_LUFS),
 ]
 LOOPS = {"snawal"}
+# What a level plays: the reward above all, the wrong answer clear under it, the ticks well under both.
+LEVEL_TICKS = ["t1", "t2", "t3", "t4", "t5", "snclear"]
+TICKS_UNDER_REWARD = 8.0  # LU
+WRONG_OVER_TICKS = 3.0
 
 
 # ---------------------------------------------------------------------------------------
@@ -391,7 +407,8 @@ def read_wav(path):
 
 def check(out_dir):
     problems = []
-    print("%-8s %7s %8s %12s %10s" % ("sound", "seconds", "LUFS", "sample peak", "true peak"))
+    measured = {}
+    print("%-8s %7s %8s %9s %12s %10s" % ("sound", "seconds", "LUFS", "RMS dBFS", "sample peak", "true peak"))
     for name, _, seconds, lufs in SOUNDS:
         path = os.path.join(out_dir, name + ".wav")
         if not os.path.exists(path):
@@ -405,7 +422,10 @@ def check(out_dir):
         if abs(dur - seconds) > 0.005:
             problems.append("%s: %.3f s long, want %.3f s" % (name, dur, seconds))
         m = loudness.measure([[v / 32768.0 for v in s]], SR)
-        print("%-8s %7.3f %8.1f %12.2f %10.2f" % (name, dur, m["lufs"], m["sample_peak"], m["true_peak"]))
+        m["lead"] = next((i for i, v in enumerate(s) if abs(v) > 32), len(s)) / SR  # silence before it sounds
+        measured[name] = m
+        print("%-8s %7.3f %8.1f %9.1f %12.2f %10.2f" % (name, dur, m["lufs"], m["rms"], m["sample_peak"],
+                                                      m["true_peak"]))
         if abs(m["lufs"] - lufs) > LOUDNESS_SLACK:
             problems.append("%s: %.1f LUFS, want %.1f" % (name, m["lufs"], lufs))
         if max(m["sample_peak"], m["true_peak"]) > -1.0:
@@ -422,11 +442,37 @@ def check(out_dir):
             edge = 0.01 * 32767
             if abs(s[0]) > edge or abs(s[-1]) > edge:
                 problems.append("%s: does not start and end at silence (%d, %d)" % (name, s[0], s[-1]))
-    if TUNE_LUFS > EFFECT_LUFS - 3:
-        problems.append("the menu tune is not at least 3 LU below the effects")
+    if TUNE_LUFS > STING_LUFS - 3:
+        problems.append("the menu tune is not at least 3 LU below the stings")
+    problems += hierarchy(measured)
     for p in problems:
         print("gen_sounds: " + p, file=sys.stderr)
     return not problems
+
+
+def hierarchy(m):
+    """What is wrong with the order a player hears the sounds in (measured: name -> figures)."""
+    out = []
+    if not all(n in m for n in LEVEL_TICKS + ["snTrue", "snFalse", "snmain", "sn1"]):
+        return out
+    reward, wrong = m["snTrue"], m["snFalse"]
+    for n in LEVEL_TICKS + ["snFalse"]:
+        for fig in ("lufs", "rms"):
+            if m[n][fig] >= reward[fig]:
+                out.append("%s is as loud as the right answer (%s %.1f, snTrue %.1f)" % (n, fig, m[n][fig], reward[fig]))
+    for n in LEVEL_TICKS:
+        if reward["lufs"] - m[n]["lufs"] < TICKS_UNDER_REWARD:
+            out.append("%s is only %.1f LU under the right answer, want %.0f" % (
+                n, reward["lufs"] - m[n]["lufs"], TICKS_UNDER_REWARD))
+        if wrong["lufs"] - m[n]["lufs"] < WRONG_OVER_TICKS:
+            out.append("the wrong answer is only %.1f LU over %s, want %.0f" % (
+                wrong["lufs"] - m[n]["lufs"], n, WRONG_OVER_TICKS))
+    # The jingle is still heard on the logo's screen, and is over when the logo's sting sounds.
+    sting = JINGLE_ROOM + m["sn1"]["lead"]
+    if not JINGLE_ROOM < m["snmain"]["seconds"] <= sting:
+        out.append("snmain lasts %.3f s: want past the screen change (%.3f s) and over before the logo's sting "
+                   "sounds (%.3f s)" % (m["snmain"]["seconds"], JINGLE_ROOM, sting))
+    return out
 
 
 def main(argv):

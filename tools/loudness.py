@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Loudness of sound files as a listener hears them: integrated loudness (LUFS, the
-ITU-R BS.1770 K-weighted, gated measure), sample peak and true peak (dBFS, 4x oversampled).
+ITU-R BS.1770 K-weighted, gated measure), sample peak and true peak (dBFS, 4x oversampled),
+and the plain RMS level over the sound's own length (dBFS, a sine at full scale reads -3.01).
 
     python3 tools/loudness.py assets/sounds/*.wav   # a table, one line a file
     python3 tools/loudness.py --selftest            # checks the meter on signals of known loudness
@@ -138,10 +139,17 @@ def read_wav(path):
     return [[v / 32768.0 for v in s[c::nch]] for c in range(nch)], rate
 
 
+def rms(channels):
+    """The RMS level of all the samples, in dBFS."""
+    n = sum(len(c) for c in channels)
+    power = sum(v * v for c in channels for v in c) / max(1, n)
+    return 10 * math.log10(power) if power > 0 else -math.inf
+
+
 def measure(channels, rate):
-    """{'lufs', 'sample_peak', 'true_peak', 'seconds'} of the given samples."""
+    """{'lufs', 'rms', 'sample_peak', 'true_peak', 'seconds'} of the given samples."""
     sp, tp = peaks(channels)
-    return {"lufs": integrated(channels, rate), "sample_peak": sp, "true_peak": tp,
+    return {"lufs": integrated(channels, rate), "rms": rms(channels), "sample_peak": sp, "true_peak": tp,
             "seconds": max(len(c) for c in channels) / rate}
 
 
@@ -161,6 +169,8 @@ def _selftest():
             problems.append("997 Hz at %.2f, %d Hz: %.2f LUFS, want %.2f" % (amp, sr, got, want))
     # Two channels of it add 3 dB.
     s = sine(997, 0.25, 2.0)
+    if abs(rms([s]) - (20 * math.log10(0.25) - 3.01)) > 0.02:
+        problems.append("RMS of a sine at 0.25: %.2f dBFS, want %.2f" % (rms([s]), 20 * math.log10(0.25) - 3.01))
     one, two = integrated([s], rate), integrated([s, s], rate)
     if abs(two - one - 3.01) > 0.05:
         problems.append("stereo adds %.2f dB, want 3.01" % (two - one))
@@ -188,12 +198,12 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    print("%-14s %7s %9s %12s %10s" % ("file", "seconds", "LUFS", "sample peak", "true peak"))
+    print("%-14s %7s %9s %9s %12s %10s" % ("file", "seconds", "LUFS", "RMS dBFS", "sample peak", "true peak"))
     for path in argv[1:]:
         ch, rate = read_wav(path)
         m = measure(ch, rate)
-        print("%-14s %7.3f %9.1f %12.2f %10.2f" % (path.rsplit("/", 1)[-1], m["seconds"], m["lufs"],
-                                                   m["sample_peak"], m["true_peak"]))
+        print("%-14s %7.3f %9.1f %9.1f %12.2f %10.2f" % (path.rsplit("/", 1)[-1], m["seconds"], m["lufs"], m["rms"],
+                                                         m["sample_peak"], m["true_peak"]))
     return 0
 
 
