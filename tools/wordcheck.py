@@ -265,7 +265,9 @@ def cmd_alternatives(args):
                 floor = min(len(a) for a in lv["answers"])
                 read[key] = {w for w in alternatives(lv, words) if len(w) >= floor
                              and (key, w) not in judged}
-        write_read(read)
+        # a list kept for an answer no level has any more goes
+        current = {lv["answers"][0] for lv in load_levels(args.levels)}
+        write_read({k: v for k, v in read.items() if k in current})
         print(f"alternatives: recorded the lists of {len(want)} level(s) as read")
         return 0
     failing = 0
