@@ -30,6 +30,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import tomllib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -154,8 +155,9 @@ def common_words():
     stamp = source_stamp([DIC, AFF, tess])
     cached = os.path.join(d, f"common-{stamp}.txt")
     if not os.path.exists(cached):
-        work = os.path.join(d, "tess")
-        os.makedirs(work, exist_ok=True)
+        # a directory of its own: two checks started together each build the list whole
+        work_dir = tempfile.TemporaryDirectory(dir=d)
+        work = work_dir.name
         try:
             subprocess.run(["combine_tessdata", "-u", tess, os.path.join(work, "ind.")],
                            check=True, capture_output=True)
@@ -170,10 +172,11 @@ def common_words():
             ocr = {w.strip().lower() for w in f}
         expanded = {w.lower() for w in forms.decode("utf-8", "replace").split()}
         words = sorted(w.upper() for w in ocr & expanded if plain.fullmatch(w) and len(w) >= MIN_WORD)
-        tmp = cached + ".tmp"
+        tmp = os.path.join(work, "common.txt")
         with open(tmp, "w") as f:
             f.write("\n".join(words) + "\n")
         os.replace(tmp, cached)
+        work_dir.cleanup()
     with open(cached) as f:
         return [w for w in f.read().split()]
 
