@@ -1,8 +1,7 @@
 #include "game/settings.h"
 
-#include <algorithm>
-#include <functional>
 #include <iterator>
+#include <vector>
 
 #include <toml++/toml.h>
 
@@ -85,14 +84,8 @@ struct Key {
 }  // namespace
 
 std::string loadSettings(std::string_view text, Settings& out) {
-  std::string ascii;
-  if (std::string bad = eng::tomlToAscii(text, ascii); !bad.empty()) return std::string("settings, ") + bad;
   toml::table parsed;
-  try {
-    parsed = toml::parse(ascii, std::string_view("settings.toml"));
-  } catch (const toml::parse_error& e) {
-    return std::string("settings, line ") + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
-  }
+  if (std::string err = eng::parseToml(text, "settings", "settings.toml", parsed); !err.empty()) return err;
   const toml::table& t = parsed;
   static const Key keys[] = {
       {"store_page", &Settings::storePage, Form::StorePage},
@@ -117,23 +110,9 @@ std::string loadSettings(std::string_view text, Settings& out) {
   };
   static const char* const adsKeys[] = {"ads.banner_unit", "ads.interstitial_unit", "ads.connection"};
   // Every key is a setting: a misspelt one would read as missing, or as its default.
-  auto known = [&](const std::string& path, bool table) {
-    auto is = [&](std::string_view name) {
-      return table ? name.size() > path.size() && name.substr(0, path.size() + 1) == path + "." : name == path;
-    };
-    return std::any_of(std::begin(keys), std::end(keys), [&](const Key& k) { return is(k.name); }) ||
-           std::any_of(std::begin(adsKeys), std::end(adsKeys), is);
-  };
-  std::string stray;
-  std::function<void(const toml::table&, const std::string&)> walk = [&](const toml::table& tab, const std::string& at) {
-    for (auto&& [key, node] : tab) {
-      std::string path = at + std::string(key.str());
-      const toml::table* sub = node.as_table();
-      if (sub && known(path, true)) walk(*sub, path + ".");
-      else if (!known(path, false) && stray.empty()) stray = path;
-    }
-  };
-  walk(t, "");
+  std::vector<std::string_view> known(std::begin(adsKeys), std::end(adsKeys));
+  for (const Key& k : keys) known.push_back(k.name);
+  const std::string stray = eng::unknownPath(t, known);
   if (!stray.empty()) return "settings.toml: " + stray + " is not a setting";
   Settings s;
   for (const Key& k : keys) {

@@ -9,14 +9,8 @@
 namespace eng {
 
 std::string Assets::load(std::string_view text) {
-  std::string ascii;
-  if (std::string bad = eng::tomlToAscii(text, ascii); !bad.empty()) return std::string("manifest, ") + bad;
   toml::table parsed;
-  try {
-    parsed = toml::parse(ascii, std::string_view("manifest.toml"));
-  } catch (const toml::parse_error& e) {
-    return std::string("manifest, line ") + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
-  }
+  if (std::string err = eng::parseToml(text, "manifest", "manifest.toml", parsed); !err.empty()) return err;
   const toml::table& t = parsed;
   *this = Assets{};
   // Every key is one the game reads: a misspelt one would quietly take its default.

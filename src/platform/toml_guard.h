@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include <toml++/toml.h>
+
 namespace eng {
 
 // Writes the ASCII form of s to out; returns "" or what is wrong and where.
@@ -64,6 +66,19 @@ inline std::string tomlToAscii(std::string_view s, std::string& out) {
   return "";
 }
 
+// Reads a TOML text whole into `out` (readied by tomlToAscii first). Returns
+// "" or what is wrong, beginning with `what` and naming the line.
+inline std::string parseToml(std::string_view text, std::string_view what, std::string_view file, toml::table& out) {
+  std::string ascii;
+  if (std::string bad = tomlToAscii(text, ascii); !bad.empty()) return std::string(what) + ", " + bad;
+  try {
+    out = toml::parse(ascii, file);
+  } catch (const toml::parse_error& e) {
+    return std::string(what) + ", line " + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
+  }
+  return "";
+}
+
 // A whole number from a TOML value: an integer, or a float that holds one
 // exactly (3.0). The reader's own conversion casts any float to an integer,
 // which is undefined for one out of range (8.8e25), so floats are checked here.
@@ -82,6 +97,27 @@ std::string unknownKey(const Table& t, std::initializer_list<std::string_view> k
   for (auto&& [key, node] : t) {
     (void)node;
     if (std::find(known.begin(), known.end(), key.str()) == known.end()) return std::string(key.str());
+  }
+  return "";
+}
+
+// The first dotted path in a TOML document that is not one of `known` (a
+// range of dotted paths), or "" when there is none. A table is looked into
+// when a known path lies inside it.
+template <class Table, class Known>
+std::string unknownPath(const Table& t, const Known& known, const std::string& at = "") {
+  for (auto&& [key, node] : t) {
+    const std::string path = at + std::string(key.str());
+    bool leaf = false, inside = false;
+    for (std::string_view k : known) {
+      leaf |= k == path;
+      inside |= k.size() > path.size() && k.substr(0, path.size()) == path && k[path.size()] == '.';
+    }
+    if (inside && node.as_table()) {
+      if (std::string deeper = unknownPath(*node.as_table(), known, path + "."); !deeper.empty()) return deeper;
+    } else if (!leaf) {
+      return path;
+    }
   }
   return "";
 }
