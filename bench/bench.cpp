@@ -208,10 +208,14 @@ BENCHMARK(BM_Playthrough)->Arg(0)->Arg(1)->ArgNames({"tmpfs"})->Unit(benchmark::
 void BM_LoadData(benchmark::State& st) {
   std::string levels = readAll(std::string(VELKARO_SOURCE_DIR) + "/content/levels.toml");
   std::string settings = readAll(std::string(VELKARO_SOURCE_DIR) + "/assets/settings.toml");
+  std::string rulesText = readAll(std::string(VELKARO_SOURCE_DIR) + "/content/rules.toml");
   auto c = std::make_unique<vk::Content>();
   for (auto _ : st) {
     vk::Settings s;
-    if (!vk::loadContent(levels, *c, true).empty() || !vk::loadSettings(settings, s).empty()) std::exit(1);
+    vk::Rules rules;
+    if (!vk::loadRules(rulesText, rules).empty() || !vk::loadContent(levels, rules, *c, true).empty() ||
+        !vk::loadSettings(settings, s).empty())
+      std::exit(1);
   }
 }
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond);

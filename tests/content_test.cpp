@@ -23,7 +23,7 @@ const char* const kGood = t::kLevelSeven;
 
 TEST(LevelData, AGoodRecordLoadsWithItsTiles) {
   vk::Content c;
-  ASSERT_EQ(vk::loadContent(kGood, c, false), "");
+  ASSERT_EQ(vk::loadContent(kGood, t::shippedRules(), c, false), "");
   const vk::Level* lv = c.level(7);
   ASSERT_TRUE(lv);
   EXPECT_EQ(lv->hintRaise, 44);
@@ -61,7 +61,7 @@ quote = "Sedia payung sebelum hujan, sedia kunci sebelum pulang."
 
 std::multiset<std::string> tilesOf(const std::string& text, int L) {
   vk::Content c;
-  std::string err = vk::loadContent(text, c, false);
+  std::string err = vk::loadContent(text, t::shippedRules(), c, false);
   EXPECT_EQ(err, "");
   const vk::Level* lv = c.level(L);
   return lv ? std::multiset<std::string>(lv->tiles.begin(), lv->tiles.end()) : std::multiset<std::string>{};
@@ -124,7 +124,7 @@ TEST(LevelData, FaultsNameTheLevelAndTheField) {
   };
   for (const auto& [text, msg] : cases) {
     vk::Content c;
-    std::string err = vk::loadContent(text, c, false);
+    std::string err = vk::loadContent(text, t::shippedRules(), c, false);
     EXPECT_NE(err.find(msg), std::string::npos) << "wanted '" << msg << "', got '" << err << "'";
   }
 }
@@ -152,28 +152,68 @@ TEST(LevelData, EachFieldOfTheTableIsReadWithItsType) {
     if (name == "level") continue;
     vk::Content c;
     const auto& [value, said] = wrong.at(f.type);
-    EXPECT_EQ(vk::loadContent(without(name) + name + " = " + value + "\n", c, false),
+    EXPECT_EQ(vk::loadContent(without(name) + name + " = " + value + "\n", t::shippedRules(), c, false),
               "level 7, " + name + ": " + said);
     if (f.need != vk::LevelField::Required) continue;
     ++required;
-    EXPECT_EQ(vk::loadContent(without(name), c, false), "level 7, " + name + ": missing");
+    EXPECT_EQ(vk::loadContent(without(name), t::shippedRules(), c, false), "level 7, " + name + ": missing");
   }
   EXPECT_EQ(required, 4) << "answers, riddle, hint and mask";
   vk::Content c;
-  EXPECT_EQ(vk::loadContent(std::string(kGood) + "hnit = \"x\"\n", c, false),
+  EXPECT_EQ(vk::loadContent(std::string(kGood) + "hnit = \"x\"\n", t::shippedRules(), c, false),
             "level 7, hnit: not a field of a level in levels.toml");
+}
+
+// What a level may be comes from the rules in the data: the same record is
+// held to whatever content/rules.toml says, and a rule left out or misspelt
+// stops the reading of the rules, naming the key.
+TEST(LevelData, TheRulesInTheDataDecideWhatALevelMayBe) {
+  const std::string shipped = t::readFile(std::string(VELKARO_SOURCE_DIR) + "/content/rules.toml");
+  struct Case {
+    std::string rules, level;
+    const char* said;  // "" when the level loads
+  };
+  const Case cases[] = {
+      {with("three = [24]", "three = [7, 24]", shipped), kGood, "level 7, answers: must have 3 accepted answer(s)"},
+      {with("none = [24, 109]", "none = [7, 24, 109]", shipped), kGood, "level 7, decoys: this level has none"},
+      {with("\nuntil = 120", "\nuntil = 6", shipped), kGood, "level 7, decoys: this level has none"},
+      {with("[[78, 40],", "[[7, 50], [78, 40],", shipped), with("quote = ", "hint_raise = 44\nquote = "),
+       "level 7, hint_raise: must be 50 here"},
+      {with("[[140, 113]]", "[[7, 113]]", shipped), with("quote = ", "mask_raise = 118\nquote = "),
+       "level 7, mask_raise: must be 113 here"},
+      {with("last = 200", "last = 6", shipped), kGood, "level 7, quote: only levels 2 to 6 have a card"},
+      {with("last = 200", "last = 7", shipped), kGood, "level 7, quote: must be the congratulation"},
+      {with("broken_by_hand_until = 120", "broken_by_hand_until = 6", shipped), kGood, "level 7, quote: must hold no '#'"},
+      {with("\nuntil = 120", "\nuntl = 120", shipped), kGood, "rules.toml: decoys.untl is not a rule"},
+      {with("one_line = 44\n", "", shipped), kGood, "rules.toml: hint_raise.one_line must be a whole number"},
+      {with("three = [24]", "three = [231]", shipped), kGood, "rules.toml: answers.three must be a level number"},
+      {with("[[140, 113]]", "[140, 113]", shipped), kGood, "rules.toml: mask_raise.levels must be a list of [level, raise]"},
+  };
+  for (const Case& c : cases) {
+    vk::Rules rules;
+    std::string err = vk::loadRules(c.rules, rules);
+    vk::Content content;
+    if (err.empty()) err = vk::loadContent(c.level, rules, content, false);
+    EXPECT_NE(err.find(c.said), std::string::npos) << "wanted '" << c.said << "', got '" << err << "'";
+  }
+  // Where the rules raise the level's hint, the level draws it there.
+  vk::Rules rules;
+  ASSERT_EQ(vk::loadRules(with("[[78, 40],", "[[7, 50], [78, 40],", shipped), rules), "");
+  vk::Content content;
+  ASSERT_EQ(vk::loadContent(kGood, rules, content, false), "");
+  EXPECT_EQ(content.level(7)->hintRaise, 50);
 }
 
 TEST(LevelData, CharactersInStringsComeThroughUnchanged) {
   const std::string quote = "\u201cKata\u201d \u2013 hemat\u2026#caf\u00e9 \U0001F600 di sini, ya";
   vk::Content c;
-  ASSERT_EQ(vk::loadContent(with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.", quote), c, false), "");
+  ASSERT_EQ(vk::loadContent(with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.", quote), t::shippedRules(), c, false), "");
   EXPECT_EQ(*c.level(7)->quote, quote);
 }
 
 TEST(LevelData, EveryLevelMustBeThereInTheShippedGame) {
   vk::Content c;
-  EXPECT_EQ(vk::loadContent(kGood, c, true), "level 1, level: missing");
+  EXPECT_EQ(vk::loadContent(kGood, t::shippedRules(), c, true), "level 1, level: missing");
 }
 
 // The game's data files read whole: a key none of them knows, misspelt or
@@ -196,10 +236,11 @@ TEST(DataFiles, AMisspeltKeyInAnyOfThemStopsTheStartNamingFileAndKey) {
       {"assets/manifest.toml", "[[sounds]]\n", "[[sounds]]\nloop = true\n", "manifest.toml: sound 1: loop is not one of its keys"},
       {"assets/settings.toml", "link_a =", "lnk_a =", "settings.toml: share.lnk_a is not a setting"},
       {"assets/settings.toml", "[ads]", "[adds]", "settings.toml: adds is not a setting"},
+      {"content/rules.toml", "ad_click_first", "ad_clik_first", "rules.toml: hint.ad_clik_first is not a rule"},
   };
   for (const Case& c : cases) {
     t::DataDir root;
-    for (const char* f : {"assets/manifest.toml", "assets/settings.toml", "content/levels.toml"}) {
+    for (const char* f : {"assets/manifest.toml", "assets/settings.toml", "content/levels.toml", "content/rules.toml"}) {
       std::filesystem::create_directories(std::filesystem::path(root.file(f)).parent_path());
       std::string text = t::readFile(src + "/" + f);
       if (c.file == std::string(f)) {
@@ -216,41 +257,52 @@ TEST(DataFiles, AMisspeltKeyInAnyOfThemStopsTheStartNamingFileAndKey) {
   }
 }
 
-// The shipped file, against the rules of the game's content.
+// The shipped levels against the rules they are held to (content/rules.toml),
+// and the rules against the figures the game is made to.
 class Shipped : public ::testing::Test {
  protected:
   const std::vector<Json>& L = t::levels();
+  const vk::Rules& rules = t::shippedRules();
 };
 
 TEST_F(Shipped, EveryLevelIsThereWithItsScreen) {
+  std::set<std::string> screens;
   for (int i = 1; i <= 230; ++i) {
     ASSERT_EQ(L[i]["level"].n, i);
-    EXPECT_EQ(L[i]["screen"].s, vk::levelScreenName(i));
+    screens.insert(L[i]["screen"].s);
   }
+  EXPECT_EQ(screens.size(), 230u);
+  const std::pair<int, const char*> named[] = {{1, "rm1"},     {2, "rm2b"},     {26, "rm26z"}, {27, "rm27a"},
+                                               {100, "rm100v"}, {131, "rm131a"}, {141, "rm141k"}, {142, "rm142"},
+                                               {230, "rm230"}};
+  for (const auto& [level, screen] : named) EXPECT_EQ(L[level]["screen"].s, screen) << level;
 }
 
 TEST_F(Shipped, AnswerCounts) {
-  const std::set<int> two = {29,  31,  45,  55,  62,  63,  65,  69,  77,  80,  87,  97,  117, 122, 126, 137, 138,
-                             157, 162, 164, 166, 167, 168, 170, 172, 173, 177, 178, 180, 193, 217, 222, 226};
   int total = 0, one = 0;
   for (int i = 1; i <= 230; ++i) {
     size_t n = L[i]["answers"].a.size();
     total += (int)n;
     one += n == 1;
-    EXPECT_EQ(n, i == 24 ? 3u : two.count(i) ? 2u : 1u) << i;
+    EXPECT_EQ(n, (size_t)rules.answers(i)) << i;
   }
   EXPECT_EQ(total, 265);
   EXPECT_EQ(one, 196);
-  bool fourteen = false;
-  for (const Json& a : L[168]["answers"].a) fourteen |= a.s.size() == 14;
-  EXPECT_TRUE(fourteen);
+  EXPECT_EQ(rules.answers(24), 3);
+  bool longest = false;
+  for (const Json& a : L[rules.longestLevel]["answers"].a) longest |= (int)a.s.size() == rules.longestLetters;
+  EXPECT_TRUE(longest);
+  for (int i = 1; i <= 230; ++i)
+    for (const Json& a : L[i]["answers"].a) EXPECT_LE((int)a.s.size(), rules.longestLetters) << i;
 }
 
-TEST_F(Shipped, DecoysOnTheFirst120LevelsOnly) {
+TEST_F(Shipped, DecoysWhereTheRulesPutThem) {
+  int lists = 0;
   for (int i = 1; i <= 230; ++i) {
-    bool want = i <= 120 && i != 24 && i != 109;
-    EXPECT_EQ(!L[i]["decoys"].a.empty(), want) << i;
+    EXPECT_EQ(!L[i]["decoys"].a.empty(), rules.hasDecoys(i)) << i;
+    lists += !L[i]["decoys"].a.empty();
   }
+  EXPECT_EQ(lists, 118);
 }
 
 // Counted again from the tiles the game puts on each screen: every accepted
@@ -286,15 +338,19 @@ TEST_F(Shipped, EveryAcceptedAnswerCanBeTypedFromItsTiles) {
 }
 
 TEST_F(Shipped, HintAndMaskRaises) {
-  const std::set<int> fifty = {174, 187, 188, 194, 195, 196, 197, 198, 206, 209, 214, 216, 217, 219, 223, 227};
   for (int i = 1; i <= 230; ++i) {
     bool twoLines = L[i]["hint"].s.find('#') != std::string::npos;
-    double want = i == 78 ? 40 : i == 151 ? 44 : fifty.count(i) ? 50 : twoLines ? 50 : 44;
-    EXPECT_EQ(L[i]["hint_raise"].n, want) << i;
-    EXPECT_EQ(L[i]["mask_raise"].n, i == 140 ? 113 : 118) << i;
+    EXPECT_EQ(L[i]["hint_raise"].n, rules.hintRaise(i, twoLines ? 2 : 1)) << i;
+    EXPECT_EQ(L[i]["mask_raise"].n, rules.maskRaiseOf(i)) << i;
   }
-  EXPECT_TRUE(L[151]["hint"].s.find('#') != std::string::npos);
-  for (int i : fifty) EXPECT_EQ(L[i]["hint"].s.find('#'), std::string::npos) << i;
+  // A level the rules list stands otherwise than its hint's lines would put it.
+  for (const auto& [level, raise] : rules.hintRaiseAt) {
+    bool twoLines = L[level]["hint"].s.find('#') != std::string::npos;
+    EXPECT_NE(raise, twoLines ? rules.hintRaiseTwoLines : rules.hintRaiseOneLine) << level;
+  }
+  for (const auto& [level, raise] : rules.maskRaiseAt) EXPECT_NE(raise, rules.maskRaise) << level;
+  EXPECT_EQ(rules.hintRaiseAt.size(), 18u);
+  EXPECT_EQ(rules.maskRaiseAt.size(), 1u);
 }
 
 TEST_F(Shipped, CardsAndShareTexts) {
@@ -302,12 +358,12 @@ TEST_F(Shipped, CardsAndShareTexts) {
   ASSERT_EQ(vk::loadSettings(t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/settings.toml"), settings), "");
   std::map<std::string, int> cards;
   for (int i = 1; i <= 230; ++i) {
-    bool card = i >= 2 && i <= 200;
+    bool card = rules.hasCard(i);
     EXPECT_EQ(L[i]["quote"].type == Json::Str, card) << i;
     EXPECT_EQ(L[i]["share"].type == Json::Str, card) << i;
     if (!card) continue;
     const std::string& q = L[i]["quote"].s;
-    if (i > 120 && i < 200) {
+    if (i > rules.brokenByHandUntil && i < rules.lastCard) {
       EXPECT_EQ(q.find('#'), std::string::npos) << i;
     }
     std::string line = q;
@@ -316,12 +372,16 @@ TEST_F(Shipped, CardsAndShareTexts) {
     auto [first, fresh] = cards.emplace(line, i);
     EXPECT_TRUE(fresh) << "level " << i << " has the card of level " << first->second;
     const std::string& s = L[i]["share"].s;
-    if (i == 141)
-      EXPECT_EQ(s, "SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n" + settings.storePage);
+    if (i == rules.congratulationLevel)
+      EXPECT_EQ(s, rules.congratulationShare + settings.storePage);
     else
       EXPECT_EQ(s, line + " \r\nDownload dan Mainkan game Velkaro. \r\n" + settings.storePage) << i;
   }
-  EXPECT_EQ(L[200]["quote"].s, "SELAMAT!!!# Nantikan Level Selanjutnya!");
+  EXPECT_EQ(cards.size(), 199u);
+  EXPECT_EQ(L[rules.lastCard]["quote"].s, rules.lastCardText);
+  EXPECT_EQ(rules.lastCardText, "SELAMAT!!!# Nantikan Level Selanjutnya!");
+  EXPECT_EQ(rules.congratulationShare,
+            "SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n");
 }
 
 // The shipped file against every check at once, texts fitting their panels

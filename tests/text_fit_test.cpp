@@ -27,7 +27,7 @@ struct Fit : ::testing::Test {
   }
   std::vector<std::string> faults(const std::string& text) {
     vk::Content c;
-    std::string err = vk::loadContent(text, c, false);
+    std::string err = vk::loadContent(text, t::shippedRules(), c, false);
     EXPECT_EQ(err, "");
     return vk::textFitFaults(c, setup);
   }
@@ -170,7 +170,7 @@ TEST(Cards, EachCardItsOwnAndEveryShareTextInItsForm) {
   };
   for (const auto& [text, want] : cases) {
     vk::Content c;
-    ASSERT_EQ(vk::loadContent(text, c, false), "") << (want ? want : "");
+    ASSERT_EQ(vk::loadContent(text, t::shippedRules(), c, false), "") << (want ? want : "");
     std::string all;
     for (const std::string& f : vk::cardFaults(c, "https://x.test/app")) all += f + "\n";
     if (!want) EXPECT_EQ(all, "");

@@ -6,9 +6,10 @@
   tools/share_texts.py --guide         rewrite the table of fields in docs/content-guide.md
   tools/share_texts.py --check         that every level's fields and the guide's table are the game's
 
-Writes every share text (levels 2 to 200) from its card and the store-page
-address in assets/settings.toml: the card on one line, the invitation to
-download the game, the address. Refuses a card that stands twice, and joins
+Writes every share text (the levels with a card, as content/rules.toml
+gives them) from its card and the store-page address in assets/settings.toml:
+the card on one line, the invitation to download the game, the address; or,
+where the rules say, the congratulation and the address. Refuses a card that stands twice, and joins
 an attribution's dash to the name with a no-break space.
 
 The fields of a level, and the order they are written in, are the game's
@@ -22,13 +23,12 @@ import tomllib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVELS = os.path.join(ROOT, "content", "levels.toml")
+RULES = os.path.join(ROOT, "content", "rules.toml")
 GUIDE = os.path.join(ROOT, "docs", "content-guide.md")
 GUIDE_START = "<!-- the fields as velkaro --levels-schema prints them; tools/share_texts.py --guide writes this table -->"
 GUIDE_END = "<!-- end of the fields -->"
 
 SUFFIX = " \r\nDownload dan Mainkan game Velkaro. \r\n"
-# Level 141 shares a congratulation in place of its card.
-CONGRATS_141 = "SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n"
 
 
 def store_page():
@@ -36,9 +36,15 @@ def store_page():
         return tomllib.load(f)["store_page"]
 
 
-def share_for(level, quote, address):
-    if level == 141:
-        return CONGRATS_141 + address
+def card_rules():
+    with open(RULES, "rb") as f:
+        return tomllib.load(f)["cards"]
+
+
+def share_for(level, quote, address, cards):
+    congratulation = cards["share_congratulation"]
+    if level == congratulation["level"]:
+        return congratulation["text"] + address
     return quote.replace("#", " ") + SUFFIX + address
 
 
@@ -140,10 +146,11 @@ def main(args):
             sys.exit(f"level {lv['level']}: the same card as level {seen[key]}")
         seen[key] = lv["level"]
     address = store_page()
+    cards = card_rules()
     for lv in levels:
         L = lv["level"]
-        if 2 <= L <= 200 and "quote" in lv:
-            lv["share"] = share_for(L, lv["quote"], address)
+        if cards["first"] <= L <= cards["last"] and "quote" in lv:
+            lv["share"] = share_for(L, lv["quote"], address, cards)
         else:
             lv.pop("share", None)
     text = levels_text(levels, [f["name"] for f in fields])

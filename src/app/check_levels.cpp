@@ -48,7 +48,9 @@ std::vector<std::string> levelFaults(const std::string& root, const std::string&
   if (!err.empty()) return {};
   auto content = std::make_unique<Content>();
   std::vector<std::string> faults;
-  std::string first = loadContent(files.levels, *content, kRequireAllLevels, &faults);
+  Rules rules;
+  std::string first = loadRules(files.rules, rules);
+  if (first.empty()) first = loadContent(files.levels, rules, *content, kRequireAllLevels, &faults);
   if (faults.empty() && !first.empty()) faults.push_back(first);  // a fault of the file as a whole
   pf::TextMeasure m;
   FitSetup setup;

@@ -66,6 +66,7 @@ std::string readDataFiles(const std::string& root, const std::string& settingsFi
   if (!readWhole(root + "/assets/manifest.toml", out.manifest)) return "cannot read " + root + "/assets/manifest.toml";
   if (!readWhole(settingsPath, out.settings)) return "cannot read settings file " + settingsPath;
   if (!readWhole(root + "/content/levels.toml", out.levels)) return "cannot read " + root + "/content/levels.toml";
+  if (!readWhole(root + "/content/rules.toml", out.rules)) return "cannot read " + root + "/content/rules.toml";
   return "";
 }
 
@@ -82,7 +83,9 @@ std::string startGame(pf::Platform& platform, const std::string& root, const std
     if (G.assets.sound(kSoundNames[i]) != i)
       return std::string("manifest: sound ") + std::to_string(i + 1) + " must be " + kSoundNames[i];
   if (std::string err = loadSettings(files.settings, G.settings); !err.empty()) return err;
-  if (std::string err = loadContent(files.levels, G.content, kRequireAllLevels); !err.empty()) return err;
+  Rules rules;
+  if (std::string err = loadRules(files.rules, rules); !err.empty()) return err;
+  if (std::string err = loadContent(files.levels, rules, G.content, kRequireAllLevels); !err.empty()) return err;
 
   G.fonts.riddle = G.assets.font("riddle");
   G.fonts.answer = G.assets.font("answer");

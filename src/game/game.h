@@ -82,10 +82,10 @@ int levelScreen(int level);
 std::string buildScreens(eng::Runtime& rt);
 
 // The texts of the game's data files, read whole: the manifest, the settings
-// (settingsFile, or the shipped one when empty) and the level data. Returns
+// (settingsFile, or the shipped one when empty), the level data and its rules. Returns
 // "" or which file could not be read.
 struct DataFiles {
-  std::string manifest, settings, levels;
+  std::string manifest, settings, levels, rules;
 };
 std::string readDataFiles(const std::string& root, const std::string& settingsFile, DataFiles& out);
 

@@ -165,7 +165,7 @@ class VelkaroLook : public eng::Look {
     // text made ready, and while the card shows, the next level's riddle
     // (each as it is drawn there).
     const Level* next = G().content.level(g.skor);
-    if (next && rt.find(right_) && next->quote && g.skor >= 2 && g.skor <= 200)
+    if (next && rt.find(right_) && next->quote && G().content.rules.hasCard(g.skor))
       rt.platform().prepareText(G().fonts.fontMain, *next->quote, layout::kCardInk, pf::Align::Center, layout::kCardWrap);
     if (next && rt.find(card_))
       rt.platform().prepareText(G().fonts.riddle, next->riddle, layout::kRiddleInk, pf::Align::Center, 0);

@@ -8,7 +8,6 @@
 namespace vk {
 
 const char* const kShareSuffix = " \r\nDownload dan Mainkan game Velkaro. \r\n";
-const char* const kCongratulation141 = "SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n";
 
 namespace {
 
@@ -97,7 +96,8 @@ std::vector<std::string> textFitFaults(const Content& c, const FitSetup& s) {
 std::vector<std::string> cardFaults(const Content& c, const std::string& storePage) {
   Faults f;
   std::map<std::string, int> seen;  // a card on one line -> the first level with it
-  for (int L = 2; L <= 200; ++L) {
+  const Rules& r = c.rules;
+  for (int L = r.firstCard; L <= r.lastCard; ++L) {
     const Level* lv = c.level(L);
     if (!lv) continue;
     if (!lv->quote) {
@@ -107,13 +107,14 @@ std::vector<std::string> cardFaults(const Content& c, const std::string& storePa
     const std::string& q = *lv->quote;
     auto [it, fresh] = seen.emplace(flat(q), L);
     if (!fresh) f.add(L, "quote", "the same card as level " + std::to_string(it->second));
-    std::string want = L == 141 ? kCongratulation141 + storePage : flat(q) + kShareSuffix + storePage;
+    const bool congratulation = L == r.congratulationLevel;
+    std::string want = congratulation ? r.congratulationShare + storePage : flat(q) + kShareSuffix + storePage;
     if (!lv->share) f.add(L, "share", "missing");
     else if (*lv->share != want) {
       size_t at = 0;
       while (at < want.size() && at < lv->share->size() && want[at] == (*lv->share)[at]) ++at;
       f.add(L, "share",
-            L == 141 ? std::string("must be the congratulation and the store page")
+            congratulation ? std::string("must be the congratulation and the store page")
                      : "must be the card on one line, the download line and the store page; differs from character " +
                            std::to_string(at + 1));
     }

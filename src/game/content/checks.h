@@ -32,11 +32,10 @@ struct FitSetup {
 std::vector<std::string> textFitFaults(const Content& c, const FitSetup& s);
 
 // Every card its own text; every share text the card on one line, the
-// download line and the store page (level 141: the congratulation).
+// download line and the store page (or the congratulation, where the rules say).
 std::vector<std::string> cardFaults(const Content& c, const std::string& storePage);
 
-// What a share text adds after its card, and level 141's share text.
+// What a share text adds after its card.
 extern const char* const kShareSuffix;
-extern const char* const kCongratulation141;
 
 }  // namespace vk

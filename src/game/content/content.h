@@ -1,6 +1,8 @@
 // The level records: everything a level says and shows, loaded from data.
 #pragma once
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,46 @@ struct Level {
                                    // they spell each accepted answer
 };
 
+// The rules the levels are held to, and the level numbers the game's
+// elements act on (content/rules.toml).
+struct Rules {
+  std::map<int, int> answerCount;  // the levels that accept more than one answer
+  int longestLevel = 0, longestLetters = 0;  // one answer of that level has the most letters
+  int firstCard = 0, lastCard = 0;  // the levels with a card (and a share text) before them
+  int brokenByHandUntil = 0;        // cards up to here are broken by hand; later ones hold no '#'
+  std::string lastCardText;         // the last card's text
+  int congratulationLevel = 0;      // the level that shares a congratulation in place of its card
+  std::string congratulationShare;
+  int decoysUntil = 0;              // the band where the third hint takes decoys away
+  std::set<int> noDecoys;           // the levels of that band without decoys
+  int hintRaiseOneLine = 0, hintRaiseTwoLines = 0;
+  std::map<int, int> hintRaiseAt;   // the levels whose hint stands otherwise
+  int maskRaise = 0;
+  std::map<int, int> maskRaiseAt;
+  std::set<int> adClickFirst;       // the levels whose first hint is bought only by an ad click
+
+  int answers(int level) const {
+    auto it = answerCount.find(level);
+    return it == answerCount.end() ? 1 : it->second;
+  }
+  bool hasCard(int level) const { return level >= firstCard && level <= lastCard; }
+  bool inDecoyBand(int level) const { return level <= decoysUntil; }
+  bool hasDecoys(int level) const { return inDecoyBand(level) && !noDecoys.count(level); }
+  int hintRaise(int level, int lines) const {
+    auto it = hintRaiseAt.find(level);
+    return it != hintRaiseAt.end() ? it->second : lines > 1 ? hintRaiseTwoLines : hintRaiseOneLine;
+  }
+  int maskRaiseOf(int level) const {
+    auto it = maskRaiseAt.find(level);
+    return it != maskRaiseAt.end() ? it->second : maskRaise;
+  }
+};
+
+// Reads the rules. Returns "" or the first fault, naming the key.
+std::string loadRules(std::string_view text, Rules& out);
+
 struct Content {
+  Rules rules;
   Level levels[kLevels + 1];  // index = level number; [0] unused
   // The record of a level number, or nullptr (outside 1..230, or missing).
   const Level* level(double number) const;
@@ -58,7 +99,8 @@ void writeLevelFields(const struct Level& lv, pf::JsonLine& j);
 // Reads and checks the level data. Returns "" or the first fault, naming
 // the level and the field. With requireAll, a missing level is a fault.
 // With `all`, every level is read and each one's first fault lands there.
-std::string loadContent(std::string_view text, Content& out, bool requireAll,
+// Each level is held to `rules`, which `out` keeps.
+std::string loadContent(std::string_view text, const Rules& rules, Content& out, bool requireAll,
                         std::vector<std::string>* all = nullptr);
 
 // Screen name of level L (1..230).

@@ -17,34 +17,16 @@ namespace vk {
 
 namespace {
 
-// The levels that accept more than one answer, and how many.
-int expectedAnswerCount(int L) {
-  static const std::set<int> two = {29,  31,  45,  55,  62,  63,  65,  69,  77,  80,  87,
-                                    97,  117, 122, 126, 137, 138, 157, 162, 164, 166, 167,
-                                    168, 170, 172, 173, 177, 178, 180, 193, 217, 222, 226};
-  if (L == 24) return 3;
-  return two.count(L) ? 2 : 1;
-}
-
-// How far above the hint button the clue stands.
-int expectedHintRaise(int L, int lines) {
-  static const std::set<int> fifty = {174, 187, 188, 194, 195, 196, 197, 198,
-                                      206, 209, 214, 216, 217, 219, 223, 227};
-  if (L == 78) return 40;
-  if (L == 151) return 44;
-  if (fifty.count(L)) return 50;
-  return lines > 1 ? 50 : 44;
-}
-
-bool hasDecoys(int L) { return L <= 120 && L != 24 && L != 109; }
-bool isCardLevel(int L) { return L >= 2 && L <= 200; }
-
 size_t chars(std::string_view s) {  // UTF-8 code points
   size_t n = 0;
   for (unsigned char c : s) n += (c & 0xC0) != 0x80;
   return n;
 }
 int lines(std::string_view s) { return 1 + (int)std::count(s.begin(), s.end(), '#'); }
+
+std::string cardLevels(const Rules& r) {
+  return std::to_string(r.firstCard) + " to " + std::to_string(r.lastCard);
+}
 
 bool isTileKind(const std::string& k) {
   return k.size() == 2 && k[0] == 'O' && k[1] >= 'A' && k[1] <= 'Z';
@@ -111,7 +93,7 @@ using Slot = std::variant<int Level::*, std::string Level::*, std::optional<std:
                           std::vector<std::string> Level::*, bool Level::*>;
 // A field's own check, once every field of the record is in; `given`: the
 // data wrote the field.
-using Check = Fault (*)(Level& lv, bool given);
+using Check = Fault (*)(Level& lv, bool given, const Rules& rules);
 
 struct Row {
   LevelField field;
@@ -125,9 +107,9 @@ using F = LevelField;
 const Row kRows[] = {
     {{"level", F::Integer, F::Required, "", "the level number, 1 to 230, once each"}, &Level::level, nullptr},
     {{"answers", F::Texts, F::Required, "",
-      "the accepted answers: 1 to 3, each 1 to 14 letters A-Z; as many as the level takes"},
+      "the accepted answers, each 1 to 14 letters A-Z: as many as content/rules.toml [answers] gives the level"},
      &Level::answers,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules&) {
        const int L = lv.level;
        if (lv.answers.empty()) return fault(L, "answers", "needs a list of strings");
        if (lv.answers.size() > 3) return fault(L, "answers", "at most three");
@@ -137,7 +119,7 @@ const Row kRows[] = {
      }},
     {{"riddle", F::Text, F::Required, "", "20 to 148 characters, at most 7 lines ('#' breaks a line)"},
      &Level::riddle,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules&) {
        if (chars(lv.riddle) < 20 || chars(lv.riddle) > 148)
          return fault(lv.level, "riddle", "must be 20 to 148 characters");
        if (lines(lv.riddle) > 7) return fault(lv.level, "riddle", "at most 7 lines");
@@ -145,17 +127,17 @@ const Row kRows[] = {
      }},
     {{"hint", F::Text, F::Required, "", "1 to 62 characters, one line or two"},
      &Level::hint,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules&) {
        if (lv.hint.empty()) return fault(lv.level, "hint", "missing");
        if (chars(lv.hint) > 62) return fault(lv.level, "hint", "at most 62 characters");
        if (lines(lv.hint) > 2) return fault(lv.level, "hint", "at most two lines");
        return Fault{};
      }},
-    {{"hint_raise", F::Integer, F::Optional, "44 for a one-line hint, 50 for two lines",
-      "how far above the hint button the hint stands; only where the level's raise is not the default"},
+    {{"hint_raise", F::Integer, F::Optional, "content/rules.toml [hint_raise]",
+      "how far above the hint button the hint stands: as content/rules.toml [hint_raise] gives the level"},
      &Level::hintRaise,
-     [](Level& lv, bool given) {
-       int raise = expectedHintRaise(lv.level, lines(lv.hint));
+     [](Level& lv, bool given, const Rules& rules) {
+       int raise = rules.hintRaise(lv.level, lines(lv.hint));
        if (given && lv.hintRaise != raise)
          return fault(lv.level, "hint_raise", "must be " + std::to_string(raise) + " here");
        lv.hintRaise = raise;
@@ -164,29 +146,29 @@ const Row kRows[] = {
     {{"mask", F::Text, F::Required, "",
       "1 to 24 characters: an accepted answer that the decoys leave whole, each hidden letter '_'"},
      &Level::mask,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules&) {
        if (lv.mask.empty() || lv.mask.size() > 24) return fault(lv.level, "mask", "must be 1 to 24 characters");
        return Fault{};
      }},
-    {{"mask_raise", F::Integer, F::Optional, "118",
-      "how far above the hint button the mask stands; only where the level's raise is not the default"},
+    {{"mask_raise", F::Integer, F::Optional, "content/rules.toml [mask_raise]",
+      "how far above the hint button the mask stands: as content/rules.toml [mask_raise] gives the level"},
      &Level::maskRaise,
-     [](Level& lv, bool given) {
-       int raise = lv.level == 140 ? 113 : 118;
+     [](Level& lv, bool given, const Rules& rules) {
+       int raise = rules.maskRaiseOf(lv.level);
        if (given && lv.maskRaise != raise)
          return fault(lv.level, "mask_raise", "must be " + std::to_string(raise) + " here");
        lv.maskRaise = raise;
        return Fault{};
      }},
     {{"decoys", F::Texts, F::Optional, "none",
-      "1 to 7 tile kinds OA to OZ that the third hint takes away, on the levels that have decoys; "
-      "an accepted answer keeps all its letters"},
+      "1 to 7 tile kinds OA to OZ that the third hint takes away, on the levels content/rules.toml [decoys] "
+      "gives decoys and on no other; an accepted answer keeps all its letters"},
      &Level::decoys,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules& rules) {
        const int L = lv.level;
-       if (hasDecoys(L) && (lv.decoys.empty() || lv.decoys.size() > 7))
+       if (rules.hasDecoys(L) && (lv.decoys.empty() || lv.decoys.size() > 7))
          return fault(L, "decoys", "needs 1 to 7 tile kinds");
-       if (!hasDecoys(L) && !lv.decoys.empty()) return fault(L, "decoys", "this level has none");
+       if (!rules.hasDecoys(L) && !lv.decoys.empty()) return fault(L, "decoys", "this level has none");
        for (const std::string& d : lv.decoys)
          if (!isTileKind(d)) return fault(L, "decoys", "\"" + d + "\" is not a tile kind OA to OZ");
        if (std::all_of(lv.answers.begin(), lv.answers.end(),
@@ -200,7 +182,7 @@ const Row kRows[] = {
      }},
     {{"extra", F::Texts, F::Optional, "none", "at most 4 tile kinds OA to OZ that stay on the board"},
      &Level::extra,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules&) {
        if (lv.extra.size() > 4) return fault(lv.level, "extra", "at most four");
        for (const std::string& d : lv.extra)
          if (!isTileKind(d)) return fault(lv.level, "extra", "\"" + d + "\" is not a tile kind OA to OZ");
@@ -208,7 +190,7 @@ const Row kRows[] = {
      }},
     {{"s2", F::Flag, F::Optional, "false", "a second S tile that starts used; an accepted answer has an S"},
      &Level::s2,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules&) {
        if (lv.s2 && std::none_of(lv.answers.begin(), lv.answers.end(),
                                  [](const std::string& a) { return a.find('S') != std::string::npos; }))
          return fault(lv.level, "s2", "no accepted answer has an S");
@@ -217,40 +199,40 @@ const Row kRows[] = {
     {{"first_letter_tile", F::Flag, F::Optional, "false",
       "the free first-letter tile, whose caption says 'H': every accepted answer begins with H"},
      &Level::firstLetterTile,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules&) {
        for (const std::string& a : lv.answers)
          if (lv.firstLetterTile && a[0] != 'H')
            return fault(lv.level, "first_letter_tile", "the caption says 'H', and " + a + " does not begin with it");
        return Fault{};
      }},
     {{"quote", F::Text, F::OnCardLevels, "none",
-      "the card shown before the level, on levels 2 to 200: 32 to 162 characters, 2 to 7 lines up to level 120 "
-      "and no '#' after; level 200's is the congratulation"},
+      "the card shown before the level, on the levels with a card: 32 to 162 characters, 2 to 7 lines where "
+      "cards are broken by hand and no '#' after; the last card's is its fixed text (content/rules.toml [cards])"},
      &Level::quote,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules& rules) {
        const int L = lv.level;
        if (!lv.quote) return Fault{};
-       if (!isCardLevel(L)) return fault(L, "quote", "only levels 2 to 200 have a card");
+       if (!rules.hasCard(L)) return fault(L, "quote", "only levels " + cardLevels(rules) + " have a card");
        const std::string& q = *lv.quote;
-       if (L == 200) {
-         if (q != "SELAMAT!!!# Nantikan Level Selanjutnya!") return fault(L, "quote", "must be the congratulation");
+       if (L == rules.lastCard) {
+         if (q != rules.lastCardText) return fault(L, "quote", "must be the congratulation");
        } else {
          if (chars(q) < 32 || chars(q) > 162) return fault(L, "quote", "must be 32 to 162 characters");
-         if (L <= 120 && (lines(q) < 2 || lines(q) > 7)) return fault(L, "quote", "must be 2 to 7 lines");
-         if (L > 120 && lines(q) != 1) return fault(L, "quote", "must hold no '#'");
+         const bool byHand = L <= rules.brokenByHandUntil;
+         if (byHand && (lines(q) < 2 || lines(q) > 7)) return fault(L, "quote", "must be 2 to 7 lines");
+         if (!byHand && lines(q) != 1) return fault(L, "quote", "must hold no '#'");
        }
        return Fault{};
      }},
     {{"share", F::Text, F::OnCardLevels, "none",
-      "what the share button hands on, on levels 2 to 200: written by tools/share_texts.py from the card; "
-      "level 141's is the congratulation"},
+      "what the share button hands on, on the levels with a card: written by tools/share_texts.py from the "
+      "card, or the congratulation where content/rules.toml [cards] says"},
      &Level::share,
-     [](Level& lv, bool) {
+     [](Level& lv, bool, const Rules& rules) {
        const int L = lv.level;
        if (!lv.share) return Fault{};
-       if (!isCardLevel(L)) return fault(L, "share", "only levels 2 to 200 have a share text");
-       if (L == 141 &&
-           lv.share->rfind("SELAMAT!!!  Nantikan Level Selanjutnya! Download dan Mainkan game Velkaro. \r\n", 0) != 0)
+       if (!rules.hasCard(L)) return fault(L, "share", "only levels " + cardLevels(rules) + " have a share text");
+       if (L == rules.congratulationLevel && lv.share->rfind(rules.congratulationShare, 0) != 0)
          return fault(L, "share", "must be the congratulation");
        return Fault{};
      }},
@@ -293,7 +275,7 @@ bool store(const toml::node& n, const Slot& slot, Level& lv) {
       slot);
 }
 
-Fault readLevel(const toml::table& t, Level& lv, int& L) {
+Fault readLevel(const toml::table& t, const Rules& rules, Level& lv, int& L) {
   auto num = eng::wholeNumber(t["level"]);
   if (!num) return {"a level without a whole-number \"level\" field"};
   L = (int)std::clamp<int64_t>(*num, INT32_MIN, INT32_MAX);
@@ -319,7 +301,7 @@ Fault readLevel(const toml::table& t, Level& lv, int& L) {
     if (!store(*n, r.slot, lv)) return fault(L, r.field.name, std::string("must be ") + typeName(r.field.type));
   }
   for (size_t i = 1; i < std::size(kRows); ++i)
-    if (Fault f = kRows[i].check(lv, given[i])) return f;
+    if (Fault f = kRows[i].check(lv, given[i], rules)) return f;
   const std::string* base = nullptr;
   for (const std::string& a : lv.answers)
     if (!blockedBy(a, lv.decoys)) {
@@ -421,16 +403,90 @@ std::string levelScreenName(int L) {
   return s;
 }
 
-std::string loadContent(std::string_view text, Content& out, bool requireAll, std::vector<std::string>* all) {
-  std::string ascii;
-  if (std::string bad = eng::tomlToAscii(text, ascii); !bad.empty()) return std::string("level data, ") + bad;
+std::string loadRules(std::string_view text, Rules& out) {
+  toml::table t;
+  if (std::string err = eng::parseToml(text, "rules", "rules.toml", t); !err.empty()) return err;
+  static const std::string_view known[] = {
+      "answers.three",          "answers.two",         "answers.longest.level", "answers.longest.letters",
+      "cards.first",            "cards.last",          "cards.broken_by_hand_until", "cards.last_text",
+      "cards.share_congratulation.level", "cards.share_congratulation.text", "decoys.until", "decoys.none",
+      "hint_raise.one_line",    "hint_raise.two_lines", "hint_raise.levels",    "mask_raise.all",
+      "mask_raise.levels",      "hint.ad_click_first"};
+  if (std::string k = eng::unknownPath(t, known); !k.empty()) return "rules.toml: " + k + " is not a rule";
+  std::string err;
+  auto bad = [&](std::string_view key, const char* what) {
+    if (err.empty()) err = "rules.toml: " + std::string(key) + " must be " + what;
+  };
+  auto whole = [&](std::string_view key, int lo, int hi, const toml::node* n) {
+    std::optional<int64_t> v;
+    if (n) v = eng::wholeNumber(*n);
+    if (!v || *v < lo || *v > hi) {
+      bad(key, hi == kLevels ? "a level number, 1 to 230" : "a whole number, 1 to 640");
+      return 0;
+    }
+    return (int)*v;
+  };
+  auto level = [&](std::string_view key) { return whole(key, 1, kLevels, t.at_path(key).node()); };
+  auto size = [&](std::string_view key) { return whole(key, 1, 640, t.at_path(key).node()); };
+  auto string = [&](std::string_view key) {
+    auto v = t.at_path(key).value<std::string>();
+    if (!v || v->empty()) bad(key, "a string");
+    return v.value_or("");
+  };
+  auto levels = [&](std::string_view key) {
+    std::set<int> out;
+    const toml::array* a = t.at_path(key).as_array();
+    if (!a) bad(key, "a list of level numbers");
+    else
+      for (const toml::node& n : *a) out.insert(whole(key, 1, kLevels, &n));
+    return out;
+  };
+  auto byLevel = [&](std::string_view key) {
+    std::map<int, int> out;
+    const toml::array* a = t.at_path(key).as_array();
+    if (!a) bad(key, "a list of [level, raise]");
+    else
+      for (const toml::node& n : *a) {
+        const toml::array* p = n.as_array();
+        if (!p || p->size() != 2) {
+          bad(key, "a list of [level, raise]");
+          break;
+        }
+        out[whole(key, 1, kLevels, p->get(0))] = whole(key, 1, 640, p->get(1));
+      }
+    return out;
+  };
+  Rules r;
+  for (int L : levels("answers.two")) r.answerCount[L] = 2;
+  for (int L : levels("answers.three")) r.answerCount[L] = 3;
+  r.longestLevel = level("answers.longest.level");
+  r.longestLetters = whole("answers.longest.letters", 1, 14, t.at_path("answers.longest.letters").node());
+  r.firstCard = level("cards.first");
+  r.lastCard = level("cards.last");
+  r.brokenByHandUntil = level("cards.broken_by_hand_until");
+  r.lastCardText = string("cards.last_text");
+  r.congratulationLevel = level("cards.share_congratulation.level");
+  r.congratulationShare = string("cards.share_congratulation.text");
+  r.decoysUntil = level("decoys.until");
+  r.noDecoys = levels("decoys.none");
+  r.hintRaiseOneLine = size("hint_raise.one_line");
+  r.hintRaiseTwoLines = size("hint_raise.two_lines");
+  r.hintRaiseAt = byLevel("hint_raise.levels");
+  r.maskRaise = size("mask_raise.all");
+  r.maskRaiseAt = byLevel("mask_raise.levels");
+  r.adClickFirst = levels("hint.ad_click_first");
+  if (err.empty() && r.firstCard > r.lastCard) err = "rules.toml: cards.first must not come after cards.last";
+  if (!err.empty()) return err;
+  out = std::move(r);
+  return "";
+}
+
+std::string loadContent(std::string_view text, const Rules& rules, Content& out, bool requireAll,
+                        std::vector<std::string>* all) {
   toml::table parsed;
-  try {
-    parsed = toml::parse(ascii, std::string_view("levels.toml"));
-  } catch (const toml::parse_error& e) {
-    return std::string("level data, line ") + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
-  }
+  if (std::string err = eng::parseToml(text, "level data", "levels.toml", parsed); !err.empty()) return err;
   for (Level& l : out.levels) l = Level{};
+  out.rules = rules;
   for (auto&& [key, node] : parsed)
     if (key.str() != "level") return "level data: " + std::string(key.str()) + " is not a key of levels.toml";
   const toml::array* arr = parsed["level"].as_array();
@@ -441,7 +497,7 @@ std::string loadContent(std::string_view text, Content& out, bool requireAll, st
     if (!t) return "level data: [[level]] must be tables";
     Level lv;
     int L = 0;
-    Fault f = readLevel(*t, lv, L);
+    Fault f = readLevel(*t, rules, lv, L);
     if (!f && out.levels[L].present) f = fault(L, "level", "appears twice");
     if (f) {
       if (!all) return f.msg;
@@ -464,20 +520,21 @@ std::string loadContent(std::string_view text, Content& out, bool requireAll, st
       if (requireAll && !seen[L] && report(fault(L, "level", "missing"))) return first;
       continue;
     }
-    int want = expectedAnswerCount(L);
+    int want = rules.answers(L);
     if ((int)lv.answers.size() != want &&
         report(fault(L, "answers", "must have " + std::to_string(want) + " accepted answer(s)")))
       return first;
-    if (requireAll && isCardLevel(L))
+    if (requireAll && rules.hasCard(L))
       for (const Row& r : kRows)
         if (r.field.need == F::OnCardLevels && !(lv.*std::get<std::optional<std::string> Level::*>(r.slot)) &&
             report(fault(L, r.field.name, "missing")))
           return first;
   }
-  if (requireAll && out.levels[168].present &&
-      std::none_of(out.levels[168].answers.begin(), out.levels[168].answers.end(),
-                   [](const std::string& a) { return a.size() == 14; }))
-    report(fault(168, "answers", "one answer must have 14 letters"));
+  if (const Level* longest = out.level(rules.longestLevel); requireAll && longest &&
+      std::none_of(longest->answers.begin(), longest->answers.end(),
+                   [&](const std::string& a) { return (int)a.size() == rules.longestLetters; }))
+    report(fault(rules.longestLevel, "answers",
+                 "one answer must have " + std::to_string(rules.longestLetters) + " letters"));
   return first;
 }
 

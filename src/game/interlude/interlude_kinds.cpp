@@ -24,7 +24,7 @@ class OKet : public Kind {
     d.color = layout::kCardInk;
     d.align = pf::Align::Center;
     d.font = G().fonts.fontMain;
-    if (g.skor >= 2 && g.skor <= 200)
+    if (G().content.rules.hasCard(g.skor))
       if (const Level* lv = G().content.level(g.skor); lv && lv->quote) rt().drawText(*lv->quote, x, y, layout::kCardWrap);
     d.color = 0xFFFFFF;
     d.align = pf::Align::Left;

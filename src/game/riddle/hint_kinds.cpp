@@ -24,8 +24,8 @@ class OP1a : public Kind {
   }
   void onPress() override {
     if (a_ >= 2) a_ += 1;
-    // Level 210 sells its first step only through an ad click.
-    if (g.skor > 208 && g.skor <= 210 && g.skor % 2 == 0) {
+    // A level whose first step is sold only through an ad click.
+    if (G().content.rules.adClickFirst.count(g.skor)) {
       if (a_ == 0) {
         if (internet_) {
           rt().showMessage("Klik Iklan Untuk dapatkan Petunjuk 1", false);
@@ -49,7 +49,7 @@ class OP1a : public Kind {
   void onStep() override {
     if (a_ >= 3 && decoys_)
       for (eng::KindId k : *decoys_) rt().deactivateKind(k);
-    frame = a_ == 0 ? 0 : a_ == 1 ? 1 : (a_ == 2 && g.skor <= 120) ? 2 : 3;
+    frame = a_ == 0 ? 0 : a_ == 1 ? 1 : (a_ == 2 && G().content.rules.inDecoyBand(g.skor)) ? 2 : 3;
   }
   void onDraw() override {
     const Level* lv = G().content.level(g.skor);

@@ -151,7 +151,7 @@ class OTrue : public Kind {
       vspeed += -60;
       rt().platform().adsRemoveBanner();
     } else if (t == 0) {
-      rt().gotoScreen(g.skor <= 200 ? names.r1->id : names.rmmain->id);
+      rt().gotoScreen(g.skor <= G().content.rules.lastCard ? names.r1->id : names.rmmain->id);
     }
   }
 

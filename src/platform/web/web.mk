@@ -12,7 +12,7 @@ WEB_SRCS := $(foreach l,$(WEB_LAYERS),$($(l)_SOURCES))
 WEB_OBJS := $(WEB_SRCS:%.cpp=$(WEB_OUT)/obj/%.o)
 WEB_JSLIB := src/platform/web/library_velkaro.js
 # The packed files: what the game reads at start-up and its pictures.
-WEB_PACKED := assets/manifest.toml assets/settings.toml content/levels.toml $(shell find assets/sprites -type f -name '*.svg' 2>/dev/null)
+WEB_PACKED := assets/manifest.toml assets/settings.toml content/levels.toml content/rules.toml $(shell find assets/sprites -type f -name '*.svg' 2>/dev/null)
 WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.toml assets/icon-192.png assets/icon-512.png \
               assets/icon.svg $(wildcard assets/sounds/*.wav content/*.toml) src/platform/web/stage.sh $(WEB_SRCS) $(WEB_JSLIB)
 
@@ -59,7 +59,7 @@ $(WEB_OUT)/pkg/.stamp: $(WEB_PACKED)
 	@rm -rf $(WEB_OUT)/pkg && mkdir -p $(WEB_OUT)/pkg/velkaro/assets $(WEB_OUT)/pkg/velkaro/content
 	@cp assets/manifest.toml assets/settings.toml $(WEB_OUT)/pkg/velkaro/assets/
 	@cp -r assets/sprites $(WEB_OUT)/pkg/velkaro/assets/
-	@cp content/levels.toml $(WEB_OUT)/pkg/velkaro/content/
+	@cp content/levels.toml content/rules.toml $(WEB_OUT)/pkg/velkaro/content/
 	@touch $@
 
 $(WEB_OUT)/velkaro.js: $(WEB_OBJS) $(WEB_JSLIB) $(WEB_OUT)/pkg/.stamp
