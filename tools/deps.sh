@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh [core|desktop|web|all]   (default: all)
 set -euo pipefail
 want="${1:-all}"
-core=(build-essential cmake pkg-config libsimpleini-dev libicu-dev libtomlplusplus-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
+core=(build-essential cmake pkg-config libtomlplusplus-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
       fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       hunspell hunspell-id hunspell-tools tesseract-ocr tesseract-ocr-ind)

@@ -18,10 +18,9 @@ WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.
 
 # toml++ as the desktop build has it: compiled once in toml_impl.cpp when that is there.
 WEB_TOML := $(if $(wildcard src/platform/toml_impl.cpp),-DTOML_HEADER_ONLY=0 -DTOML_ENABLE_FORMATTERS=0,-DTOML_HEADER_ONLY=1)
-# toml++ and SimpleIni are header libraries for emscripten; ICU's headers
-# only declare what SimpleIni's wide-character half would use (never built here).
+# toml++ is a header library for emscripten.
 WEB_CXXFLAGS := -std=c++17 -O2 -fwasm-exceptions -Wall -Wextra -isystem $(WEB_OUT)/include \
-                $(WEB_TOML) -DSI_IMPLEMENTATION -DVELKARO_SOURCE_DIR='"/velkaro"' -MMD -MP
+                $(WEB_TOML) -DVELKARO_SOURCE_DIR='"/velkaro"' -MMD -MP
 WEB_LDFLAGS := -O2 -fwasm-exceptions -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 \
                -sEXIT_RUNTIME=0 --js-library $(WEB_JSLIB) \
                --preload-file $(WEB_OUT)/pkg/velkaro@/velkaro
@@ -32,7 +31,7 @@ web-build: $(WEB_OUT)/sw.js
 
 $(WEB_OUT)/include/.stamp:
 	@mkdir -p $(WEB_OUT)/include
-	@for h in SimpleIni.h toml++ unicode; do \
+	@for h in toml++; do \
 	  test -e /usr/include/$$h || { echo "web: /usr/include/$$h missing (tools/deps.sh core)" >&2; exit 1; }; \
 	  ln -sfn /usr/include/$$h $(WEB_OUT)/include/$$h; done
 	@touch $@
