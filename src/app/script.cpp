@@ -97,7 +97,8 @@ bool parseLine(std::string_view line, int lineNo, Command& c, bool& blank, std::
     if (!want(0, 0)) return bad("dump takes nothing");
   } else if (op == "level") {
     c.op = Command::Level;
-    if (!want(1, 1) || !integer(w[1], 1, 230, c.n)) return bad("level needs a level number 1 to 230");
+    if (!want(1, 1) || !integer(w[1], 1, vk::kLevels, c.n))
+      return bad("level needs a level number 1 to " + std::to_string(vk::kLevels));
   } else if (op == "goto") {
     c.op = Command::Goto;
     if (!want(1, 1)) return bad("goto needs a screen name");
