@@ -126,9 +126,9 @@ double solveOne(const std::string& dir, pf::Sys* sys) {
   vk::ProgressWriter writer(store);
   vk::ProgressFile f(store, writer, "xyz.ini");
   f.open();
-  double high = f.read("score", "highscore", 0);
-  f.write("score", "tes", f.read("score", "tes", 0));
-  f.write("score", "highscore", high + 1);
+  double high = f.read("highscore", 0);
+  f.write("tes", f.read("tes", 0));
+  f.write("highscore", high + 1);
   f.close();
   f.poll();
   return high;
@@ -179,16 +179,16 @@ TEST(TwoGames, TheLargerBestLevelIsKept) {
     explicit Player(const std::string& dir) : store(dir, nullptr) {
       writer.startThread();
       file.open();
-      file.read("score", "tes", 0);
+      file.read("tes", 0);
     }
     double solve(double from, double to) {
       for (double L = from; L <= to; ++L) {
-        file.write("score", "highscore", L);
+        file.write("highscore", L);
         file.close();
       }
       writer.waitIdle();
       file.poll();
-      return file.read("score", "highscore", 0);
+      return file.read("highscore", 0);
     }
   };
   Player a(d.path), b(d.path);

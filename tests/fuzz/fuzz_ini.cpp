@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   vk::ProgressWriter w(s);
   vk::ProgressFile f(s, w, "xyz.ini");
   f.open();
-  double h = f.read("score", "highscore", 0);
-  f.write("score", "highscore", h + 1);
-  f.write("score", "tes", f.read("score", "tes", 0));
+  double h = f.read("highscore", 0);
+  f.write("highscore", h + 1);
+  f.write("tes", f.read("tes", 0));
   f.close();
   f.poll();
   // Whatever the bytes were, the best level stored never goes below the copy's.

@@ -271,7 +271,7 @@ void ProgressFile::open() {
   dirty_ = fileBehind && !values_.empty();
 }
 
-double ProgressFile::read(const char* /*section*/, const char* key, double def) {
+double ProgressFile::read(const char* key, double def) {
   auto it = values_.find(key);
   double v = it == values_.end() ? def : it->second;
   // (emplace would make a node on every call: this runs every frame)
@@ -279,7 +279,7 @@ double ProgressFile::read(const char* /*section*/, const char* key, double def) 
   return v;
 }
 
-void ProgressFile::write(const char* /*section*/, const char* key, double value) {
+void ProgressFile::write(const char* key, double value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = value;

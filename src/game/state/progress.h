@@ -87,8 +87,9 @@ class ProgressFile {
 
   // Reads the file and its copy the first time; later opens use what is held.
   void open();
-  double read(const char* section, const char* key, double def);
-  void write(const char* section, const char* key, double value);
+  // A value of section [score], the one section the files have.
+  double read(const char* key, double def);
+  void write(const char* key, double value);
   // Hands the content to the writer, if anything changed.
   void close();
   // Takes the writer's word on the last write: false when it failed. A

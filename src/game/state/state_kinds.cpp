@@ -20,8 +20,8 @@ class OSkor : public Kind {
     // A missing file reads as empty; it is made by the first write.
     ProgressFile& f = *G().xyz;
     f.open();
-    g.high = f.read("score", "highscore", 0);
-    g.aaa = f.read("score", "tes", 0);
+    g.high = f.read("highscore", 0);
+    g.aaa = f.read("tes", 0);
     f.close();
   }
   void onStep() override {
@@ -30,13 +30,13 @@ class OSkor : public Kind {
     // A better best level on disk (another game's, or one this game could
     // not read at start) is taken in: high only rises.
     f.open();
-    if (double stored = f.read("score", "highscore", 0); stored > g.high) g.high = stored;
+    if (double stored = f.read("highscore", 0); stored > g.high) g.high = stored;
     // Both values go to storage in one write, and only when they changed.
     if (g.skor > g.high) {
       g.high = g.skor;
-      f.write("score", "highscore", g.high);
+      f.write("highscore", g.high);
     }
-    f.write("score", "tes", g.aaa);
+    f.write("tes", g.aaa);
     f.close();
     if (g.sound == 2) g.sound = 0;
     if (g.sound == 1) stopAll();
@@ -70,8 +70,8 @@ class OSkor2 : public Kind {
     g.high3 = 0;
     ProgressFile& f = *G().xyz1;
     f.open();
-    g.high2 = f.read("score", "highscore", 0);
-    g.high3 = f.read("score", "highscore3", 0);
+    g.high2 = f.read("highscore", 0);
+    g.high3 = f.read("highscore3", 0);
     f.close();
   }
   void onStep() override {
@@ -79,11 +79,11 @@ class OSkor2 : public Kind {
     f.open();
     if (g.skor2 > g.high2) {
       g.high2 = g.skor2;
-      f.write("score", "highscore", g.high2);
+      f.write("highscore", g.high2);
     }
     if (g.skor3 > g.high3) {
       g.high3 = g.skor3;
-      f.write("score", "highscore3", g.high3);
+      f.write("highscore3", g.high3);
     }
     f.close();
   }
