@@ -20,7 +20,7 @@ engine_SHOWS := engine
 engine_USES := assets platform
 
 # Velkaro itself.
-game_SOURCES := src/game/game.cpp src/game/look.cpp src/game/settings.cpp src/game/content/loader.cpp src/game/content/checks.cpp \
+game_SOURCES := src/game/game.cpp src/game/look.cpp src/game/settings.cpp src/game/content/loader.cpp src/game/content/rules.cpp src/game/content/checks.cpp \
   src/game/state/progress.cpp src/game/state/screens.cpp src/game/state/state_kinds.cpp \
   src/game/riddle/riddle_kinds.cpp src/game/riddle/hint_kinds.cpp \
   src/game/interlude/interlude_kinds.cpp src/game/menus/menus_kinds.cpp \
