@@ -15,7 +15,7 @@ assets_SHOWS := platform/assets.h platform/toml_guard.h
 assets_USES := platform
 
 # Screens, elements, events, timers and the frame; knows nothing of Velkaro.
-engine_SOURCES := src/engine/runtime.cpp
+engine_SOURCES := src/engine/runtime.cpp src/engine/access.cpp
 engine_SHOWS := engine
 engine_USES := assets platform
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -80,6 +81,23 @@ bool parseLine(std::string_view line, int lineNo, Command& c, bool& blank, std::
   } else if (op == "press" || op == "release") {
     c.op = op == "press" ? Command::Press : Command::Release;
     if (!want(2, 2) || !coord(w[1], c.x) || !coord(w[2], c.y)) return bad(std::string(op) + " needs X and Y");
+  } else if (op == "key") {
+    // A key typed: a letter, or one of the names below.
+    static const struct {
+      const char* name;
+      Key key;
+    } kKeys[] = {{"tab", Key::Tab},       {"backtab", Key::BackTab},     {"left", Key::Left},
+                 {"up", Key::Up},         {"right", Key::Right},         {"down", Key::Down},
+                 {"space", Key::Space},   {"enter", Key::Return},        {"escape", Key::Escape},
+                 {"backspace", Key::Backspace}};
+    c.op = Command::Key;
+    c.n = -1;
+    if (want(1, 1)) {
+      if (w[1].size() == 1 && std::isalpha((unsigned char)w[1][0])) c.n = (long long)letterKey(w[1][0]);
+      for (const auto& k : kKeys)
+        if (w[1] == k.name) c.n = (long long)k.key;
+    }
+    if (c.n < 0) return bad("key needs a letter or tab, backtab, left, up, right, down, space, enter, escape, backspace");
   } else if (op == "back") {
     c.op = Command::Back;
     if (!want(0, 0)) return bad("back takes nothing");
@@ -275,6 +293,21 @@ struct Player {
     }
     s.close(']');
     trace.end();
+    // What a screen reader meets, and where the keyboard's focus is.
+    std::vector<eng::AccessItem> items;
+    rt.describe(items);
+    JsonLine& a = trace.begin("access");
+    a.key("items").open('[');
+    static const char* const kRoles[] = {"button", "text", "status", "dialog"};
+    for (const eng::AccessItem& it : items) {
+      a.open('{').key("role").str(kRoles[it.role]).key("name").str(it.name);
+      if (it.disabled) a.key("disabled").boolean(true);
+      if (it.pressed >= 0) a.key("pressed").boolean(it.pressed == 1);
+      if (it.focused) a.key("focused").boolean(true);
+      a.close('}');
+    }
+    a.close(']');
+    trace.end();
   }
 };
 
@@ -328,8 +361,8 @@ int runScript(eng::Runtime& rt, Trace* trace, ScriptSource& script, const Runner
       return fail(c, "the run passed its limit of " + std::to_string(limits.maxFrames) + " frames (--max-frames)");
     bool modal = rt.modalOpen();
     if (modal && c.op != Command::Dismiss && c.op != Command::Dump && c.op != Command::Shot &&
-        c.op != Command::Online && c.op != Command::Press && c.op != Command::Release)
-      return fail(c, "a message box is open: only dismiss, press, release, dump, shot and online may come now");
+        c.op != Command::Online && c.op != Command::Press && c.op != Command::Release && c.op != Command::Key)
+      return fail(c, "a message box is open: only dismiss, press, release, key, dump, shot and online may come now");
     switch (c.op) {
       case Command::Frames:
         for (long long i = 0; i < c.n && !rt.ended(); ++i) p.frame();
@@ -356,6 +389,12 @@ int runScript(eng::Runtime& rt, Trace* trace, ScriptSource& script, const Runner
       case Command::Back:
         p.in.push_back({Input::Back, 0, 0, 0});
         p.frame();
+        break;
+      case Command::Key:
+        // What the key taps is released in the next frame, as a finger's tap.
+        p.in.push_back(Input::key((Key)c.n));
+        p.frame();
+        if (!rt.ended()) p.frame();
         break;
       case Command::Ads:
         p.in.push_back({Input::Ads, 0, 0, (int)c.n});

@@ -12,10 +12,10 @@
 namespace pf {
 
 struct Command {
-  enum Op { Frames, Tap, Press, Release, Back, Ads, Dismiss, Online, Dump, Level, Goto, Shot };
+  enum Op { Frames, Tap, Press, Release, Back, Ads, Dismiss, Online, Dump, Level, Goto, Shot, Key };
   Op op = Frames;
   int line = 0;
-  long long n = 0;  // frames, tap index, ads type, online flag, level
+  long long n = 0;  // frames, tap index, ads type, online flag, level, key
   double x = 0, y = 0;
   std::string word;  // kind, screen or file
 };

@@ -2,6 +2,7 @@
 // that overrides the handlers it cares about; every handler is optional.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/assets.h"
 #include "platform/platform.h"
@@ -10,6 +11,17 @@ namespace eng {
 
 class Runtime;
 using KindId = int;
+
+// What an element is to a player who cannot see the screen: a control with
+// its name, a text, or news to say aloud once when it comes (a verdict).
+struct Access {
+  enum Role { None, Button, Text, Status };
+  Role role = None;
+  std::string name;
+  bool disabled = false;  // a control that shows it does nothing now (a used tile)
+  int pressed = -1;       // a toggle: 1 on, 0 off; -1 not a toggle
+  bool texts = true;      // the texts it draws are read too (false: its name says them)
+};
 
 class Element {
  public:
@@ -31,6 +43,9 @@ class Element {
   virtual void onShared(pf::ShareOutcome /*outcome*/) {}  // what became of a share
   virtual void onTimer(int /*which*/) {}
   virtual void onAds(pf::AdsEvent /*event*/) {}  // the ads service reports
+  // What the element is to a screen reader and the keyboard (a Button takes
+  // the focus); nothing by default.
+  virtual void describe(Access& /*out*/) const {}
 
   // Draws the current frame at the element's place, scale and tint.
   void drawSelf();
@@ -48,6 +63,10 @@ class Element {
 
   Runtime& rt() const { return *rt_; }
   KindId kind() const { return kind_; }
+  // Unique in the run: tells the element from the one made after it in its place.
+  uint64_t serial() const { return serial_; }
+  // Where the element stands at its own size (its box before any scale or motion).
+  bool restingBox(Box& out) const;
 
   // Shared element state.
   double x = 0, y = 0;
@@ -67,6 +86,7 @@ class Element {
   friend class Runtime;
   Runtime* rt_ = nullptr;
   KindId kind_ = -1;
+  uint64_t serial_ = 0;
   uint64_t steppedAt_ = ~0ull;
   uint64_t createdAt_ = 0;
   bool held_ = false;

@@ -112,6 +112,7 @@ Element* Runtime::create(KindId kind, double x, double y) {
   e->x = x;
   e->y = y;
   e->createdAt_ = frameNo_;
+  e->serial_ = serials_++;
   Element* raw = e.get();
   elems_.push_back(std::move(e));
   drawOrderDirty_ = true;
@@ -197,6 +198,7 @@ void Runtime::switchScreen(int id) {
   }
   screenStartedAt_ = frameNo_;
   touchedOnScreen_ = false;
+  focus_ = 0;
   // Screen end for everyone, then the old screen's elements go, with their timers.
   for (size_t i = 0; i < elems_.size(); ++i)
     if (elems_[i]->active) elems_[i]->onEnd();
@@ -303,7 +305,8 @@ bool Runtime::answerMessage() {
       case pf::Input::Back:
         return true;
       case pf::Input::KeyDown:
-        if (in.code == (int)pf::Key::Escape || in.code == (int)pf::Key::Return) return true;
+        if (in.code == (int)pf::Key::Escape || in.code == (int)pf::Key::Return || in.code == (int)pf::Key::Space)
+          return true;
         break;
       // OK answers a touch that went down on it after the box appeared and
       // is released over it; the touch that opened the box does nothing here.
@@ -404,11 +407,7 @@ void Runtime::handleInput() {
       case pf::Input::Press: dispatchPress(in.x, in.y); break;
       case pf::Input::Release: dispatchRelease(in.x, in.y); break;
       case pf::Input::Back: dispatchAll([](Element& e) { e.onBack(); }); break;
-      case pf::Input::KeyDown:
-        // Escape is the back key.
-        if (in.code == (int)pf::Key::Escape) dispatchAll([](Element& e) { e.onBack(); });
-        else dispatchAll([&](Element& e) { e.onKey((pf::Key)in.code); });
-        break;
+      case pf::Input::KeyDown: handleKey((pf::Key)in.code); break;
       case pf::Input::Ads: dispatchAll([&](Element& e) { e.onAds((pf::AdsEvent)in.code); }); break;
       case pf::Input::Shared: dispatchAll([&](Element& e) { e.onShared((pf::ShareOutcome)in.code); }); break;
       case pf::Input::Quit: endGame(); afterHandler(); break;
@@ -416,6 +415,36 @@ void Runtime::handleInput() {
     }
   }
   endInput();
+}
+
+// Escape is the back key; Tab, the arrows, Space and (with the focus shown)
+// Enter work the keyboard's focus (access.cpp); the rest go to the elements.
+void Runtime::handleKey(pf::Key k) {
+  switch (k) {
+    case pf::Key::Escape:  // the back key
+      dispatchAll([](Element& e) { e.onBack(); });
+      return;
+    case pf::Key::Tab:
+    case pf::Key::Right:
+    case pf::Key::Down:
+      focusMove(1);
+      return;
+    case pf::Key::BackTab:
+    case pf::Key::Left:
+    case pf::Key::Up:
+      focusMove(-1);
+      return;
+    case pf::Key::Space:
+      if (focusShown_) focusPress();
+      return;
+    case pf::Key::Return:
+      if (focusShown_ && focusPress()) return;
+      break;
+    default:
+      focusShown_ = false;  // typing: the letters go to the game, and so does Enter
+      break;
+  }
+  dispatchAll([&](Element& e) { e.onKey(k); });
 }
 
 // Every element's every-frame handler; elements that join this frame
@@ -463,22 +492,31 @@ void Runtime::drawFrame() {
   shots_.clear();
   fadeTaken_ = false;
   background_ = current_ >= 0 ? screens_[current_].background : -1;
+  const bool reduced = look_ && pf_.reducedMotion();
   pf_.beginFrame(background_);
   if (look_) look_->under(*this);
   for (Element* e : drawOrder_) {
     if (!e->active) continue;
     drawingKind_ = e->kind_;
+    drawingSerial_ = e->serial_;
     drawingSprite_ = e->sprite;
     if (look_) {
       motion_ = look_->motion(*this, *e);
+      if (reduced) {  // less motion: what moves or grows only fades
+        motion_.dx = motion_.dy = 0;
+        motion_.scale = 1;
+      }
       moving_ = !motion_.still();
     }
     e->onDraw();
     moving_ = false;
   }
   drawingKind_ = -1;
+  drawingSerial_ = 0;
   if (look_) look_->over(*this);
+  if (reduced) fading_ = false;  // a cut
   drawFade();
+  drawFocus();
   drawMessages();
   if (look_) look_->overMessages(*this);
   pf_.endFrame();
@@ -551,7 +589,7 @@ void Runtime::drawSprite(int sprite, int frame, double x, double y, double scale
 
 void Runtime::drawText(int font, std::string_view s, double x, double y, uint32_t rgb,
                        pf::Align align, double wrap) {
-  if (record_) {
+  if (record_ || recordTexts_) {
     if (drawnTextCount_ == drawnTexts_.size()) drawnTexts_.emplace_back();
     DrawnText& t = drawnTexts_[drawnTextCount_++];
     t.s.assign(s.data(), s.size());
@@ -561,6 +599,7 @@ void Runtime::drawText(int font, std::string_view s, double x, double y, uint32_
     t.align = align;
     t.font = font;
     t.wrap = wrap;
+    t.owner = drawingSerial_;
   }
   if (moving_ && !motion_.texts) return;
   if (moving_ && motion_.whole) {

@@ -59,6 +59,24 @@ struct DrawnText {
   pf::Align align;
   int font;
   double wrap;
+  uint64_t owner = 0;  // the serial of the element that drew it; 0: the runtime (a message)
+};
+
+// One thing of the screen as a screen reader meets it (Runtime::describe).
+struct AccessItem {
+  enum Role { Button, Text, Status, Dialog };
+  Role role = Text;
+  std::string name;
+  uint64_t id = 0;      // the element's serial; kOkId: the message box's OK; 0: a message
+  Box box;              // a Button's place (at its own size)
+  bool disabled = false;
+  int pressed = -1;     // a toggle's state, -1: none
+  bool focused = false;
+  // A text as it is drawn (font >= 0): its point, alignment and wrap width.
+  int font = -1;
+  double x = 0, y = 0, wrap = 0;
+  pf::Align align = pf::Align::Left;
+  static constexpr uint64_t kOkId = 1;
 };
 
 class Runtime {
@@ -153,6 +171,23 @@ class Runtime {
   const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
   size_t drawnTextCount() const { return drawnTextCount_; }
 
+  // --- a screen reader and the keyboard
+  // The texts drawn are kept each frame (for describe), as recordDraws keeps them.
+  void recordTexts(bool on) { recordTexts_ = on; }
+  // The screen's controls, texts and news in reading order (top to bottom,
+  // then left to right): every active element that describes itself, the
+  // texts drawn in the last frame (those of elements whose name says them
+  // left out), an open message box as a Dialog with its OK, a notice as Status.
+  void describe(std::vector<AccessItem>& out) const;
+  // The keyboard's focus is on one control (an element describing itself as
+  // a Button): Tab, Right and Down move it on in reading order, Shift+Tab,
+  // Left and Up back; Enter and Space tap it. It shows as a ring from the
+  // first move until a letter or Backspace is typed; hidden, Enter goes to
+  // the elements as before.
+  const Element* focused() const;
+  bool focusShown() const { return focusShown_; }
+  void focusOn(uint64_t serial);  // a screen reader's cursor went there
+
   // Runs fn as a handler at the start of the next frame's input (scripts, tools).
   void queueHandler(std::function<void()> fn) { queued_.push_back(std::move(fn)); }
   // Runs fn now as if it were a handler (a go-to it asks for takes effect after it).
@@ -183,6 +218,12 @@ class Runtime {
   void toPlatform(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha);
   void drawFade();
   bool interrupted() const { return switchedThisPhase_ || !modals_.empty(); }
+  void handleKey(pf::Key k);
+  void focusMove(int step);
+  bool focusPress();
+  void drawFocus();
+  // The controls of the screen, in reading order.
+  void controls(std::vector<const Element*>& out) const;
 
   pf::Platform& pf_;
   const Assets& assets_;
@@ -220,6 +261,11 @@ class Runtime {
   int toastLeft_ = 0;
   MessageStyle style_;
   bool record_ = false;
+  bool recordTexts_ = false;
+  uint64_t serials_ = 16;  // below: the runtime's own (AccessItem::kOkId)
+  uint64_t drawingSerial_ = 0;
+  uint64_t focus_ = 0;     // the serial of the focused control; 0: none yet
+  bool focusShown_ = false;
   KindId drawingKind_ = -1;
   std::vector<DrawnSprite> drawnSprites_;
   std::vector<DrawnText> drawnTexts_;

@@ -1,6 +1,8 @@
 #include "game/game.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "game/look.h"
@@ -38,6 +40,49 @@ bool readWhole(const std::string& path, std::string& out) {
 }  // namespace
 
 Game& game() { return *current; }
+
+const char* spokenName(const std::string& sprite) {
+  static const struct {
+    const char *sprite, *name;
+  } kNames[] = {
+      {"btn_clear", "HAPUS"},         {"btn_enter", "JAWAB"},         {"btn_firstletter", "Huruf pertama"},
+      {"btn_next", "LANJUT"},         {"btn_share_card", "BAGIKAN"},  {"btn_share_small", "Bagikan"},
+      {"btn_sound", "Suara"},         {"btn_exit", "Keluar"},         {"btn_back", "Kembali"},
+      {"btn_play", "MAIN"},           {"btn_map", "PILIH LEVEL"},     {"btn_bagi", "BAGIKAN"},
+      {"btn_share_fb", "TANTANG"},    {"btn_rate", "BERI BINTANG 5"}, {"btn_saya", "SARAN"},
+      {"btn_more", "GAME LAIN"},      {"btn_quiz", "KUIS"},           {"btn_hint", "PETUNJUK"},
+  };
+  for (const auto& n : kNames)
+    if (sprite == n.sprite) return n.name;
+  return nullptr;
+}
+
+std::string spokenScreen(const std::string& screen) {
+  if (screen == "rmmain") return "Menu";
+  if (screen == "rmain") return "Pilih level";
+  if (screen == "r1") return "Level " + std::to_string(g.skor - 1) + " selesai";
+  if (screen == "rmshare") return "Bagikan";
+  if (screen == "rmmore") return "Game lain";
+  if (screen == "rmteaser") return "Kuis";
+  // A group's screen: rmLevel1 to rmLevel3, rmlevel4 to rmlevel23.
+  if (screen.size() > 7 && (screen.compare(0, 7, "rmLevel") == 0 || screen.compare(0, 7, "rmlevel") == 0)) {
+    int grp = std::atoi(screen.c_str() + 7), first = (grp - 1) * 10 + 1;
+    if (grp >= 1 && first <= kLevels)
+      return "Level " + std::to_string(first) + "\u2013" + std::to_string(std::min(first + 9, kLevels));
+  }
+  if (current && current->rt)
+    for (int L = 1; L <= kLevels; ++L)
+      if (screen == current->rt->screen(levelScreen(L)).name) return "Level " + std::to_string(L);
+  return "Velkaro";
+}
+
+void Kind::describe(eng::Access& a) const {
+  const eng::SpriteInfo* s = rt().assets().spriteInfo(sprite);
+  if (const char* n = s ? spokenName(s->name) : nullptr) {
+    a.role = eng::Access::Button;
+    a.name = n;
+  }
+}
 
 Game::~Game() = default;
 

@@ -47,7 +47,16 @@ class Kind : public eng::Element {
   static Game& G() { return game(); }
   void play(Snd s, bool loop = false) { rt().platform().playSound(s, loop); }
   void stopAll() { rt().platform().stopAllSounds(); }
+
+ public:
+  // A control whose picture shows words is named by them (spokenName).
+  void describe(eng::Access& a) const override;
 };
+
+// What a control's picture says, by the picture's name; nullptr: it is no control.
+const char* spokenName(const std::string& sprite);
+// The screen's name as a player says it ("Menu", "Level 12").
+std::string spokenScreen(const std::string& screen);
 
 template <class T, class... A>
 eng::KindId reg(eng::Runtime& rt, const char* name, const char* sprite, A... args) {

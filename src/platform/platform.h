@@ -58,8 +58,12 @@ enum class AdsEvent : int {
   RewardedVideoCompleted = 519,
 };
 
-// A key the player typed: a letter 'A' to 'Z', or one of these.
-enum class Key : int { Backspace = 8, Return = 13, Escape = 27, A = 'A', Z = 'Z' };
+// A key the player typed: a letter 'A' to 'Z', or one of these. Tab, the
+// arrows and Space move and press the keyboard's focus (BackTab: Shift+Tab).
+enum class Key : int {
+  Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, A = 'A', Z = 'Z',
+  BackTab = 0x100, Left, Up, Right, Down
+};
 inline Key letterKey(char c) { return (Key)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 inline bool isLetter(Key k) { return k >= Key::A && k <= Key::Z; }
 
@@ -102,6 +106,10 @@ class Platform : public Drawing {
   virtual bool writeFile(std::string_view name, std::string_view data) = 0;
   virtual bool setAside(std::string_view /*name*/, std::string_view /*prefix*/) { return false; }
   virtual void exclusive(const std::function<void()>& f) { f(); }
+
+  // The player asked for less motion (a system setting): springs, shakes and
+  // pop-ins become plain fades, and a new screen comes as a cut.
+  virtual bool reducedMotion() { return false; }
 
   // A screen starts (after the old one ended, before its elements are made).
   virtual void screenStarted(std::string_view /*name*/) {}

@@ -1,7 +1,9 @@
 // The main menu, the level map with its group buttons and labels, and the level tiles.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include "game/game.h"
 #include "game/menus/pulse.h"
@@ -41,6 +43,10 @@ class OSound : public Kind {
     frameSpeed = 0;
   }
   void onStep() override { frame = g.sound == 1 ? 1 : 0; }
+  void describe(eng::Access& a) const override {
+    Kind::describe(a);
+    a.pressed = frame == 1 ? 0 : 1;  // on: the sound plays
+  }
   void onRelease() override {
     g.sound += 1;
     play(snawal, true);
@@ -112,6 +118,14 @@ class OGroup : public Kind {
     if (!r_->threshold || g.high >= r_->threshold) rt().gotoScreen(dest_->id);
     else rt().showMessage("Terkunci", true);
   }
+  // "Level 11–20", ", terkunci" while its picture shows it locked.
+  void describe(eng::Access& a) const override {
+    const int grp = r_->threshold ? (r_->threshold - 1) / 10 + 1 : r_->pulses ? 1 : 6;
+    const int first = (grp - 1) * 10 + 1;
+    a.role = eng::Access::Button;
+    a.name = "Level " + std::to_string(first) + "\u2013" + std::to_string(std::min(first + 9, kLevels));
+    if (r_->threshold && frame == r_->locked && r_->locked != r_->open) a.name += ", terkunci";
+  }
 
  private:
   const GroupRow* r_;
@@ -166,6 +180,11 @@ class OLevelTile : public Kind {
   void onDraw() override {
     drawSelf();
     if (frame != 10) rt().drawText(G().fonts.tile, num_, x + 32, y + 16, 0xFFFFFF, pf::Align::Center);
+  }
+  void describe(eng::Access& a) const override {
+    a.role = eng::Access::Button;
+    a.name = std::string("Level ") + num_ + (frame == 10 ? ", terkunci" : "");
+    a.texts = false;
   }
 
  private:

@@ -1,4 +1,7 @@
 // The riddle panel and its hint ladder, and the free first-letter tile.
+#include <algorithm>
+#include <string>
+
 #include "game/game.h"
 #include "game/layout.h"
 
@@ -61,6 +64,12 @@ class OP1a : public Kind {
     if (lv && a_ >= 1) rt().drawText(font, lv->hint, layout::kCentreX, y - lv->hintRaise, grey, pf::Align::Center);
     if (lv && a_ >= 2) rt().drawText(font, lv->mask, layout::kCentreX, y - lv->maskRaise, grey, pf::Align::Center);
     pressed_ = false;
+  }
+  // "Petunjuk 2 dari 3": the steps shown of the steps this level has.
+  void describe(eng::Access& a) const override {
+    const int steps = decoys_ && !decoys_->empty() && g.skor <= 120 ? 3 : 2;
+    a.role = eng::Access::Button;
+    a.name = "Petunjuk " + std::to_string(std::min((int)a_, steps)) + " dari " + std::to_string(steps);
   }
 
  private:

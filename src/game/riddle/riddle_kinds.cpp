@@ -30,6 +30,11 @@ class LetterTile : public Kind {
     frame = 1;
   }
   char letter() const { return letter_; }
+  void describe(eng::Access& a) const override {
+    a.role = eng::Access::Button;
+    a.name.assign(1, letter_);
+    a.disabled = frame != 0;  // used
+  }
 
  private:
   char letter_;
@@ -51,6 +56,11 @@ class OControl : public Kind {
   }
   void onDraw() override {
     rt().drawText(G().fonts.answer, g.text, layout::kCentreX, layout::kAnswerY, 0xFFFFFF, pf::Align::Center);
+  }
+  void describe(eng::Access& a) const override {
+    a.role = eng::Access::Text;
+    a.name = g.text.empty() ? "Jawaban kosong" : "Jawaban: " + g.text;
+    a.texts = false;
   }
   // Keyboard play: a letter taps the first available tile of that letter,
   // Backspace taps clear and Return taps Enter.
@@ -128,6 +138,10 @@ class OEnter1 : public Kind {
     }
     rt().drawText(G().fonts.badge, num_, 20, 54, 0xFFFFFF, pf::Align::Center);
   }
+  void describe(eng::Access& a) const override {
+    Kind::describe(a);
+    a.texts = false;  // the level's number: the screen's name says it
+  }
 
  private:
   int badge_ = -1;
@@ -144,6 +158,11 @@ class OTrue : public Kind {
     timer[1] = 70;
     layer = 5;
     hint_ = names.op1a->id;
+    said_ = "Benar! Jawabannya " + g.text;
+  }
+  void describe(eng::Access& a) const override {
+    a.role = eng::Access::Status;
+    a.name = said_;
   }
   void onStep() override { rt().deactivateKind(hint_); }
   void onTimer(int t) override {
@@ -157,6 +176,7 @@ class OTrue : public Kind {
 
  private:
   eng::KindId hint_ = -1;
+  std::string said_;
 };
 
 // The wrong-answer verdict: falls ever faster.
@@ -165,6 +185,10 @@ class OFalse : public Kind {
   void onCreate() override {
     timer[0] = 20;
     layer = 5;
+  }
+  void describe(eng::Access& a) const override {
+    a.role = eng::Access::Status;
+    a.name = "Salah, coba lagi";
   }
   void onTimer(int t) override {
     if (t != 0) return;

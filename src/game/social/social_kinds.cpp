@@ -158,6 +158,10 @@ class OPromo : public Kind {
     }
   }
   void onPress() override { openAfter(rt(), r_->message, G().settings.*(r_->page)); }
+  void describe(eng::Access& a) const override {
+    a.role = eng::Access::Button;
+    a.name = r_->message ? r_->message : "Game baru";
+  }
   void onDraw() override {
     drawSelf();
     if (r_->teaser) rt().drawText(G().fonts.riddle, "C _ _ _ T", 180, 360, 0x000040, pf::Align::Center);
@@ -172,6 +176,10 @@ class OPromo : public Kind {
 class OXit : public Kind {
  public:
   void onReleaseAnywhere() override { openAfter(rt(), "Instal Pirokesta", G().settings.pirokesta); }
+  void describe(eng::Access& a) const override {
+    a.role = eng::Access::Button;
+    a.name = "Instal Pirokesta";
+  }
   void onBack() override { rt().endGame(); }
 };
 

@@ -180,7 +180,8 @@ void Desktop::pointer(bool down, double px, double py) {
 void Desktop::key(const SDL_Keysym& k) {
   const bool back = k.scancode == SDL_SCANCODE_AC_BACK;
   if (ads_->cardShown()) {
-    if (back || k.sym == SDLK_ESCAPE) ads_->back();
+    if (back || k.sym == SDLK_ESCAPE || k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER || k.sym == SDLK_SPACE)
+      ads_->back();
     return;
   }
   if (back) in_.push_back({pf::Input::Back, 0, 0, 0});
@@ -188,6 +189,12 @@ void Desktop::key(const SDL_Keysym& k) {
   else if (k.sym >= SDLK_a && k.sym <= SDLK_z) in_.push_back(pf::Input::key(pf::letterKey((char)k.sym)));
   else if (k.sym == SDLK_BACKSPACE) in_.push_back(pf::Input::key(pf::Key::Backspace));
   else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) in_.push_back(pf::Input::key(pf::Key::Return));
+  else if (k.sym == SDLK_TAB) in_.push_back(pf::Input::key(k.mod & KMOD_SHIFT ? pf::Key::BackTab : pf::Key::Tab));
+  else if (k.sym == SDLK_SPACE) in_.push_back(pf::Input::key(pf::Key::Space));
+  else if (k.sym == SDLK_LEFT) in_.push_back(pf::Input::key(pf::Key::Left));
+  else if (k.sym == SDLK_RIGHT) in_.push_back(pf::Input::key(pf::Key::Right));
+  else if (k.sym == SDLK_UP) in_.push_back(pf::Input::key(pf::Key::Up));
+  else if (k.sym == SDLK_DOWN) in_.push_back(pf::Input::key(pf::Key::Down));
 }
 
 void Desktop::pollEvents(bool user) {
