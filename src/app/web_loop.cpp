@@ -44,6 +44,13 @@ struct App {
   int stillFor = 0;     // frames in a row that painted nothing
   bool slow = false;    // waking once every kStillFrames frames
   std::vector<int> wanted;
+  // The page's copy of the screen for a screen reader (vk_mirror): brought up
+  // to date after frames that painted, a few times a second at most.
+  std::vector<eng::AccessItem> access;
+  pf::JsonLine mirror;
+  std::string mirrored;
+  bool mirrorDue = false;
+  double mirroredAt = -1e9;
 };
 App* app = nullptr;
 
@@ -75,11 +82,15 @@ void push(const pf::Input& in) {
       p.adsPointer(in.type == pf::Input::Press, in.x, in.y))
     return;
   if (p.adsCardShown() && (in.type == pf::Input::Back || in.type == pf::Input::KeyDown)) {
-    if (in.type == pf::Input::Back || in.code == (int)pf::Key::Escape) p.adsBack();
+    // (Enter and Space too: the card's close button is where the focus is.)
+    if (in.type == pf::Input::Back || in.code == (int)pf::Key::Escape || in.code == (int)pf::Key::Return ||
+        in.code == (int)pf::Key::Space)
+      p.adsBack();
     return;
   }
   app->pending.push_back(in);
   app->stillFor = 0;
+  if (in.type == pf::Input::KeyDown) app->mirroredAt = -1e9;  // the focus moves in the page's copy at once
   // A touch or key does not wait for the next 30th of a second: its frame
   // runs now, unless the last one ran a moment ago (a release at once: what
   // a tap does happens there), and the game's clock goes on from here. (So a
@@ -122,16 +133,76 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
   return EM_TRUE;
 }
 
-// Keyboard play: letters, Backspace and Enter; Escape is the back key.
+// Keyboard play: letters, Backspace and Enter; Escape is the back key; Tab,
+// the arrows, Enter and Space move and press the focus.
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
-  if (e->repeat || e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
+  if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
   const std::string key = e->key;
-  if (key == "Escape") push(pf::Input::key(pf::Key::Escape));
-  else if (key == "Backspace") push(pf::Input::key(pf::Key::Backspace));
-  else if (key == "Enter") push(pf::Input::key(pf::Key::Return));
-  else if (key.size() == 1 && std::isalpha((unsigned char)key[0])) push(pf::Input::key(pf::letterKey(key[0])));
-  else return EM_FALSE;
+  static const struct {
+    const char* name;
+    pf::Key key;
+  } kKeys[] = {{"Escape", pf::Key::Escape}, {"Backspace", pf::Key::Backspace}, {"Enter", pf::Key::Return},
+               {" ", pf::Key::Space},       {"ArrowLeft", pf::Key::Left},      {"ArrowUp", pf::Key::Up},
+               {"ArrowRight", pf::Key::Right}, {"ArrowDown", pf::Key::Down}};
+  pf::Key k = pf::Key::A;
+  bool known = false;
+  if (key == "Tab") k = e->shiftKey ? pf::Key::BackTab : pf::Key::Tab, known = true;
+  for (const auto& n : kKeys)
+    if (key == n.name) k = n.key, known = true;
+  if (!known && key.size() == 1 && std::isalpha((unsigned char)key[0])) k = pf::letterKey(key[0]), known = true;
+  if (!known) return EM_FALSE;
+  // (A held key's repeats are swallowed: no scrolling, no second press.)
+  if (!e->repeat) push(pf::Input::key(k));
   return EM_TRUE;
+}
+
+// What a screen reader meets: the runtime's description of the screen, with
+// the house ads over it, as JSON for the page (library_velkaro.js builds the
+// DOM from it): [role, name, id, l, t, r, b, disabled, pressed, focused, font, x, y, wrap, align].
+void mirror(double now) {
+  if (!app->mirrorDue || now - app->mirroredAt < 200) return;
+  app->mirrorDue = false;
+  app->mirroredAt = now;
+  std::vector<eng::AccessItem>& items = app->access;
+  app->rt->describe(items);
+  if (pf::HouseAds* ads = app->platform.ads()) {
+    auto button = [](const char* name, uint64_t id, const pf::HouseAds::Box& b) {
+      eng::AccessItem it;
+      it.role = eng::AccessItem::Button;
+      it.name = name;
+      it.id = id;
+      it.box = {b.l, b.t, b.r, b.b};
+      return it;
+    };
+    // (Ids below the elements' own: 2 the banner, 3 the card, 4 its close button.)
+    if (ads->cardShown()) {
+      // The card covers the game and takes every touch: it alone is read.
+      items.clear();
+      eng::AccessItem d;
+      d.role = eng::AccessItem::Dialog;
+      d.name = "Iklan: game lain dari kami";
+      items.push_back(d);
+      items.push_back(button("Lihat game ini", 3, ads->cardBox()));
+      items.push_back(button("Tutup iklan", 4, ads->closeBox()));
+      items.back().focused = true;
+    } else if (ads->bannerShown()) {
+      eng::AccessItem b = button("Iklan: game lain dari kami", 2, ads->bannerBox());
+      if (ads->bannerAtTop()) items.insert(items.begin(), b);
+      else items.push_back(b);
+    }
+  }
+  pf::JsonLine& j = app->mirror;
+  j.clear();
+  j.open('[');
+  for (const eng::AccessItem& it : items) {
+    j.open('[').num(it.role).str(it.name).num((double)it.id).num(it.box.l).num(it.box.t).num(it.box.r).num(it.box.b);
+    j.boolean(it.disabled).num(it.pressed).boolean(it.focused).num(it.font).num(it.x).num(it.y).num(it.wrap);
+    j.num((int)it.align).close(']');
+  }
+  j.close(']');
+  if (j.text() == app->mirrored) return;
+  app->mirrored = j.text();
+  vk_mirror(app->mirrored.c_str());
 }
 
 // The pictures of the screen just started, then of the next one in the
@@ -187,12 +258,16 @@ void runFrame(double now) {
   app->rt->frame(app->pending);
   app->pending.clear();
   app->stillFor = app->platform.paintedFrames() == painted ? app->stillFor + 1 : 0;
+  if (app->stillFor == 0) app->mirrorDue = true;
   int screen = app->rt->currentScreen();
   if (screen != app->screen && screen >= 0) {
     app->screen = screen;
     wantPictures(screen);
-    vk_screen(app->rt->currentScreenName().c_str(), app->rt->currentScreenName() == "rmmain");
+    const std::string& name = app->rt->currentScreenName();
+    vk_screen(name.c_str(), vk::spokenScreen(name).c_str(), name == "rmmain");
+    app->mirroredAt = -1e9;  // a new screen is read at once
   }
+  if (!app->rt->ended()) mirror(now);
   if (app->rt->ended()) {
     app->running = false;
     emscripten_cancel_main_loop();
@@ -242,8 +317,27 @@ EMSCRIPTEN_KEEPALIVE void vk_turned(int turned) {
   pauseOrGo();
 }
 
+// The player's wish for less motion (prefers-reduced-motion), at start and when it changes.
+EMSCRIPTEN_KEEPALIVE void vk_reduced_motion(int on) {
+  if (!app) return;
+  app->platform.setReducedMotion(on != 0);
+}
+
 // The browser's back gesture.
 EMSCRIPTEN_KEEPALIVE void vk_back() { push(pf::Input::Back, 0, 0); }
+
+// A screen reader pressed a control of the page's copy: a tap at its centre.
+EMSCRIPTEN_KEEPALIVE void vk_tap(double x, double y) {
+  push(pf::Input::Press, x, y);
+  push(pf::Input::Release, x, y);
+}
+
+// A screen reader's cursor went to a control: the keyboard's focus follows.
+EMSCRIPTEN_KEEPALIVE void vk_focus(double serial) {
+  if (!app || !app->rt || !app->running) return;
+  app->rt->focusOn((uint64_t)serial);
+  app->mirrorDue = true;
+}
 
 // The browser's answer to a clipboard copy (0 copied, else failed).
 EMSCRIPTEN_KEEPALIVE void vk_notice(int result) {
@@ -309,6 +403,7 @@ int main() {
     vk_fail(err.c_str());
     return 1;
   }
+  app->rt->recordTexts(true);  // for the page's copy of the screen
   pf::WebPlatform::defineAssets(vk::game().assets);
   // A page that sets window.velkaroHouseAds = 'unpaced' before the game
   // starts is shown every card and banner the game asks for (the browser

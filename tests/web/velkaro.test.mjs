@@ -273,7 +273,7 @@ test('two tabs of the game keep the larger best level, whichever saves last', as
   await ctx.close();
 });
 
-test('Escape and the browser\'s back gesture are the back key; leaving the menu ends the game', async () => {
+test('Escape and the browser\'s back gesture are the back key; leaving the menu ends the game, and a back then leaves the page', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
   await start(page);
@@ -301,12 +301,10 @@ test('Escape and the browser\'s back gesture are the back key; leaving the menu 
   const frame = (await vk(page, 'state')).frame;
   await page.waitForTimeout(300);
   assert.equal((await vk(page, 'state')).frame, frame, 'no game frame runs after the end');
-  // Another back on the end page stays on it.
-  await page.goBack({ waitUntil: 'commit' }).catch(() => {});
-  await page.waitForTimeout(200);
-  assert.equal(page.url(), url);
-  assert.equal(await vk(page, 'ended'), true);
   assert.deepEqual(page.errors, []);
+  // A back on the end page goes through: the page is left (an installed app closes).
+  await page.goBack({ waitUntil: 'commit' }).catch(() => {});
+  await page.waitForURL((u) => u.href !== url, { timeout: 5000 });
   await ctx.close();
 });
 

@@ -44,6 +44,15 @@ mergeInto(LibraryManager.library, {
     newVersion: false,   // a new build took over while this page runs
     quiet: false,        // the screen is one where a reload loses nothing
     reloadButton: null,
+    mirrorRoot: null,    // the page's copy of the screen for a screen reader
+    mirrorNodes: null,   // Map: key -> its node
+    live: null,          // the polite live region
+    said: null,          // Set: what was said on this screen (statuses by id, texts by words)
+    screenName: '',
+    screenSpoken: '',
+    screenFresh: false,  // the next copy is the new screen's first: said whole
+    dialogFrom: null,    // what had the focus before a dialog took it
+    reduced: false,      // prefers-reduced-motion
     failed: '',
     firstFrameMs: -1,
     mainMs: -1,
@@ -103,6 +112,16 @@ mergeInto(LibraryManager.library, {
       c.style.height = ch + 'px';
       c.style.left = Math.floor(il + (vw - cw) / 2) + 'px';
       c.style.top = Math.floor(it + (vh - ch) / 2) + 'px';
+      if (VK.mirrorRoot) {
+        var m = VK.mirrorRoot.style;
+        // Held sideways, the card alone is there.
+        m.visibility = turned ? 'hidden' : '';
+        if (turned && !VK.toldTurned) VK.say('Putar ponselmu. Velkaro dimainkan tegak');
+        VK.toldTurned = turned;
+        m.left = c.style.left;
+        m.top = c.style.top;
+        m.transform = 'scale(' + cw / VK.kLogicalW + ',' + ch / VK.kLogicalH + ')';
+      }
       if (c.width !== pw || c.height !== ph) {
         c.width = pw;
         c.height = ph;
@@ -706,7 +725,7 @@ mergeInto(LibraryManager.library, {
         b.type = 'button';
         b.textContent = 'Versi baru siap \u2013 muat ulang';
         b.addEventListener('click', function() { VK.restart(); });
-        document.body.appendChild(b);
+        (document.getElementById('vk-main') || document.body).appendChild(b);
       }
       b.hidden = !VK.quiet;
     },
@@ -819,7 +838,7 @@ mergeInto(LibraryManager.library, {
     // made once, after a tap (one made without is skipped by the browser's
     // back button), and never again while it stands.
     armBack: function() {
-      if (VK.guarded) return;
+      if (VK.guarded || VK.ended) return;
       try {
         if (history.state && history.state.velkaro) {
           VK.guarded = true;
@@ -837,7 +856,190 @@ mergeInto(LibraryManager.library, {
       if (!VK.guarded) return;
       VK.guarded = false;
       if (!VK.ended && !VK.failed && !VK.turned) _vk_back();
-      history.forward();
+      // Once the game has ended, a back leaves the page (an installed app is left with back).
+      if (!VK.ended) history.forward();
+    },
+
+
+    // ---- the page's copy of the screen, for a screen reader: every control a
+    // <button> over its place, named by what it shows; the texts as text,
+    // where they are drawn; a polite live region for what happens. Built from
+    // the game's own description of the screen (vk_mirror), never on a still
+    // screen. The canvas itself is hidden from assistive technology.
+    kRoles: ['button', 'text', 'status', 'dialog'],
+    setUpMirror: function() {
+      var root = document.createElement('div');
+      root.id = 'vk-mirror';
+      var live = document.createElement('div');
+      live.id = 'vk-live';
+      live.setAttribute('role', 'status');
+      live.setAttribute('aria-live', 'polite');
+      var main = document.getElementById('vk-main') || document.body;
+      main.appendChild(root);
+      main.appendChild(live);
+      VK.mirrorRoot = root;
+      VK.live = live;
+      VK.mirrorNodes = new Map();
+      VK.said = new Set();
+      VK.canvas.setAttribute('aria-hidden', 'true');
+      root.addEventListener('click', function(e) {
+        var b = e.target.closest && e.target.closest('button');
+        if (!b || !b.vkBox) return;
+        e.preventDefault();
+        if (b.vkAct) { b.vkAct(); return; }
+        var x = b.vkBox;
+        _vk_tap((x[0] + x[2]) / 2, (x[1] + x[3]) / 2);
+      });
+      root.addEventListener('focusin', function(e) {
+        var b = e.target;
+        if (b && b.vkId >= 16 && !VK.focusing) _vk_focus(b.vkId);
+      });
+    },
+    // Said aloud, politely, after what is being said.
+    say: function(text) {
+      if (!text) return;
+      var live = VK.live;
+      live.textContent = '';
+      VK.spoken = (VK.spoken || []).concat([text]);
+      // (Emptied and filled in two steps, so the same words are said again.)
+      clearTimeout(VK.sayTimer);
+      VK.sayTimer = setTimeout(function() {
+        live.textContent = VK.spoken.join('. ');
+        VK.heard = (VK.heard || []).concat(VK.spoken);
+        VK.spoken = [];
+      }, 60);
+    },
+    // A '#' breaks a line where the game draws the text.
+    plainText: function(s) { return s.replace(/#/g, '\n'); },
+    mirror: function(items) {
+      var root = VK.mirrorRoot, nodes = VK.mirrorNodes, keep = new Set(), order = [];
+      var fresh = VK.screenFresh, news = [], texts = [], focus = null, dialog = null, counts = {};
+      VK.screenFresh = false;
+      if (fresh) VK.said = new Set();
+      for (var i = 0; i < items.length; ++i) {
+        var it = items[i];
+        var role = VK.kRoles[it[0]], name = it[1], id = it[2];
+        var n = (counts[role + id] = (counts[role + id] || 0) + 1);
+        var key = role + ':' + id + ':' + n + (role === 'status' && id === 0 ? ':' + name : '');
+        var el = nodes.get(key);
+        if (!el) {
+          el = document.createElement(role === 'button' ? 'button' : role === 'dialog' ? 'div' : 'p');
+          if (role === 'button') el.type = 'button';
+          if (role === 'dialog') {
+            el.setAttribute('role', 'dialog');
+            el.setAttribute('aria-modal', 'true');
+          }
+          el.className = 'vk-' + role;
+          nodes.set(key, el);
+        }
+        keep.add(key);
+        order.push(el);
+        var shown = VK.plainText(name);
+        if (el.vkName !== shown) {
+          el.vkName = shown;
+          if (role === 'dialog') el.setAttribute('aria-label', shown);
+          el.textContent = role === 'dialog' ? '' : shown;
+          if (role === 'dialog') {
+            var p = document.createElement('p');
+            p.textContent = shown;
+            el.appendChild(p);
+          }
+        }
+        el.vkId = id;
+        var box = [it[3], it[4], it[5], it[6]];
+        if (role === 'button') {
+          el.vkBox = box;
+          el.style.cssText = 'left:' + box[0] + 'px;top:' + box[1] + 'px;width:' + (box[2] - box[0]) + 'px;height:' +
+                             (box[3] - box[1]) + 'px';
+          if (it[7]) el.setAttribute('aria-disabled', 'true'); else el.removeAttribute('aria-disabled');
+          if (it[8] >= 0) el.setAttribute('aria-pressed', it[8] ? 'true' : 'false'); else el.removeAttribute('aria-pressed');
+          if (it[9]) focus = el;
+        } else if (role === 'text' && it[10] >= 0) {
+          // Where the game draws it, in its face and size (invisible: the canvas shows it).
+          var f = VK.fonts[it[10]], align = it[14], wrap = it[13];
+          var w = wrap > 0 ? wrap : VK.kLogicalW;
+          var left = align === 1 ? it[11] - w / 2 : align === 2 ? it[11] - w : it[11];
+          el.style.cssText = 'left:' + left + 'px;top:' + it[12] + 'px;width:' + w + 'px;text-align:' +
+                             (align === 1 ? 'center' : align === 2 ? 'right' : 'left') +
+                             (f ? ';font:' + f.css + ';line-height:' + f.lineHeight + 'px' : '');
+        } else {
+          el.style.cssText = '';
+        }
+        // What comes on a screen already read is said: a verdict, a hint, a notice.
+        if (role === 'status' || (role === 'text' && it[10] >= 0)) {
+          var said = role === 'status' ? 's' + id + ':' + name : 't' + name;
+          if (!VK.said.has(said)) {
+            VK.said.add(said);
+            if (!fresh || role === 'status') news.push(shown.replace(/\n+/g, ' '));
+          }
+        }
+        if (fresh && role === 'text') texts.push(shown.replace(/\n+/g, ' '));
+        if (role === 'dialog') dialog = el;
+      }
+      // Reading order is the order of the nodes.
+      nodes.forEach(function(el, key) {
+        if (!keep.has(key)) {
+          nodes.delete(key);
+          el.remove();
+        }
+      });
+      var active = document.activeElement, inMirror = active && root.contains(active);
+      // In reading order, each node moved only when it is out of place (a
+      // node moved loses the focus). A dialog's buttons live inside it.
+      var place = function(parent, list) {
+        var ref = parent.firstElementChild;
+        for (var k = 0; k < list.length; ++k) {
+          var want = list[k];
+          if (want === ref) ref = ref.nextElementSibling;
+          else parent.insertBefore(want, ref);
+        }
+      };
+      if (dialog) {
+        place(root, [dialog]);
+        place(dialog, [dialog.firstElementChild].concat(order.filter(function(el) { return el.tagName === 'BUTTON'; })));
+      } else {
+        place(root, order);
+      }
+      if (dialog && !VK.dialogFrom) {
+        VK.dialogFrom = inMirror ? active.vkId : -1;
+        news.push(dialog.vkName.replace(/\n+/g, ' '));
+      }
+      if (!dialog && VK.dialogFrom !== null) {
+        // The dialog went: the focus goes back where it was.
+        var back = VK.dialogFrom;
+        VK.dialogFrom = null;
+        nodes.forEach(function(el) { if (el.vkId === back && el.tagName === 'BUTTON') focus = focus || el; });
+      }
+      if (fresh) news.unshift([VK.screenSpoken].concat(texts).join('. '));
+      news.forEach(VK.say);
+      if (focus && document.activeElement !== focus && (inMirror || dialog || document.activeElement === document.body ||
+                                                        !document.activeElement)) {
+        VK.focusing = true;
+        focus.focus({preventScroll: true});
+        VK.focusing = false;
+      }
+    },
+    // The end page: its words and its one button, which takes the focus.
+    mirrorEnd: function() {
+      if (!VK.mirrorRoot) return;
+      VK.mirrorNodes.forEach(function(el) { el.remove(); });
+      VK.mirrorNodes.clear();
+      VK.dialogFrom = null;
+      var p = document.createElement('p');
+      p.className = 'vk-text';
+      p.textContent = 'Terima kasih!';
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.className = 'vk-button';
+      b.textContent = 'Main lagi';
+      var a = VK.kAgain;
+      b.vkBox = [a.l, a.t, a.r, a.b];
+      b.vkAct = VK.restart;
+      b.style.cssText = 'left:' + a.l + 'px;top:' + a.t + 'px;width:' + (a.r - a.l) + 'px;height:' + (a.b - a.t) + 'px';
+      VK.mirrorRoot.appendChild(p);
+      VK.mirrorRoot.appendChild(b);
+      VK.say('Terima kasih!');
+      b.focus({preventScroll: true});
     },
 
     // ---- sharing
@@ -924,6 +1126,7 @@ mergeInto(LibraryManager.library, {
     VK.mainMs = performance.now();
     VK.canvas = document.getElementById('canvas');
     VK.ctx = VK.canvas.getContext('2d', {alpha: false});
+    VK.setUpMirror();
     // The safe area, read from CSS: env() is there and nowhere else.
     VK.inset = document.createElement('div');
     VK.inset.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
@@ -940,6 +1143,13 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('click', VK.unlock, opts);
     document.addEventListener('keydown', VK.unlock, opts);
     window.addEventListener('popstate', VK.onPopState);
+    // On the end page Enter and Space press "Main lagi".
+    document.addEventListener('keydown', function(e) {
+      if (!VK.ended || (e.key !== 'Enter' && e.key !== ' ')) return;
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (!e.repeat) VK.restart();
+    }, true);
     VK.canvas.addEventListener('touchend', VK.again);
     VK.canvas.addEventListener('click', VK.again);
     if ('serviceWorker' in navigator) {
@@ -971,6 +1181,16 @@ mergeInto(LibraryManager.library, {
         });
       });
     });
+    // Less motion, when the player's system asks for it.
+    if (window.matchMedia) {
+      var rm = window.matchMedia('(prefers-reduced-motion: reduce)');
+      var tell = function() {
+        VK.reduced = rm.matches;
+        _vk_reduced_motion(rm.matches ? 1 : 0);
+      };
+      if (rm.addEventListener) rm.addEventListener('change', tell);
+      setTimeout(tell, 0);
+    }
     VK.hook();
   },
 
@@ -1208,17 +1428,31 @@ mergeInto(LibraryManager.library, {
 
   // A screen starts; quiet: a moment where a reload loses nothing (the menu).
   vk_screen__deps: ['$VK'],
-  vk_screen: function(name, quiet) {
+  vk_screen: function(name, spoken, quiet) {
+    VK.screenName = UTF8ToString(name);
+    VK.screenSpoken = UTF8ToString(spoken);
+    VK.screenFresh = true;
     VK.quiet = !!quiet;
     if (VK.newVersion) VK.showReload();
+  },
+
+  vk_mirror__deps: ['$VK'],
+  vk_mirror: function(json) {
+    if (VK.mirrorRoot) VK.mirror(JSON.parse(UTF8ToString(json)));
   },
 
   vk_end_game__deps: ['$VK'],
   vk_end_game: function() {
     VK.ended = true;
     if (VK.reloadButton) VK.reloadButton.hidden = true;
+    // The page's own history entry goes: the next back leaves the page.
+    if (VK.guarded) {
+      VK.guarded = false;
+      try { history.back(); } catch (e) {}
+    }
     VK.stopAll();
     VK.drawEnd();
+    VK.mirrorEnd();
   },
 
   vk_fail__deps: ['$VK'],

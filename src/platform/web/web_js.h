@@ -48,8 +48,11 @@ int vk_store_set(const char* key, const char* s, size_t len);
 int vk_online();
 void vk_open_url(const char* url);
 int vk_share(const char* s, size_t len);
-// A screen starts; quiet: one where a reload loses nothing (the menu).
-void vk_screen(const char* name, int quiet);
+// A screen starts: its name, what a player calls it, and quiet: one where a
+// reload loses nothing (the menu).
+void vk_screen(const char* name, const char* spoken, int quiet);
+// The screen for a screen reader, as JSON (see mirror() in src/app/web_loop.cpp).
+void vk_mirror(const char* json);
 void vk_end_game();
 void vk_fail(const char* what);
 }

@@ -75,6 +75,8 @@ class WebPlatform : public Platform {
     if (ads_) ads_->showInterstitial();
   }
   bool hasInternet() override;
+  bool reducedMotion() override { return reduced_; }
+  void setReducedMotion(bool on) { reduced_ = on; }
 
   const std::string& lastMessage() const { return lastMessage_; }
 
@@ -87,6 +89,7 @@ class WebPlatform : public Platform {
   uint64_t painted_ = 0;
   uint64_t playFrames_ = 0;  // the house ads' clock: game frames
   std::unique_ptr<HouseAds> ads_;
+  bool reduced_ = false;
 };
 
 }  // namespace pf
