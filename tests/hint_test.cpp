@@ -1,6 +1,7 @@
 // The riddle panel and its hint ladder, and the free first-letter tile.
 #include <gtest/gtest.h>
 
+#include "game/layout.h"
 #include "support.h"
 
 namespace {
@@ -35,12 +36,12 @@ TEST(Hints, TheLadderClimbsWithEachPressOnEveryBand) {
     EXPECT_FALSE(t::text(r, lv["hint"].s, 0)) << c.level;
     const Json* hint = t::text(r, lv["hint"].s, 1);
     ASSERT_TRUE(hint) << c.level;
-    EXPECT_EQ((*hint)["y"].n, 384 - lv["hint_raise"].n);
+    EXPECT_EQ((*hint)["y"].n, vk::layout::kHintButtonY - lv["hint_raise"].n);
     EXPECT_EQ((*hint)["color"].s, "#404040");
     EXPECT_FALSE(t::text(r, lv["mask"].s, 1)) << c.level;
     const Json* mask = t::text(r, lv["mask"].s, 2);
     ASSERT_TRUE(mask) << c.level;
-    EXPECT_EQ((*mask)["y"].n, 384 - lv["mask_raise"].n);
+    EXPECT_EQ((*mask)["y"].n, vk::layout::kHintButtonY - lv["mask_raise"].n);
     // Decoys go at the third step, only where the level has them.
     int before = 0, after = 0;
     for (const Json& d : lv["decoys"].a) {
@@ -136,17 +137,18 @@ TEST(Hints, TheFirstLetterTileShowsItsCaptionOnRelease) {
     if (t::levels()[i]["first_letter_tile"].b) L = i;
   ASSERT_GT(L, 0);
   EXPECT_EQ(t::tileAnswer(L)[0], 'H');
-  t::Run r = t::play(openLevel(L) + "dump\npress 200 510\ndump\nrelease 200 510\ndump\nframes 1\ndump\n");
+  const std::string at = "200 " + std::to_string((int)vk::layout::kFirstLetterY + 14);
+  t::Run r = t::play(openLevel(L) + "dump\npress " + at + "\ndump\nrelease " + at + "\ndump\nframes 1\ndump\n");
   const Json* tile = t::element(r, "op1b");
   ASSERT_TRUE(tile);
   EXPECT_EQ((*tile)["x"].n, 184);
-  EXPECT_EQ((*tile)["y"].n, 496);
+  EXPECT_EQ((*tile)["y"].n, vk::layout::kFirstLetterY);
   EXPECT_FALSE(t::text(r, "Huruf Pertama 'H'", 0));
   EXPECT_FALSE(t::text(r, "Huruf Pertama 'H'", 1));  // acts on the release
   const Json* cap = t::text(r, "Huruf Pertama 'H'", 2);
   ASSERT_TRUE(cap);
   EXPECT_EQ((*cap)["x"].n, 190);
-  EXPECT_EQ((*cap)["y"].n, 554);
+  EXPECT_EQ((*cap)["y"].n, vk::layout::kFirstLetterY + 58);
   EXPECT_EQ((*cap)["color"].s, "#FFFFFF");
   EXPECT_EQ((*cap)["align"].s, "left");
   EXPECT_TRUE(t::text(r, "Huruf Pertama 'H'", 3));

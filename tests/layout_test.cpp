@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game/layout.h"
 #include "support.h"
 
 namespace {
@@ -117,6 +118,7 @@ TEST(Layout, TilesFillCentredRows) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::map<double, std::pair<double, double>> rows;  // top -> leftmost, rightmost
     size_t tiles = 0;
+    double side = 0, lowest = 0;
     bool firstLetter = false;
     for (const t::Json& e : (*r.last("elements"))["items"].a) {
       const std::string& k = e["kind"].s;
@@ -124,20 +126,78 @@ TEST(Layout, TilesFillCentredRows) {
       if (!(k.size() == 2 && k[0] == 'O' && k[1] >= 'A' && k[1] <= 'Z') && k != "S2") continue;
       ++tiles;
       const t::Json& b = e["box"];
+      side = b[3].n - b[1].n;
+      lowest = std::max(lowest, b[3].n);
       auto [it, fresh] = rows.try_emplace(b[1].n, b[0].n, b[2].n);
       it->second.first = std::min(it->second.first, b[0].n);
       it->second.second = std::max(it->second.second, b[2].n);
     }
     EXPECT_EQ(tiles, t::levels()[L]["tiles"].a.size()) << L;
     EXPECT_LE(rows.size(), 3u) << L;
+    // As large as the board allows, never under the pictures' size, the lowest
+    // row clear of the screen's bottom edge (a phone's gesture bar).
+    using namespace vk::layout;
+    if (!firstLetter) EXPECT_NEAR(side, tileBoard(tiles).side, 0.01) << L;
+    EXPECT_GE(side, kTileW - 0.01) << L;
+    EXPECT_LE(lowest, kTileBottom) << L;
+    EXPECT_LE(lowest, kScreenH - 20) << L;
     for (auto& [top, span] : rows) {
-      EXPECT_GE(top, 439 + 36) << L << ": a row over the answer line";
+      EXPECT_GE(top, kAnswerBarTop + kAnswerBarH) << L << ": a row over the answer line";
       // Beside the first-letter tile the rows keep to its left; below it they are centred.
-      if (!firstLetter || top >= 480 + 2 * 54) {
+      if (!firstLetter || top >= kTileTop + 2 * kTileRowStep) {
         EXPECT_NEAR(span.first, 360 - span.second, 1) << L << ": row at " << top << " not centred";
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A board takes the largest tiles that fit the room, on the fewest rows that give them.
+TEST(Layout, ABoardTakesTheLargestTilesThatFit) {
+  using vk::layout::tileBoard;
+  struct Case {
+    size_t tiles;
+    int rows, perRow;
+    double side;
+  } cases[] = {{1, 1, 1, 64}, {6, 2, 3, 64}, {7, 2, 4, 64}, {10, 2, 5, 64},
+               {12, 2, 6, 52}, {13, 3, 5, 49}, {18, 3, 6, 49}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tiles);
+    const vk::layout::TileBoard b = tileBoard(c.tiles);
+    EXPECT_EQ(b.rows, c.rows);
+    EXPECT_EQ(b.perRow, c.perRow);
+    EXPECT_EQ(b.side, c.side);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The mask a cell a mark: a word gap is one, plainly wider than a letter gap,
+// whether the data parts its words with two spaces or three.
+TEST(Layout, TheMaskKeepsItsWordGapWhateverItsSpaces) {
+  using namespace vk::layout;
+  auto cells = [](std::string_view mask) {
+    std::vector<std::pair<char, double>> out;
+    double w = maskCells(mask, [&](char c, double x) { out.push_back({c, x}); });
+    return std::make_pair(out, w);
+  };
+  const auto two = cells("B _ _  _ A"), three = cells("B _ _   _ A"), one = cells("B _ _ _ A");
+  EXPECT_EQ(two, three);
+  ASSERT_EQ(two.first.size(), 5u);
+  ASSERT_EQ(one.first.size(), 5u);
+  const double letterGap = two.first[1].second - two.first[0].second;
+  const double wordGap = two.first[3].second - two.first[2].second;
+  EXPECT_EQ(letterGap, kMaskCell);
+  EXPECT_GE(wordGap, 2.5 * kMaskCell);
+  EXPECT_EQ(one.second + kMaskWordGap, two.second);
+  // Letters shown together take a cell each, as the marks do.
+  EXPECT_EQ(cells("TH _ _").first.size(), 4u);
+  EXPECT_EQ(cells("").second, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A level's screen: tiles, the answer line, clear, Enter and the verdicts.
 #include <gtest/gtest.h>
 
+#include "game/layout.h"
 #include "support.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(Riddle, ClearWithAnEmptyLineStillResetsAndSounds) {
   t::Run r = t::play("frames 1\nlevel 1\ntap oCl\ndump\n");
   EXPECT_EQ(r.ev("sound", "name", "snclear").size(), 1u);
   // The pressed look shows in the frame of the press only.
-  t::Run r2 = t::play("frames 1\nlevel 1\npress 10 400\ndump\nframes 1\ndump\n");
+  t::Run r2 = t::play("frames 1\nlevel 1\npress 10 " + std::to_string((int)vk::layout::kButtonRowY + 16) + "\ndump\nframes 1\ndump\n");
   auto sprites = r2.ev("sprites");
   ASSERT_EQ(sprites.size(), 2u);
   auto look = [](const Json* s) {

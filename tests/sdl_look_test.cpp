@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
+#include "game/layout.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -83,7 +85,7 @@ TEST(SdlLook, ATypedTileBouncesAndSettles) {
   // Past full size two frames after the release, back to it after.
   Rect around{box.l - 3, box.t - 3, box.r + 3, box.b + 3};
   EXPECT_GT(meanDistance(a, b, around), 3);
-  Rect elsewhere{box.l, 600, box.r, 630};
+  Rect elsewhere{box.l, (int)vk::layout::kTileBottom + 4, box.r, 636};  // under every tile
   EXPECT_LT(meanDistance(a, b, elsewhere), 1);
 }
 
@@ -317,8 +319,10 @@ int hintInk(const std::string& file) {
   t::Picture p(file);
   if (!p.ok()) return -1;
   int n = 0;
-  for (int y = 436; y < 474; ++y)
-    for (int x = 14; x < 346; ++x) n += t::colourDistance(p.at(x, y), 0xFFE27A) < 24;
+  // Inside the answer bar (its gold rim left out).
+  const int top = (int)vk::layout::kAnswerBarTop + 4, bottom = top + (int)vk::layout::kAnswerBarH - 8;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 16; x < 344; ++x) n += t::colourDistance(p.at(x, y), 0xFFE27A) < 24;
   return n;
 }
 
@@ -401,6 +405,38 @@ TEST(SdlLook, TallAndWideWindowsShowArtInTheBars) {
     SDL_FreeSurface(s);
     EXPECT_GT(lit, n * 9 / 10) << "the bars are plain black";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// WCAG's relative luminance of a colour, and the contrast of two.
+double luminance(uint32_t c) {
+  auto lin = [](int v) {
+    double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(t::channel(c, 16)) + 0.7152 * lin(t::channel(c, 8)) + 0.0722 * lin(t::channel(c, 0));
+}
+
+TEST(SdlLook, TheShareTitleReadsOnItsPanel) {
+  // The title's white against what stands behind it, where no letter is.
+  t::DataDir out;
+  std::string file = out.file("share.png");
+  t::Run r = t::play("frames 91\ngoto rmshare\nframes 10\nshot " + name(file) + "\n", "", {"--shots", out.path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  t::Picture p(file);
+  ASSERT_TRUE(p.ok());
+  // The colour most of the title's box has: the ground the letters stand on.
+  std::map<uint32_t, int> counts;
+  for (int y = 66; y < 150; ++y)
+    for (int x = 90; x < 270; ++x) ++counts[p.at(x, y) & 0xF8F8F8];
+  auto ground = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+  ASSERT_NE(ground, counts.end());
+  const double contrast = (1.0 + 0.05) / (luminance(ground->first | 0x040404) + 0.05);
+  EXPECT_GE(contrast, 4.5) << std::hex << ground->first;
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ struct Fit : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(assets.load(t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/manifest.toml")), "");
     ASSERT_EQ(vk::makeFitSetup(assets, VELKARO_SOURCE_DIR, measure, setup), "");
-    setup.riddle = {"riddle", 12, 62, 336, 306, 2};
+    // One tall card for the riddle and the clue, ending a little above the buttons.
+    setup.riddle = {"riddle", 12, 62, 336, vk::layout::kButtonRowY - 80, 2};
     setup.clue = setup.riddle;
-    setup.answer = {"answer", 12, 433, 336, 44, 2};
+    setup.answer = {"answer", 12, vk::layout::kAnswerBarTop, 336, vk::layout::kAnswerBarH, 2};
     setup.card = {"card", 31, 141, 298, 286, 2};
   }
   std::vector<std::string> faults(const std::string& text) {
@@ -37,18 +38,21 @@ TEST_F(Fit, ATextOutsideItsPanelIsAFaultNamingLevelAndField) {
   const std::pair<std::string, const char*> cases[] = {
       {kLevel, nullptr},
       // Wider than the riddle panel leaves, centred on the screen.
-      {with("Aku kecil dan bergerigi,", "Rambutku kaku, tak pernah keramas."), "level 7, riddle: line 1 \"Rambutku kaku"},
-      {with("Siapakah aku?\"", "Siapakah aku, kunci kecil yang bergerigi?\""), "level 7, riddle: line 3 \"Siapakah aku, kunci"},
+      {with("Aku kecil dan bergerigi,", "Rambutku kaku, tak pernah keramas, tak pernah disisir."),
+       "level 7, riddle: line 1 \"Rambutku kaku"},
+      {with("Siapakah aku?\"", "Siapakah aku, kunci kecil yang bergerigi dan berkarat?\""),
+       "level 7, riddle: line 3 \"Siapakah aku, kunci"},
       // Two lines of hint from 50 above the button run past the panel's bottom.
       {with("Sering digantung beramai-ramai", "Sering digantung#beramai-ramai") + "hint_raise = 50\n",
        "level 7, hint: 2 line(s) end at"},
-      {with("Sering digantung beramai-ramai", "Sering digantung beramai-ramai di pintu"), "level 7, hint: \"Sering"},
+      {with("Sering digantung beramai-ramai", "Sering digantung beramai-ramai di pintu rumah orang"),
+       "level 7, hint: \"Sering"},
       // The answer line holds 14 wide letters no more.
       {with("K _ _ _ I", "W____________W", with("[\"KUNCI\"]", "[\"WWWWWWWWWWWWWW\"]")), "level 7, answers: \"WWWW"},
       // Six lines of card that wrap into twelve reach the share button.
       {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.",
-            "MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW#"
-            "MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW#MMMM WWWW MMMM WWWW"),
+            "MMMMM WWWWW MMMMM WWWWW#MMMMM WWWWW MMMMM WWWWW#MMMMM WWWWW MMMMM WWWWW#"
+            "MMMMM WWWWW MMMMM WWWWW#MMMMM WWWWW MMMMM WWWWW#MMMMM WWWWW MMMMM WWWWW"),
        "level 7, quote: 12 line(s) end at"},
       // The dash of an attribution left at a line's end, away from the name.
       {with("Sedia payung sebelum hujan,#sedia kunci sebelum pulang.",
@@ -58,8 +62,8 @@ TEST_F(Fit, ATextOutsideItsPanelIsAFaultNamingLevelAndField) {
             "Sedia payung sebelum hujan,#sedia kunci sebelum pulang.#\u2013 Pepatah lama"),
        nullptr},
       // A word the card would have to cut in two.
-      {with("Sedia payung sebelum hujan,", "Sedia WWWWWWWWWWWWWWWWW sebelum hujan,"),
-       "level 7, quote: the word \"WWWWWWWWWWWWWWWWW\""},
+      {with("Sedia payung sebelum hujan,", "Sedia WWWWWWWWWWWWWWWWWWWWWWWW sebelum hujan,"),
+       "level 7, quote: the word \"WWWWWWWWWWWWWWWWWWWWWWWW\""},
   };
   for (const auto& [text, want] : cases) {
     std::vector<std::string> got = faults(text);
@@ -211,6 +215,35 @@ TEST(Dump, TextsCarryTheirLaidOutSize) {
   EXPECT_EQ((*q)["w"].n, e.w);
   EXPECT_LE(e.w, vk::layout::kCardWrap);
   EXPECT_EQ((*q)["h"].n, e.lines.size() * m.lineSkip(fm));
+}
+
+}  // namespace
+
+namespace {
+
+// The game's notices (the share's outcome, the hint button's two) stand
+// inside their pill, as the frame draws them: the pill centred at (180, 560),
+// the text from y 548, wrapped at 300, in the messages' font.
+TEST(Notices, EachFitsItsPill) {
+  eng::Assets assets;
+  ASSERT_EQ(assets.load(t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/manifest.toml")), "");
+  const eng::FontInfo& ui = assets.fonts()[(size_t)assets.font("ui")];
+  pf::TextMeasure m;
+  std::string err;
+  const int f = m.open(pf::findFontFile(ui.face, VELKARO_SOURCE_DIR), ui.size, err);
+  ASSERT_GE(f, 0) << err;
+  const eng::SpriteInfo* pill = assets.spriteInfo(assets.sprite("ui_toast"));
+  ASSERT_TRUE(pill);
+  const double top = 560 - pill->oy, bottom = top + pill->h, left = 180 - pill->ox, right = left + pill->w;
+  for (const char* text : {"Teks disalin. Tempel untuk membagikan.", "Teks tidak bisa disalin.",
+                           "Klik Iklan Untuk dapatkan Petunjuk 1", "Nyalakan koneksi internet/#Coba Lagi"}) {
+    SCOPED_TRACE(text);
+    pf::TextExtent e = m.measure(f, text, 300);
+    EXPECT_GE(548, top + 4);
+    EXPECT_LE(548 + e.h, bottom - 4) << e.lines.size() << " lines";
+    EXPECT_GE(180 - e.w / 2, left + 8);
+    EXPECT_LE(180 + e.w / 2, right - 8);
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ Frame k of sprite NAME goes to assets/sprites/NAME/k.svg with a viewBox of exact
 sprite's size from assets/manifest.toml. The game rasterises these with a small SVG
 renderer that knows paths, rects, circles, ellipses, polygons, gradients, opacity and
 strokes, but no text, filters, masks, patterns, CSS or clipping. So every word is turned
-into outlines here (DejaVu Sans Bold), and anything "clipped" is cut geometrically.
+into outlines here (Cherry Bomb One, the game's title face), and anything "clipped" is cut geometrically.
 
 Needs python3-fonttools (only to run this script; the game does not need it).
 """
@@ -31,7 +31,7 @@ from fontTools.pens.transformPen import TransformPen
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 SPRITES = os.path.join(ASSETS, "sprites")
-FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+FONT_FILE = os.path.join(ASSETS, "fonts", "CherryBomb-Regular.otf")  # the game's title face
 
 # ---------------------------------------------------------------------------------------
 # Palette: deep indigo/teal night, cream tiles, warm orange and yellow accents.
@@ -98,7 +98,7 @@ class Font:
             for sub in self.tt["kern"].kernTables:
                 if hasattr(sub, "kernTable"):
                     self.kern.update(sub.kernTable)
-        self.cap = 1493  # height of the capitals and figures, in font units
+        self.cap = self.tt["OS/2"].sCapHeight  # height of the capitals and figures, in font units
 
     def names(self, s):
         return [self.cmap.get(ord(ch), ".notdef") for ch in s]
@@ -1438,6 +1438,9 @@ def _bg_group():
     return [svg]
 
 
+BUTTON_ROW = 348  # the level screen's row of buttons (src/game/layout.h)
+
+
 @sprite("bg_level")
 def _bg_level():
     svg = Svg(360, 640)
@@ -1445,14 +1448,18 @@ def _bg_level():
     dots(svg, 41, 24, 0, 640)
     calm_pattern(svg, 42, 60, 380, opacity=0.04)
     # (the riddle and the clue sit on cards the game draws to fit them)
-    # the answer strip
-    svg.rect(0, 380, 360, 96, 0, fill="#000000", opacity=0.22)
-    svg.rect(0, 380, 360, 2, 0, fill=WHITE, opacity=0.12)
-    svg.rect(12, 435, 336, 39, 19.5, fill="#0E1238", opacity=0.55)
-    svg.rect(12.75, 435.75, 334.5, 37.5, 18.75, fill="none", stroke=YELLOW, stroke_width=1.5, opacity=0.45)
+    # the answer strip under the buttons (row at BUTTON_ROW), its bar the brightest thing in it
+    y0 = BUTTON_ROW - 4
+    svg.rect(0, y0, 360, 106, 0, fill="#000000", opacity=0.22)
+    svg.rect(0, y0, 360, 2, 0, fill=WHITE, opacity=0.12)
+    bar = BUTTON_ROW + 54
+    svg.rect(10, bar + 2, 340, 44, 22, fill="#000000", opacity=0.3)
+    svg.rect(10, bar, 340, 44, 22, fill=svg.vgrad("#1A1F5C", "#0E1238"))
+    svg.rect(11, bar + 1, 338, 42, 21, fill="none", stroke=YELLOW, stroke_width=2, opacity=0.8)
     # the tile tray
-    svg.rect(0, 476, 360, 164, 0, fill=svg.lin([(0, "#FFFFFF", 0.07), (1, "#FFFFFF", 0.02)]))
-    svg.rect(0, 476, 360, 2, 0, fill=YELLOW, opacity=0.35)
+    tray = bar + 52
+    svg.rect(0, tray, 360, 640 - tray, 0, fill=svg.lin([(0, "#FFFFFF", 0.07), (1, "#FFFFFF", 0.02)]))
+    svg.rect(0, tray, 360, 2, 0, fill=YELLOW, opacity=0.35)
     return [svg]
 
 
@@ -1489,25 +1496,28 @@ def paper_card(svg, x, y, w, h, r=18):
     svg.rect(x + 4, y + 4, w - 8, h - 12, r - 3, fill="none", stroke="#F2DDB0", stroke_width=1.5)
 
 
+RIDDLE_SKIP = 22  # the riddle's line skip (Cabin Bold 18), as src/game/layout.h has it
+
+
 @sprite("riddle_card")
 def _riddle_card():
     # frame k holds a riddle of k + 1 lines; drawn with its top-left at (8, 58)
     frames = []
     for k in range(7):
-        svg = Svg(344, 170)
-        paper_card(svg, 0, 0, 344, 17 + 19 * (k + 1) + 14 + 4)
+        svg = Svg(344, 190)
+        paper_card(svg, 0, 0, 344, 17 + RIDDLE_SKIP * (k + 1) + 14 + 4)
         frames.append(svg)
     return frames
 
 
 @sprite("clue_card")
 def _clue_card():
-    # frame 0 holds the hint alone, frame 1 the mask and the hint; top-left at (8, 250)
+    # frame 0 holds the hint alone, frame 1 the mask and the hint; top-left at (8, BUTTON_ROW - 112)
     frames = []
-    for top in (322, 254):
+    for top in (BUTTON_ROW - 62, BUTTON_ROW - 108):
         svg = Svg(344, 140)
-        y = top - 4 - 250
-        paper_card(svg, 0, y, 344, 386 - (top - 4))
+        y = top - 4 - (BUTTON_ROW - 112)
+        paper_card(svg, 0, y, 344, BUTTON_ROW + 2 - (top - 4))
         ic_bulb(svg, 24, y + 20, 18, lit=True)
         frames.append(svg)
     return frames

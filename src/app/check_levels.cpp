@@ -13,7 +13,7 @@ std::string makeFitSetup(const eng::Assets& assets, const std::string& root, pf:
     if (id < 0) return std::string("manifest: no font ") + name;
     const eng::FontInfo& f = assets.fonts()[id];
     std::string file = pf::findFontFile(f.face, root);
-    if (file.empty()) return "font " + f.face + " not found (tools/deps.sh installs fonts-dejavu-core)";
+    if (file.empty()) return "font " + f.face + " not found (the game's faces are in assets/fonts)";
     std::string err;
     int h = m.open(file, (int)f.size, err);
     if (h < 0) return err;

@@ -214,6 +214,7 @@ void Runtime::switchScreen(int id) {
     if (!e) continue;
     if (p.frame >= 0) e->frame = p.frame;
     if (p.frameSpeed >= 0) e->frameSpeed = p.frameSpeed;
+    if (p.scale > 0) e->scale = p.scale;
   }
   for (size_t i = first; i < elems_.size(); ++i)
     if (elems_[i]->active) elems_[i]->onStart();

@@ -23,6 +23,7 @@ struct Placement {
   double x = 0, y = 0;
   int frame = -1;           // -1: as the kind sets it
   double frameSpeed = -1;   // -1: as the kind sets it
+  double scale = -1;        // -1: as the kind sets it
 };
 
 // A kind or screen that a handler names, taken at set-up; its id is filled

@@ -23,7 +23,6 @@ constexpr int kShake = 12;        // the answer line after SALAH
 constexpr int kWrongHold = 10, kWrongFade = 7;
 constexpr double kWrongLeft = 0.12;  // what is left of it once faded
 constexpr int kSlide = 9;         // the card rising into place
-constexpr double kClueGap = 10;  // between the mask and the hint, beyond a line skip
 constexpr uint32_t kCaption = 0xFFE27A;  // captions in the game's light gold
 constexpr double kHeldScale = 0.92, kHeldShade = 0.82;
 
@@ -52,6 +51,7 @@ class VelkaroLook : public eng::Look {
     cardPanel_ = a.sprite("card_panel");
     hand_ = a.sprite("hint_hand");
     bgGroup_ = a.sprite("bg_group");
+    bgPromo_ = a.sprite("bg_promo");
     marks_ = a.sprite("tile_marks");
     countPill_ = a.sprite("count_pill");
     titlePanel_ = a.sprite("title_panel");
@@ -84,9 +84,9 @@ class VelkaroLook : public eng::Look {
   void pictures(int background, std::vector<int>& out) const override {
     if (background == bgLevel_) out.insert(out.end(), {riddleCard_, clueCard_, hand_});
     else if (background == bgCard_) out.push_back(cardPanel_);
-    else if (background == bgMap_) out.insert(out.end(), {mapTitle_, countPill_});
-    else if (background == bgGroup_) out.push_back(marks_);
-    else out.push_back(titlePanel_);
+    else if (background == bgMap_) out.insert(out.end(), {mapTitle_, countPill_, toast_});
+    else if (background == bgGroup_) out.insert(out.end(), {marks_, toast_});
+    else if (background == bgPromo_) out.push_back(titlePanel_);
   }
 
   void under(eng::Runtime& rt) override {
@@ -103,7 +103,8 @@ class VelkaroLook : public eng::Look {
     if (rt.modalText() != "Terkunci" || lastHeld_ < 0) return;
     const int at = mapKinds_[lastHeld_].opensAt;
     if (at < 2) return;
-    const std::string s = "Selesaikan level " + std::to_string(at - 1) + "#untuk membukanya";
+    char s[48];
+    std::snprintf(s, sizeof s, "Selesaikan level %d#untuk membukanya", at - 1);
     rt.artSprite(toast_, 0, layout::kCentreX, 440, 1, pf::kNoTint, 0.92);
     rt.artText(G().fonts.riddle, s, layout::kCentreX, 428, kCaption, pf::Align::Center);
   }
@@ -179,8 +180,8 @@ class VelkaroLook : public eng::Look {
     if (!tile || !tile->box(b)) return;
     const double bob = 4 * std::sin(rt.screenAge() * 0.35);
     rt.artSprite(hand_, 0, (b.l + b.r) / 2 + 2, (b.t + b.b) / 2 + 6 + bob, 1, pf::kNoTint);
-    rt.artText(G().fonts.riddle, "Ketuk hurufnya, lalu tekan JAWAB", layout::kCentreX, 445, kCaption,
-               pf::Align::Center);
+    rt.artText(G().fonts.riddle, "Ketuk hurufnya, lalu tekan JAWAB", layout::kCentreX, layout::kAnswerBarTop + 11,
+               kCaption, pf::Align::Center);
   }
 
  private:
@@ -215,8 +216,18 @@ class VelkaroLook : public eng::Look {
         rt.artText(G().fonts.riddle, shown_->riddle, layout::kCentreX, layout::kRiddleTop, 0xB4AC9A,
                    pf::Align::Center);
     }
-    if (h && clue_ >= 0) rt.artSprite(clueCard_, clue_, 8, 250, 1, pf::kNoTint);
+    if (h && clue_ >= 0) rt.artSprite(clueCard_, clue_, 8, layout::kClueCardTop - 4, 1, pf::kNoTint);
     if (h && clue_ == 1 && shown_) drawClueBlock(rt, *shown_);
+  }
+
+  // The mask a cell a mark, so that marks never run together and a word gap
+  // reads as one whatever spaces the data has.
+  void drawMask(eng::Runtime& rt, const std::string& mask, double top, int font, uint32_t ink) {
+    const double left = layout::kCentreX - layout::maskCells(mask, [](char, double) {}) / 2;
+    layout::maskCells(mask, [&](char c, double x) {
+      const char s[2] = {c, 0};
+      rt.artText(font, s, left + x, top, ink, pf::Align::Center);
+    });
   }
 
   // Beside the first-letter key until it is first let go on: what it gives
@@ -238,11 +249,10 @@ class VelkaroLook : public eng::Look {
     const uint32_t grey = 0x404040;
     rt.artText(font, lv.riddle, layout::kCentreX, layout::kRiddleTop, grey, pf::Align::Center);
     const int maskLines = lineCount(lv.mask), hintLines = lineCount(lv.hint);
-    const double skip = layout::kRiddleLineSkip;
-    const double height = (maskLines + hintLines) * skip + kClueGap;
-    const double top = std::max(layout::kClueTextTop, layout::kClueCentreY - height / 2);
-    rt.artText(font, lv.mask, layout::kCentreX, top, grey, pf::Align::Center);
-    rt.artText(font, lv.hint, layout::kCentreX, top + maskLines * skip + kClueGap, grey, pf::Align::Center);
+    const double top = layout::clueBlockTop(maskLines, hintLines);
+    drawMask(rt, lv.mask, top, font, grey);
+    rt.artText(font, lv.hint, layout::kCentreX, top + maskLines * layout::kRiddleLineSkip + layout::kClueGap, grey,
+               pf::Align::Center);
   }
 
   // The screens of the game's own pages, which the look captions.
@@ -308,7 +318,7 @@ class VelkaroLook : public eng::Look {
     }
   }
 
-  int bgGroup_ = -1, marks_ = -1, countPill_ = -1, titlePanel_ = -1, toast_ = -1;
+  int bgGroup_ = -1, bgPromo_ = -1, marks_ = -1, countPill_ = -1, titlePanel_ = -1, toast_ = -1;
   std::vector<MapKind> mapKinds_;
   eng::KindId lastHeld_ = -1;
   Side side_ = Other;

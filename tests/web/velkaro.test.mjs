@@ -175,7 +175,7 @@ test('the page starts on a phone without a console error and reaches the menu', 
     return seen.size;
   });
   assert.ok(colours > 50, `only ${colours} colours on the menu`);
-  assert.ok(await page.evaluate(() => document.fonts.check('17px "vk-DejaVuSans-Bold"')), 'the bold face is loaded');
+  assert.ok(await page.evaluate(() => document.fonts.check('17px "vk-Cabin-Bold"')), 'the riddle face is loaded');
 
   const timing = await vk(page, 'timing');
   assert.ok(timing.firstFrame >= timing.ready && timing.ready > 0);
@@ -552,7 +552,7 @@ test('the server sends each file with its type, and its .br or .gz copy to a bro
     ['index.html', 'gzip', 'gzip', 'text/html'],
     ['sw.js', 'br', 'br', 'text/javascript'],
     ['manifest.webmanifest', 'br', 'br', 'application/manifest+json'],
-    ['fonts/DejaVuSans-Bold.woff2', 'gzip, br', '', 'font/woff2'],
+    ['fonts/Cabin-Bold.woff2', 'gzip, br', '', 'font/woff2'],
     ['assets/sounds/snawal.mp3', 'gzip, br', '', 'audio/mpeg'],
   ];
   for (const [file, enc, want, type] of cases) {
@@ -565,10 +565,13 @@ test('the server sends each file with its type, and its .br or .gz copy to a bro
   }
 });
 
-test('the font holds every letter the game writes', () => {
+// Each face holds every letter drawn in it: the cards' face every text, the others every
+// text but the cards' (a quote's no-break space is the cards' face's alone).
+for (const [face, cards] of [['Quicksand-Bold', true], ['Cabin-Bold', false], ['CherryBomb-Regular', false]])
+test(`the font ${face} holds every letter the game writes in it`, () => {
   const cmap = new Set(JSON.parse(execFileSync('/usr/bin/python3', ['-c',
     'import json,sys\nfrom fontTools.ttLib import TTFont\nprint(json.dumps(sorted(TTFont(sys.argv[1]).getBestCmap())))',
-    path.join(WEB, 'fonts/DejaVuSans-Bold.woff2')])));
+    path.join(WEB, `fonts/${face}.woff2`)])));
   const missing = new Map();
   const look = (where, v) => {
     if (typeof v === 'string') {
@@ -576,7 +579,7 @@ test('the font holds every letter the game writes', () => {
     } else if (Array.isArray(v)) v.forEach((x) => look(where, x));
     else if (v && typeof v === 'object') Object.entries(v).forEach(([k, x]) => look(`${where} ${k}`, x));
   };
-  for (const lv of levels) look(`level ${lv.level}`, lv);
+  for (const lv of levels) look(`level ${lv.level}`, cards ? lv : { ...lv, quote: '', share: '' });
   // The page's own words, and the game's messages, buttons and settings.
   look('page', ['Terima kasih!', 'Main lagi', 'putar ponselmu', 'Velkaro dimainkan tegak']);
   look('settings', fs.readFileSync(path.join(SRC, 'assets/settings.toml'), 'utf8'));

@@ -57,13 +57,22 @@ std::vector<std::string> textFitFaults(const Content& c, const FitSetup& s) {
   for (int L = 1; L <= kLevels; ++L) {
     const Level* lv = c.level(L);
     if (!lv) continue;
-    double maskTop = kHintButtonY - lv->maskRaise, hintTop = kHintButtonY - lv->hintRaise;
     TextBox hint = s.riddleFont(lv->hint, 0), mask = s.riddleFont(lv->mask, 0);
+    // With both out the mask and the hint are drawn as one block on their card
+    // (the look's); the hint alone at its raise above the button.
+    const double maskTop = clueBlockTop((int)mask.lines.size(), (int)hint.lines.size());
+    const double hintTop = maskTop + (double)mask.lines.size() * kRiddleLineSkip + kClueGap;
+    const double hintAlone = kHintButtonY - lv->hintRaise;
+    // The mask is drawn a cell a mark (see maskCells): as wide as that, or as its letters run.
+    const double cells = maskCells(lv->mask, [](char, double) {});
+    if (cells > mask.w && !mask.lineW.empty()) mask.w = mask.lineW[0] = cells;
     // Top to bottom: the riddle, the mask, the hint; each clear of the next.
-    fit(f, L, "riddle", s.riddleFont(lv->riddle, 0), kCentreX, kRiddleTop, rp, std::min(rp.b, maskTop),
-        rp.b < maskTop ? "the panel's bottom" : "the masked answer's top");
+    const double clueCard = kClueCardTop - 4;
+    fit(f, L, "riddle", s.riddleFont(lv->riddle, 0), kCentreX, kRiddleTop, rp, std::min(rp.b, clueCard),
+        rp.b < clueCard ? "the panel's bottom" : "the clue card's top");
     fit(f, L, "mask", mask, kCentreX, maskTop, hp, std::min(hp.b, hintTop), "the hint's top");
     fit(f, L, "hint", hint, kCentreX, hintTop, hp, hp.b, "the panel's bottom");
+    fit(f, L, "hint", hint, kCentreX, hintAlone, hp, hp.b, "the panel's bottom");
     for (const std::string& a : lv->answers)
       fit(f, L, "answers", s.answerFont(a, 0), kCentreX, kAnswerY, ap, ap.b, "the answer bar's bottom");
     if (!lv->quote) continue;

@@ -19,9 +19,9 @@ struct Builder {
     def.name = std::move(name);
     def.background = bg ? r.assets().sprite(bg) : -1;
   }
-  Builder& put(const char* kind, double x = 0, double y = 0, int frame = -1, double speed = -1) {
+  Builder& put(const char* kind, double x = 0, double y = 0, int frame = -1, double speed = -1, double scale = -1) {
     eng::KindId k = rt.kindId(kind);
-    if (k >= 0) def.items.push_back({k, x, y, frame, speed});
+    if (k >= 0) def.items.push_back({k, x, y, frame, speed, scale});
     else if (unknown.empty()) unknown = "screen " + def.name + ": no element kind '" + kind + "'";
     return *this;
   }
@@ -34,20 +34,25 @@ const char* groupScreen(int g) {
   return names[g].c_str();
 }
 
-// Letter tiles stand in rows below the answer line, each row centred and
-// the tiles spread evenly over the fewest rows. On a level with the
-// first-letter tile, the first rows keep to its left.
+// Letter tiles stand in rows below the answer bar, each row centred, the
+// tiles spread evenly over the rows and as large as the board allows, the
+// block in the middle of the room. On a level with the first-letter tile,
+// the first rows keep to its left.
 void placeTiles(Builder& b, const Level& lv) {
   using namespace layout;
   const size_t n = lv.tiles.size();
   size_t at = 0;
   if (!lv.firstLetterTile) {
-    const size_t rows = (n + kTilesPerRow - 1) / kTilesPerRow;
+    const TileBoard board = tileBoard(n);
+    const size_t rows = (size_t)board.rows;
+    const double side = board.side, step = side + kTileGap;
+    const double height = rows * step - kTileGap;
+    const double top = std::round(kTileTop + (kTileBottom - kTileTop - height) / 2);
     for (size_t row = 0; row < rows; ++row) {
       size_t inRow = (n - at + (rows - row) - 1) / (rows - row);
-      double left = (kScreenW - (inRow * kTileStep - (kTileStep - kTileW))) / 2;
+      double left = (kScreenW - (inRow * step - kTileGap)) / 2;
       for (size_t i = 0; i < inRow; ++i, ++at)
-        b.put(lv.tiles[at].c_str(), std::round(left + i * kTileStep), kTileTop + row * kTileRowStep);
+        b.put(lv.tiles[at].c_str(), std::round(left + i * step), top + row * step, -1, -1, side / kTileW);
     }
     return;
   }

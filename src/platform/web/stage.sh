@@ -37,11 +37,14 @@ sed -n 's/^file = "\(.*\)"$/\1/p' "$manifest" | while read -r f; do
   lame --quiet --abr 48 -m m --scale 1.05 "assets/$f" "$out/assets/${f%.*}.mp3"
 done
 
-# The font holds the letters of every text the game can write: the levels,
-# the settings, the game's own words and the page's, and printable ASCII.
+# Each font holds the letters of every text the game can write: the levels,
+# the settings, the game's own words and the page's, and printable ASCII (as
+# far as the face has them). The game's own faces are in assets/fonts.
 sed -n 's/^face = "\(.*\)"$/\1/p' "$manifest" | sort -u | while read -r f; do
-  if [ ! -f "$fontdir/$f" ]; then
-    echo "stage.sh: font $f not in $fontdir (Debian package fonts-dejavu-core)" >&2
+  src="assets/fonts/$f"
+  [ -f "$src" ] || src="$fontdir/$f"
+  if [ ! -f "$src" ]; then
+    echo "stage.sh: font $f neither in assets/fonts nor in $fontdir" >&2
     exit 1
   fi
   texts=$(mktemp)
@@ -49,8 +52,15 @@ sed -n 's/^face = "\(.*\)"$/\1/p' "$manifest" | sort -u | while read -r f; do
     cat content/*.toml assets/*.toml
     find src/game src/app src/engine src/platform/web -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.js' \) -exec cat {} + 2>/dev/null
   } >"$texts"
-  $py -m fontTools.subset "$fontdir/$f" --text-file="$texts" --flavor=woff2 --no-hinting \
+  $py -m fontTools.subset "$src" --text-file="$texts" --flavor=woff2 --no-hinting \
       --layout-features='kern,liga' --output-file="$out/fonts/${f%.*}.woff2"
+  # A PostScript name holds no blank; browsers refuse a CFF face whose name does.
+  $py -c 'import sys
+from fontTools.ttLib import TTFont
+t = TTFont(sys.argv[1])
+if "CFF " in t and any(" " in n for n in t["CFF "].cff.fontNames):
+    t["CFF "].cff.fontNames = [n.replace(" ", "") for n in t["CFF "].cff.fontNames]
+    t.save(sys.argv[1])' "$out/fonts/${f%.*}.woff2"
   rm -f "$texts"
 done
 
