@@ -169,3 +169,34 @@ TEST(ProgressLook, ButtonPicturesNameWhereTheyLead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own pages say what they are and what a tap does; the festive
+// group says when its levels open, until they do.
+TEST(ProgressLook, PagesSayWhatTheyAreAndWhatATapDoes) {
+  struct Case {
+    const char* screen;
+    double high;
+    const char* caption;
+    bool shown;
+  } cases[] = {
+      {"rmmore", 1, "GAME LAIN DARI KAMI", true},
+      {"rmmore", 1, "Ketuk untuk membuka tokonya", true},
+      {"rmteaser", 1, "Ketuk ikonnya untuk memasang kuisnya.", true},
+      {"rmshare", 1, "lewat aplikasi#di ponselmu", true},
+      {"rmshare", 1, "di Facebook,#ajak teman", true},
+      {"rmlevel6", 13, "Level Lebaran terbuka satu per satu#setelah level 50 selesai", true},
+      {"rmlevel6", 51, "Level Lebaran terbuka satu per satu#setelah level 50 selesai", false},
+      {"rmlevel7", 13, "Level Lebaran terbuka satu per satu#setelah level 50 selesai", false},
+      {"rmmain", 1, "GAME LAIN DARI KAMI", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen << ", high " << c.high << ": " << c.caption);
+    Seen s(c.high);
+    s.show(c.screen);
+    EXPECT_EQ(s.wrote(c.caption), c.shown);
+  }
+}
+
+}  // namespace

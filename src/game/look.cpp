@@ -24,6 +24,7 @@ constexpr int kWrongHold = 10, kWrongFade = 7;
 constexpr double kWrongLeft = 0.12;  // what is left of it once faded
 constexpr int kSlide = 9;         // the card rising into place
 constexpr uint32_t kCaption = 0xFFE27A;  // captions in the game's light gold
+constexpr uint32_t kPageInk = 0x2A0A2A;  // captions on the bright share page
 constexpr double kHeldScale = 0.92, kHeldShade = 0.82;
 
 // The spring after a release: a little past full size, then back.
@@ -256,9 +257,10 @@ class VelkaroLook : public eng::Look {
   }
 
   // The screens of the game's own pages, which the look captions.
-  enum Side { Other, Share, More, Teaser };
+  enum Side { Other, Share, More, Teaser, Festive };
   static Side sideOf(const std::string& screen) {
-    return screen == "rmshare" ? Share : screen == "rmmore" ? More : screen == "rmteaser" ? Teaser : Other;
+    return screen == "rmshare" ? Share : screen == "rmmore" ? More : screen == "rmteaser" ? Teaser
+         : screen == "rmlevel6" ? Festive : Other;
   }
 
   // On the map, each open group's count of solved levels; on a group's
@@ -302,6 +304,16 @@ class VelkaroLook : public eng::Look {
     switch (side_) {
       case Share:
         rt.artSprite(titlePanel_, 0, layout::kCentreX, 54, 1, pf::kNoTint);
+        // What each way of sharing does, beside it, in a dark ink the page's warm ground carries.
+        rt.artText(f, "lewat aplikasi#di ponselmu", 264, 244, kPageInk, pf::Align::Left);
+        rt.artText(f, "di Facebook,#ajak teman", 264, 314, kPageInk, pf::Align::Left);
+        rt.artText(f, "tautan game#di Facebook", 96, 422, kPageInk, pf::Align::Left);
+        break;
+      case Festive:
+        // The festive button opens this group at any progress; its levels open as they are reached.
+        if (g.high < 51)
+          rt.artText(G().fonts.riddle, "Level Lebaran terbuka satu per satu#setelah level 50 selesai", layout::kCentreX,
+                     416, kCaption, pf::Align::Center);
         break;
       case More:
         rt.artSprite(titlePanel_, 1, 214, 58, 1, pf::kNoTint);
