@@ -942,3 +942,27 @@ test('on level 210 a house ad\'s tap buys the first hint, the only way to have i
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
+
+test('a newcomer meets no banner on the splash and the menu, and no card in the first minutes', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.velkaro && ['rmSplash', 'rmLogo'].includes(window.velkaro.screen()), null,
+                             { timeout: 20000 });
+  assert.equal((await vk(page, 'state')).banner, '', 'no banner over the splash and the logo');
+  await waitScreen(page, 'rmmain');
+  assert.equal((await vk(page, 'state')).banner, '', 'nor on the menu');
+  await openLevel1(page);
+  await page.waitForFunction(() => window.velkaro.state().banner === 'top', null, { timeout: 5000 });
+  await tap(page, 'op1a');  // the game asks for a card; the house ads decline it, the step is bought
+  await page.waitForFunction(() => window.velkaro.box('op1a').frame === 1, null, { timeout: 5000 });
+  await page.waitForTimeout(300);
+  const st = await vk(page, 'state');
+  assert.equal(st.card, false);
+  assert.equal(st.banner, 'top', 'the level keeps its one banner');
+  await page.keyboard.press('Escape');  // back to the menu: the level's banner goes with it
+  await waitScreen(page, 'rmmain');
+  assert.equal((await vk(page, 'state')).banner, '');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
