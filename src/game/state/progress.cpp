@@ -32,6 +32,12 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  return s;
+}
+
 void put(IniValues& into, const std::string& key, double v) {
   auto it = into.find(key);
   if (it == into.end()) into[key] = v;
@@ -48,14 +54,16 @@ IniRead parseProgress(const std::string& raw) {
   if (raw.size() > kMaxProgressBytes) out.damaged = true;
   bool inScore = false, anyLine = false;
   while (pos < raw.size()) {
-    size_t nl = raw.find('\n', pos);
+    // A line ends at LF, CRLF or a lone CR (as an old Mac wrote it).
+    size_t nl = raw.find_first_of("\r\n", pos);
     std::string line = raw.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
     bool cut = nl == std::string::npos && raw.size() > kMaxProgressBytes;
-    pos = nl == std::string::npos ? raw.size() : nl + 1;
+    if (nl == std::string::npos) pos = raw.size();
+    else pos = nl + (raw[nl] == '\r' && nl + 1 < raw.size() && raw[nl + 1] == '\n' ? 2 : 1);
     if (cut) break;
     bool control = false;
     for (unsigned char c : line)
-      if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F) control = true;
+      if ((c < 0x20 && c != '\t') || c == 0x7F) control = true;
     std::string t = trim(line);
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     anyLine = true;
@@ -70,7 +78,10 @@ IniRead parseProgress(const std::string& raw) {
         inScore = false;
         continue;
       }
-      inScore = trim(t.substr(1, close - 1)) == "score";
+      // Anything after the name but a comment is not a line we can read.
+      std::string after = trim(t.substr(close + 1));
+      if (!after.empty() && after[0] != ';' && after[0] != '#') out.damaged = true;
+      inScore = lower(trim(t.substr(1, close - 1))) == "score";
       if (inScore) out.hasSection = true;
       continue;
     }
@@ -80,7 +91,8 @@ IniRead parseProgress(const std::string& raw) {
       continue;
     }
     if (!inScore) continue;  // another section's keys are not ours
-    std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
+    // Keys are read in any case (HIGHSCORE, Tes) and written in lower case.
+    std::string key = lower(trim(t.substr(0, eq))), value = trim(t.substr(eq + 1));
     double d;
     if (key.empty() || !number(value, d)) {
       out.damaged = true;

@@ -28,7 +28,10 @@ namespace vk {
 using IniValues = std::map<std::string, double>;
 
 // What a progress file's text holds: the usable values of section [score],
-// and whether anything in it could not be read.
+// and whether anything in it could not be read. Lines may end in LF, CRLF or
+// a lone CR; section names and keys are read in any case (HIGHSCORE = 40 is a
+// best level of 40, as an INI store that ignores case would read it) and
+// written in lower case.
 struct IniRead {
   IniValues values;
   bool damaged = false;
