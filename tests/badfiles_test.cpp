@@ -10,6 +10,7 @@
 #include <set>
 
 #include "faults.h"
+#include "game/game.h"
 #include "game/state/progress.h"
 #include "inprocess.h"
 #include "support.h"
@@ -328,6 +329,37 @@ TEST(BadFiles, StorageThatRefusesWritesIsToldOnceAndRetriedAtTheNextChange) {
     EXPECT_EQ(storedBest(fg.dir.read("xyz.ini.bak")), 2);
     EXPECT_EQ(fg.messages(kUnsaved), 1);
   }
+}
+
+// The game's own data files are read whole: one past a few MiB (or a device
+// that never ends) is refused, naming it, before anything is played.
+TEST(BadFiles, ADataFilePastAFewMiBIsRefusedByName) {
+  std::string big(5 << 20, '#');
+  t::DataDir d;
+  d.write("big.toml", big);
+  for (const char* settings : {"/dev/zero", "big.toml"}) {
+    SCOPED_TRACE(settings);
+    std::string path = settings[0] == '/' ? settings : d.file(settings);
+    t::Run r = t::play("frames 1\n", "", {"--settings", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("settings file " + path + " is larger than 4 MiB"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.lines.empty());
+  }
+  // The manifest, the levels and their rules, in a game folder of their own.
+  const char* const all[] = {"assets/manifest.toml", "assets/settings.toml", "content/levels.toml",
+                             "content/rules.toml"};
+  for (const char* file : {"assets/manifest.toml", "content/levels.toml", "content/rules.toml"}) {
+    SCOPED_TRACE(file);
+    t::DataDir root;
+    for (const char* sub : {"assets", "content"}) ASSERT_EQ(::mkdir(root.file(sub).c_str(), 0755), 0);
+    for (const char* f : all)
+      root.write(f, std::string(f) == file ? big : t::readFile(std::string(VELKARO_SOURCE_DIR) + "/" + f));
+    vk::DataFiles files;
+    std::string err = vk::readDataFiles(root.path, "", files);
+    EXPECT_EQ(err, root.file(file) + " is larger than 4 MiB: not a data file of the game");
+  }
+  vk::DataFiles files;
+  EXPECT_EQ(vk::readDataFiles(VELKARO_SOURCE_DIR, "", files), "");
 }
 
 }  // namespace

@@ -19,11 +19,15 @@ const char* const kSoundNames[kSounds] = {"t1",      "t2",  "t3",     "t4",     
 namespace {
 Game* current = nullptr;
 
+// The data files are read whole; one larger than this is not ours (a device
+// such as /dev/zero never ends).
+constexpr size_t kMaxDataFile = 4 << 20;
+
 // In large reads: through a stream a byte at a time, the levels alone cost a
-// slow phone a tenth of a second at start.
-bool readWhole(const std::string& path, std::string& out) {
+// slow phone a tenth of a second at start. "" when read, else what went wrong.
+std::string readWhole(const std::string& path, const std::string& what, std::string& out) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  if (!f) return "cannot read " + what + path;
   out.clear();
   constexpr size_t kChunk = 1 << 16;
   size_t n = 0;
@@ -32,10 +36,15 @@ bool readWhole(const std::string& path, std::string& out) {
     out.resize(at + kChunk);
     n = std::fread(out.data() + at, 1, kChunk, f);
     out.resize(at + n);
-  } while (n == kChunk);
+  } while (n == kChunk && out.size() <= kMaxDataFile);
   bool ok = !std::ferror(f);
   std::fclose(f);
-  return ok;
+  if (!ok) return "cannot read " + what + path;
+  if (out.size() > kMaxDataFile) {
+    out.clear();
+    return what + path + " is larger than " + std::to_string(kMaxDataFile >> 20) + " MiB: not a data file of the game";
+  }
+  return "";
 }
 }  // namespace
 
@@ -108,11 +117,10 @@ std::string defaultRoot(const char* argv0) {
 
 std::string readDataFiles(const std::string& root, const std::string& settingsFile, DataFiles& out) {
   std::string settingsPath = settingsFile.empty() ? root + "/assets/settings.toml" : settingsFile;
-  if (!readWhole(root + "/assets/manifest.toml", out.manifest)) return "cannot read " + root + "/assets/manifest.toml";
-  if (!readWhole(settingsPath, out.settings)) return "cannot read settings file " + settingsPath;
-  if (!readWhole(root + "/content/levels.toml", out.levels)) return "cannot read " + root + "/content/levels.toml";
-  if (!readWhole(root + "/content/rules.toml", out.rules)) return "cannot read " + root + "/content/rules.toml";
-  return "";
+  if (std::string err = readWhole(root + "/assets/manifest.toml", "", out.manifest); !err.empty()) return err;
+  if (std::string err = readWhole(settingsPath, "settings file ", out.settings); !err.empty()) return err;
+  if (std::string err = readWhole(root + "/content/levels.toml", "", out.levels); !err.empty()) return err;
+  return readWhole(root + "/content/rules.toml", "", out.rules);
 }
 
 std::string startGame(pf::Platform& platform, const std::string& root, const std::string& settingsFile,
