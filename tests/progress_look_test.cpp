@@ -27,7 +27,7 @@ struct Frame : pf::Painter {
   }
   void fillRect(double, double, double, double, uint32_t, double) override {}
   void endFrame() override {}
-  bool savePng(const std::string&, std::string&) override { return true; }
+  bool savePng(int, std::string&) override { return true; }
 };
 
 struct Seen {
@@ -43,7 +43,7 @@ struct Seen {
     g.rt->queueHandler([this, screen] { g.rt->gotoScreen(screen); });
     g.frames(2);
     std::string err;
-    EXPECT_TRUE(g.platform.shot("unused.png", err)) << err;
+    EXPECT_TRUE(g.platform.shot(-1, err)) << err;
   }
   int sprite(const char* name) const { return g.rt->assets().sprite(name); }
   eng::Box box(const std::string& kind) const {
@@ -127,7 +127,7 @@ TEST(ProgressLook, TheLockedMessageSaysWhatOpensIt) {
     s.g.frames(1);
     ASSERT_EQ(s.g.rt->modalText(), "Terkunci");
     std::string err;
-    ASSERT_TRUE(s.g.platform.shot("unused.png", err)) << err;
+    ASSERT_TRUE(s.g.platform.shot(-1, err)) << err;
     EXPECT_TRUE(s.wrote(c.says));
   }
   // An open button's box says nothing of the kind.

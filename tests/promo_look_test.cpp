@@ -129,7 +129,7 @@ struct DrawOrder : pf::Painter {
   }
   void fillRect(double, double, double, double, uint32_t, double) override {}
   void endFrame() override {}
-  bool savePng(const std::string&, std::string&) override { return true; }
+  bool savePng(int, std::string&) override { return true; }
 };
 
 TEST(PromoLook, TheTeaserWritesEachAnswerOnItsBar) {
@@ -141,7 +141,7 @@ TEST(PromoLook, TheTeaserWritesEachAnswerOnItsBar) {
   go(g, "rmteaser");
   g.frames(100);  // all four answers are out
   std::string err;
-  ASSERT_TRUE(g.platform.shot("order.png", err)) << err;
+  ASSERT_TRUE(g.platform.shot(-1, err)) << err;
   const int bar = g.rt->assets().sprite("answer_bar");
   const char* answers[] = {"P _ _ _ T", "G _ _ _", "D _ _ _ _ _", "Y _ _ T _ B _ R"};
   for (int i = 0; i < 4; ++i) {

@@ -2,7 +2,15 @@
 // pictures only under plain names in one folder, a budget for the run,
 // lines of a bounded length.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <functional>
+
+#include "app/script.h"
+#include "inprocess.h"
 #include "support.h"
 
 namespace {
@@ -30,6 +38,102 @@ TEST(Script, ShotTakesOnlyAPlainPictureName) {
       // Refused before anything ran.
       EXPECT_TRUE(r.lines.empty());
     }
+  }
+}
+
+// A painter that writes a fixed picture, so that where its bytes land is plain.
+struct FixedPicture : pf::Painter {
+  static constexpr const char* kBytes = "\x89PNG picture";
+  void beginFrame(int) override {}
+  void drawSprite(int, int, double, double, double, uint32_t, double) override {}
+  void drawText(int, std::string_view, double, double, uint32_t, pf::Align, double) override {}
+  void fillRect(double, double, double, double, uint32_t, double) override {}
+  void endFrame() override {}
+  bool savePng(int fd, std::string& err) override {
+    size_t n = std::strlen(kBytes);
+    if (::write(fd, kBytes, n) == (ssize_t)n) return true;
+    err = "write failed";
+    return false;
+  }
+};
+
+std::string tempIn(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  std::string out;
+  while (dirent* e = d ? ::readdir(d) : nullptr)
+    if (std::string(e->d_name).find(".tmp-") != std::string::npos) out = dir + "/" + e->d_name;
+  if (d) ::closedir(d);
+  return out;
+}
+
+TEST(Script, AShotIsNeverWrittenThroughALinkARacerPlants) {
+  // What a racer in the shots folder does, and when.
+  struct Race {
+    const char* name;
+    bool before;  // before the run (else while the picture is painted)
+    std::function<void(const std::string& shots, const std::string& outside)> plant;
+    bool shotOk;
+    const char* pictureIn;  // the folder, of shots/ and shots.old/, the picture lands in (null: none)
+  } races[] = {
+      {"a link under the picture's name", true,
+       [](const std::string& shots, const std::string& outside) {
+         ASSERT_EQ(::symlink((outside + "/victim").c_str(), (shots + "/x.png").c_str()), 0);
+       },
+       true, "shots"},
+      {"the new file swapped for a link", false,
+       [](const std::string& shots, const std::string& outside) {
+         std::string tmp = tempIn(shots);
+         ASSERT_NE(tmp, "");
+         ASSERT_EQ(::unlink(tmp.c_str()), 0);
+         ASSERT_EQ(::symlink((outside + "/victim").c_str(), tmp.c_str()), 0);
+       },
+       false, nullptr},
+      {"the folder swapped for a link to another", false,
+       [](const std::string& shots, const std::string& outside) {
+         ASSERT_EQ(::rename(shots.c_str(), (shots + ".old").c_str()), 0);
+         ASSERT_EQ(::symlink(outside.c_str(), shots.c_str()), 0);
+       },
+       true, "shots.old"},
+  };
+  for (const Race& race : races) {
+    SCOPED_TRACE(race.name);
+    t::DataDir top, outside;
+    outside.write("victim", "kept");
+    const std::string shots = top.file("shots");
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    if (race.before) race.plant(shots, outside.path);
+    t::Game g;
+    ASSERT_EQ(g.error, "");
+    FixedPicture painter;
+    g.platform.setPainter(&painter);
+    pf::RunnerHooks hooks;
+    hooks.shot = [&](int fd, std::string& why) {
+      if (!race.before) race.plant(shots, outside.path);
+      return g.platform.shot(fd, why);
+    };
+    pf::ScriptLimits limits;
+    limits.shotsDir = shots;
+    std::vector<pf::Command> cmds;
+    std::string err;
+    ASSERT_TRUE(pf::parseScript("frames 2\nshot x.png\n", cmds, err)) << err;
+    pf::ScriptList script(cmds);
+    int rc = pf::runScript(*g.rt, nullptr, script, hooks, limits, err);
+    EXPECT_EQ(rc, race.shotOk ? 0 : 2) << err;
+    // Nothing outside the folder changed, and no link stands under the picture's name.
+    EXPECT_EQ(outside.read("victim"), "kept");
+    EXPECT_FALSE(outside.exists("x.png"));
+    for (const char* in : {"shots", "shots.old"}) {
+      std::string picture = top.file(std::string(in) + "/x.png");
+      struct stat st;
+      bool there = ::lstat(picture.c_str(), &st) == 0;
+      if (race.pictureIn && std::string(in) == race.pictureIn) {
+        ASSERT_TRUE(there && S_ISREG(st.st_mode)) << in;
+        EXPECT_EQ(t::readFile(picture), FixedPicture::kBytes);
+      } else {
+        EXPECT_FALSE(there) << in;
+      }
+    }
+    if (!race.shotOk) EXPECT_NE(err.find("replaced while it was written"), std::string::npos) << err;
   }
 }
 

@@ -86,7 +86,7 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
   };
   pf::RunnerHooks hooks;
   hooks.runFrame = [&](const std::vector<pf::Input>& in) { desktopFrame(desk, *rt, &in); };
-  hooks.shot = [&](const std::string& file, std::string& why) { return desk.shot(file, why); };
+  hooks.shot = [&](int fd, std::string& why) { return desk.shot(fd, why); };
   hooks.setOnline = [&](bool on) { desk.forceOnline(on); };
   hooks.openLevel = openLevel;
   std::string err;

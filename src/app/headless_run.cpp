@@ -113,7 +113,7 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
   };
   hooks.openLevel = openLevel;
   hooks.setOnline = [&](bool on) { platform.setOnline(on); };
-  if (painter) hooks.shot = [&](const std::string& file, std::string& why) { return platform.shot(file, why); };
+  if (painter) hooks.shot = [&](int fd, std::string& why) { return platform.shot(fd, why); };
   // Texts measured with the fonts the desktop draws them in, each font opened when first asked for.
   pf::TextMeasure measure;
   std::vector<int> opened(game().assets.fonts().size(), -2);

@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -315,27 +316,42 @@ struct Player {
 
 namespace {
 
-// The picture goes to a file of its own first, then takes its name: a link
-// planted under that name is replaced, never written through.
+// The picture goes to a file of its own first, made in the folder opened
+// once, and is written through the descriptor that made it; then it takes its
+// name in that folder. A link planted under either name, or a folder swapped
+// for another, is replaced or refused, never written through.
 bool safeShot(const RunnerHooks& hooks, const ScriptLimits& limits, const std::string& name, std::string& why) {
-  std::string final = limits.shotsDir + "/" + name;
-  std::string tmp = limits.shotsDir + "/." + name + ".tmp-" + std::to_string((long)::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  int dir = ::open(limits.shotsDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
     why = "cannot write in " + limits.shotsDir + ": " + std::strerror(errno);
     return false;
   }
+  std::string tmp = "." + name + ".tmp-" + std::to_string((long)::getpid());
+  int fd = ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = "cannot write in " + limits.shotsDir + ": " + std::strerror(errno);
+    ::close(dir);
+    return false;
+  }
+  bool ok = hooks.shot(fd, why);
+  // The name must still be the file written: else what stands there now is
+  // someone else's, and is left alone.
+  struct stat mine, there;
+  if (ok && (::fstat(fd, &mine) != 0 || ::fstatat(dir, tmp.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+             mine.st_dev != there.st_dev || mine.st_ino != there.st_ino)) {
+    why = "the picture's file in " + limits.shotsDir + " was replaced while it was written";
+    ::close(fd);
+    ::close(dir);
+    return false;
+  }
   ::close(fd);
-  if (!hooks.shot(tmp, why)) {
-    ::unlink(tmp.c_str());
-    return false;
+  if (ok && ::renameat(dir, tmp.c_str(), dir, name.c_str()) != 0) {
+    why = "cannot write " + limits.shotsDir + "/" + name + ": " + std::strerror(errno);
+    ok = false;
   }
-  if (::rename(tmp.c_str(), final.c_str()) != 0) {
-    why = "cannot write " + final + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  if (!ok) ::unlinkat(dir, tmp.c_str(), 0);
+  ::close(dir);
+  return ok;
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ struct RunnerHooks {
   std::function<bool()> stateChanged;          // since the last call
   std::function<void(JsonLine&)> writeState;   // the state line's fields
   std::function<void(int level)> openLevel;    // as an open level tile does
-  std::function<bool(const std::string& file, std::string& err)> shot;  // empty: no renderer
+  std::function<bool(int fd, std::string& err)> shot;  // writes the PNG to fd; empty: no renderer
   std::function<void(bool)> setOnline;
   // The laid-out width and height of a drawn text (the dump's w and h); empty: not given.
   std::function<void(const eng::DrawnText&, double& w, double& h)> measure;

@@ -149,8 +149,8 @@ class NullPlatform : public Platform {
 // picture (the headless runner's `shot`).
 class Painter : public Drawing {
  public:
-  // Writes the last finished frame as a 360 x 640 PNG.
-  virtual bool savePng(const std::string& file, std::string& err) = 0;
+  // Writes the last finished frame as a 360 x 640 PNG to an open file.
+  virtual bool savePng(int fd, std::string& err) = 0;
 };
 
 }  // namespace pf

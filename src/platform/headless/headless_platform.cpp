@@ -108,7 +108,7 @@ void HeadlessPlatform::fillRect(double x, double y, double w, double h, uint32_t
   if (painter_) last_.fillRect(x, y, w, h, rgb, alpha);
 }
 
-bool HeadlessPlatform::shot(const std::string& file, std::string& err) {
+bool HeadlessPlatform::shot(int fd, std::string& err) {
   if (!painter_) {
     err = "this build has no renderer";
     return false;
@@ -116,7 +116,7 @@ bool HeadlessPlatform::shot(const std::string& file, std::string& err) {
   painter_->beginFrame(last_.background());
   last_.replay(*painter_);
   painter_->endFrame();
-  return painter_->savePng(file, err);
+  return painter_->savePng(fd, err);
 }
 
 }  // namespace pf

@@ -39,7 +39,7 @@ class HeadlessPlatform : public Platform {
   void setOnline(bool on) { online_ = on; }
   // With a painter, the last frame's drawing is kept so that it can be painted on demand.
   void setPainter(Painter* p) { painter_ = p; }
-  bool shot(const std::string& file, std::string& err);
+  bool shot(int fd, std::string& err);
 
   void beginFrame(int background) override;
   void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "platform/sdl/net.h"
+#include "platform/sdl/offscreen.h"
 
 namespace vk::sdl {
 
@@ -514,7 +515,7 @@ void Desktop::pace() {
   if (wait > 0) SDL_Delay((Uint32)(wait * 1000 / freq));
 }
 
-bool Desktop::shot(const std::string& file, std::string& err) {
+bool Desktop::shot(int fd, std::string& err) {
   if (!target_ && !keepsPixels_) {
     err = "the window keeps no frames (no script)";
     return false;
@@ -544,8 +545,7 @@ bool Desktop::shot(const std::string& file, std::string& err) {
       for (int x = 0; x < out->w; ++x) row[x] |= 0xFF000000u;
     }
     SDL_UnlockSurface(out);
-    ok = IMG_SavePNG(out, file.c_str()) == 0;
-    if (!ok) err = "cannot write " + file + ": " + IMG_GetError();
+    ok = writePng(out, fd, err);
   } else {
     err = std::string("cannot read the window back: ") + SDL_GetError();
   }

@@ -53,7 +53,7 @@ class Desktop : public pf::Platform {
   void show();
   void setPaced(bool on) { paced_ = on; }
   // The last shown frame as a 360 x 640 PNG (needs keepFrames).
-  bool shot(const std::string& file, std::string& err);
+  bool shot(int fd, std::string& err);
   void forceOnline(bool on) { forced_ = on; }
   // How many frames were drawn in part (only what changed), and the last
   // frame drawn again whole (tests: to hold a part to the whole).

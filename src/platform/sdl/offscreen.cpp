@@ -2,6 +2,11 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace vk::sdl {
 
@@ -62,16 +67,36 @@ uint32_t OffscreenPainter::pixel(int x, int y) const {
   return row[x] & 0xFFFFFF;
 }
 
-bool OffscreenPainter::savePng(const std::string& file, std::string& err) {
+bool writePng(SDL_Surface* s, int fd, std::string& err) {
+  int own = ::dup(fd);
+  std::FILE* f = own < 0 ? nullptr : ::fdopen(own, "wb");
+  if (!f) {
+    if (own >= 0) ::close(own);
+    err = std::string("cannot write the picture: ") + std::strerror(errno);
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);
+  if (!rw) {
+    std::fclose(f);
+    err = std::string("cannot write the picture: ") + SDL_GetError();
+    return false;
+  }
+  bool ok = IMG_SavePNG_RW(s, rw, 0) == 0;
+  if (!ok) err = std::string("cannot write the picture: ") + IMG_GetError();
+  // Closing flushes: a full disk shows here.
+  if (SDL_RWclose(rw) != 0 && ok) {
+    ok = false;
+    err = std::string("cannot write the picture: ") + SDL_GetError();
+  }
+  return ok;
+}
+
+bool OffscreenPainter::savePng(int fd, std::string& err) {
   if (!done_) {
     err = tried_ && !canvas_ ? std::string("no software renderer: ") + SDL_GetError() : "no frame drawn yet";
     return false;
   }
-  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
-    err = "cannot write " + file + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
+  return writePng(surface_, fd, err);
 }
 
 }  // namespace vk::sdl

@@ -12,6 +12,9 @@
 
 namespace vk::sdl {
 
+// Writes a picture as PNG to an open file (the descriptor stays open).
+bool writePng(SDL_Surface* s, int fd, std::string& err);
+
 // Paints at scale 1: the picture is the 360 x 640 screen pixel for pixel,
 // as a phone of that size would show it.
 class OffscreenPainter : public pf::Painter {
@@ -24,7 +27,7 @@ class OffscreenPainter : public pf::Painter {
   void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align, double wrap) override;
   void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
   void endFrame() override;
-  bool savePng(const std::string& file, std::string& err) override;
+  bool savePng(int fd, std::string& err) override;
 
   // The last finished frame (null before the first), 0xRRGGBB at a pixel.
   const SDL_Surface* frame() const { return done_ ? surface_ : nullptr; }
