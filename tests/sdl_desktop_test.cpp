@@ -1,11 +1,13 @@
 // The desktop window as a player meets it: its size, the mouse, fingers and
 // the keyboard on a level, message boxes, sharing, and no sound device.
 #include <gtest/gtest.h>
+#include <dirent.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
+#include "faults.h"
 #include "game/layout.h"
 #include "sdl_test_support.h"
 
@@ -413,6 +415,35 @@ TEST(SdlDesktop, ProgressIsKeptInTheDataFolder) {
   game.frames(1);  // the game writes its progress file as it starts
   EXPECT_TRUE(game.dir.exists("xyz.ini"));
   EXPECT_EQ(game.desk->readFile("xyz.ini").data, game.dir.read("xyz.ini"));
+}
+
+// Another game stopped while it holds the data folder's lock: the window's
+// game waits for it a bounded time only, and ends on SIGTERM.
+TEST(SdlDesktop, EndsOnSigtermBehindAStoppedHolderOfTheFolder) {
+  t::DataDir d;  // a first run: its first frame saves
+  t::StoppedHolder holder(d.path);
+  ASSERT_TRUE(holder.stopped);
+  pid_t pid = t::startGameBinary({"--data-dir", d.path});
+  ASSERT_GE(pid, 0);
+  // The writer thread runs (its first save waits for the lock) once the window is up.
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  auto threads = [&] {
+    int n = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+      while (dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+      closedir(dir);
+    }
+    return n;
+  };
+  for (int i = 0; i < 3000 && threads() < 2; ++i) usleep(1000);
+  ASSERT_GE(threads(), 2);
+  usleep(200000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  // (A hang, not a speed, is what this bound catches.)
+  ASSERT_TRUE(t::endsWithin(pid, 60, status)) << "the game did not end behind the lock";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(d.exists("xyz.ini"));
 }
 
 }  // namespace

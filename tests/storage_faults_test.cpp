@@ -117,7 +117,9 @@ struct Store : pf::NullPlatform {
   pf::FileRead readFile(std::string_view n) override { return storage.read(n); }
   bool writeFile(std::string_view n, std::string_view d) override { return storage.write(n, d); }
   bool setAside(std::string_view n, std::string_view p) override { return storage.setAside(n, p); }
-  void exclusive(const std::function<void()>& f) override { storage.exclusive(f); }
+  bool exclusive(const std::function<void()>& f, std::chrono::milliseconds wait) override {
+    return storage.exclusive(f, wait);
+  }
 };
 
 // What a game does to xyz.ini in a run that solves one level.
@@ -239,6 +241,71 @@ TEST(TwoGames, ALaterWriterDoesNotPutBackAnOlderBest) {
   while (std::getline(lines, line))
     if (line.find("\"ev\":\"state\"") != std::string::npos) lastB = line;
   EXPECT_EQ(t::parseJson(lastB)["high"].n, 11);
+}
+
+// A game stopped while it holds the folder's lock: a save waits a bounded
+// time, the player is told, and the next change after the holder is gone is
+// saved with everything the game held.
+TEST(StoppedHolder, ASaveWaitsABoundedTimeAndTheNextChangeIsSaved) {
+  t::DataDir d;
+  t::StoppedHolder holder(d.path);
+  ASSERT_TRUE(holder.stopped);
+  ASSERT_TRUE(t::StoppedHolder::held(d.path));
+  t::Game game(d.path);
+  ASSERT_EQ(game.error, "");
+  game.frames(3);
+  auto told = [&] {
+    int n = 0;
+    for (const t::Json& j : game.traceLines())
+      if (j["ev"].s == "message" && j["text"].s == "Progres tidak dapat disimpan") ++n;
+    return n;
+  };
+  EXPECT_EQ(told(), 1);
+  EXPECT_FALSE(d.exists("xyz.ini"));
+  EXPECT_FALSE(d.exists("xyz.ini.bak"));
+  EXPECT_EQ(vk::g.high, 1);
+  // The holder dies: the kernel frees its lock, and the next change goes through.
+  holder.crash();
+  vk::g.skor = 2;
+  game.frames(2);
+  vk::IniRead now = vk::parseProgress(d.read("xyz.ini"));
+  EXPECT_EQ(now.values["highscore"], 2);
+  EXPECT_EQ(now.values.count("tes"), 1u);
+  EXPECT_EQ(vk::parseProgress(d.read("xyz.ini.bak")).values["highscore"], 2);
+  EXPECT_EQ(told(), 1);
+}
+
+// The real game with its writer thread, behind the same holder: it plays its
+// script to the end and leaves, with nothing written over.
+TEST(StoppedHolder, AHeadlessGameBehindItPlaysOnAndEnds) {
+  t::DataDir d, scratch;
+  const std::string stored = "[score]\nhighscore = 4\ntes = 7\n";
+  d.write("xyz.ini", stored);
+  t::StoppedHolder holder(d.path);
+  ASSERT_TRUE(holder.stopped);
+  scratch.write("s.txt", std::string(t::kToMenu) + "level 4\n" + t::solve(4) + "frames 85\n");
+  std::string trace = scratch.file("t.jsonl");
+  pid_t pid = t::startGameBinary(
+      {"--headless", "--script", scratch.file("s.txt"), "--data-dir", d.path, "--trace", trace});
+  ASSERT_GE(pid, 0);
+  int status = 0;
+  // (A hang, not a speed, is what this bound catches: each save waits a few seconds at most.)
+  ASSERT_TRUE(t::endsWithin(pid, 120, status)) << "the game hung behind the lock";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::istringstream lines(scratch.read("t.jsonl"));
+  std::string line;
+  int told = 0, saves = 0;
+  double high = 0;
+  while (std::getline(lines, line)) {
+    t::Json j = t::parseJson(line);
+    if (j["ev"].s == "message" && j["text"].s == "Progres tidak dapat disimpan") ++told;
+    if (j["ev"].s == "save") ++saves;
+    if (j["ev"].s == "state") high = j["high"].n;
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(high, 5);  // play went on
+  EXPECT_EQ(d.read("xyz.ini"), stored);
 }
 
 }  // namespace

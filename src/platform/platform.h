@@ -2,6 +2,7 @@
 // sides share. Each backend (headless, sdl, web) fills this in; the engine and
 // the game see nothing else.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,10 @@ enum class Align { Left, Center, Right };
 
 // Colours are 0xRRGGBB. kNoTint draws a picture as it is.
 constexpr uint32_t kNoTint = 0xFFFFFFFFu;
+
+// How long a save waits for another game that holds the storage: a save
+// holds it a few milliseconds, one on a slow card a few hundred.
+inline constexpr std::chrono::milliseconds kStorageWait{2000};
 
 struct FileRead {
   enum Status { Ok, Missing, Failed };
@@ -100,12 +105,16 @@ class Platform : public Drawing {
   // at any instant), never writes through a link out of the folder, and says
   // whether it did. setAside renames a file to a free name beginning with
   // `prefix`, keeping its bytes and mode. exclusive runs f while no other game
-  // on the same storage is inside its own exclusive. These four may be called
-  // from a writer thread while frames run.
+  // on the same storage is inside its own exclusive, waiting at most `wait`
+  // for one that is; false when f did not run. These four may be called from
+  // a writer thread while frames run.
   virtual FileRead readFile(std::string_view name) = 0;
   virtual bool writeFile(std::string_view name, std::string_view data) = 0;
   virtual bool setAside(std::string_view /*name*/, std::string_view /*prefix*/) { return false; }
-  virtual void exclusive(const std::function<void()>& f) { f(); }
+  virtual bool exclusive(const std::function<void()>& f, std::chrono::milliseconds /*wait*/) {
+    f();
+    return true;
+  }
 
   // The player asked for less motion (a system setting): springs, shakes and
   // pop-ins become plain fades, and a new screen comes as a cut.

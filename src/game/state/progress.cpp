@@ -1,5 +1,6 @@
 #include "game/state/progress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,7 @@ void ProgressWriter::stopThread() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     stop_ = true;
+    stopBy_ = std::chrono::steady_clock::now() + pf::kStorageWait;
   }
   wake_.notify_all();
   thread_.join();  // a game that ends waits for its writes
@@ -220,8 +222,12 @@ void ProgressWriter::loop() {
     Job job = std::move(pending_.begin()->second);
     pending_.erase(pending_.begin());
     busy_ = true;
+    auto wait = pf::kStorageWait;
+    if (stop_)
+      wait = std::max(std::chrono::milliseconds{0}, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        stopBy_ - std::chrono::steady_clock::now()));
     lock.unlock();
-    Result r = run(pf_, job);
+    Result r = run(pf_, job, std::min(wait, pf::kStorageWait));
     lock.lock();
     results_[job.file] = std::move(r);
     busy_ = false;
@@ -229,8 +235,10 @@ void ProgressWriter::loop() {
   }
 }
 
-ProgressWriter::Result ProgressWriter::run(pf::Platform& pf, const Job& job) {
+ProgressWriter::Result ProgressWriter::run(pf::Platform& pf, const Job& job, std::chrono::milliseconds wait) {
   Result r;
+  // Storage held by another game past the wait: nothing is written, and the
+  // game's values wait for its next change.
   pf.exclusive([&] {
     const std::string copyName = job.file + ".bak";
     pf::FileRead file = pf.readFile(job.file), copy = pf.readFile(copyName);
@@ -255,7 +263,7 @@ ProgressWriter::Result ProgressWriter::run(pf::Platform& pf, const Job& job) {
     };
     replace(job.file, file, f);
     replace(copyName, copy, c);
-  });
+  }, wait);
   return r;
 }
 

@@ -13,6 +13,7 @@
 // Writes go through a ProgressWriter: inline, or on a thread of its own that
 // takes the newest content of each file, so a frame never waits for the disk.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -62,6 +63,8 @@ class ProgressWriter {
   // From now on writes run on a thread of their own.
   void startThread();
   // Finishes every queued write, then the thread (writes go inline again).
+  // Those writes wait for storage another game holds at most pf::kStorageWait
+  // together, so a game that ends never hangs on a stopped one.
   void stopThread();
   // Queues a write; a write of the same file still waiting is replaced by it.
   void submit(Job job);
@@ -70,8 +73,9 @@ class ProgressWriter {
   // The result of the last finished write of a file, once.
   bool takeResult(const std::string& file, Result& out);
 
-  // One write, as the thread does it: read again, merge, replace, copy beside.
-  static Result run(pf::Platform& pf, const Job& job);
+  // One write, as the thread does it: read again, merge, replace, copy beside;
+  // not done (ok false) when the storage stays held by another game `wait` long.
+  static Result run(pf::Platform& pf, const Job& job, std::chrono::milliseconds wait = pf::kStorageWait);
 
  private:
   void loop();
@@ -81,6 +85,7 @@ class ProgressWriter {
   std::map<std::string, Job> pending_;
   std::map<std::string, Result> results_;
   bool busy_ = false, stop_ = false;
+  std::chrono::steady_clock::time_point stopBy_;  // once stop_: when waiting for storage ends
   std::thread thread_;
 };
 

@@ -5,11 +5,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 namespace pf {
 
@@ -211,24 +213,37 @@ bool DirStorage::setAside(std::string_view name, std::string_view prefix) const 
   return false;
 }
 
-void DirStorage::exclusive(const std::function<void()>& f) const {
+bool DirStorage::exclusive(const std::function<void()>& f, std::chrono::milliseconds wait) const {
   int fd = sys_->open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool locked = false;
   if (fd >= 0) {
-    for (;;) {
-      if (sys_->flock(fd, LOCK_EX) == 0) {
+    // Asked without blocking, a few times a frame, until the time is up: a
+    // holder that never lets go (stopped, in a debugger) must not hold the
+    // game. One that crashed is no holder: the kernel frees its lock.
+    auto until = std::chrono::steady_clock::now() + wait;
+    for (std::chrono::milliseconds pause{1};;) {
+      if (sys_->flock(fd, LOCK_EX | LOCK_NB) == 0) {
         locked = true;
         break;
       }
-      if (errno != EINTR) break;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) break;
+      auto now = std::chrono::steady_clock::now();
+      if (now >= until) {
+        sys_->close(fd);
+        return false;
+      }
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, until - now));
+      pause = std::min(pause * 2, std::chrono::milliseconds{16});
     }
   }
-  // Without the lock the work is still done: merging before each write keeps
-  // a best level from going down; the lock only closes the instant between
-  // two games' read and rename.
+  // Without the lock (a folder that has none) the work is still done:
+  // merging before each write keeps a best level from going down; the lock
+  // only closes the instant between two games' read and rename.
   f();
   if (locked) sys_->flock(fd, LOCK_UN);
   if (fd >= 0) sys_->close(fd);
+  return true;
 }
 
 bool makeDirs(const std::string& dir) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,8 +46,11 @@ class DirStorage {
   FileRead read(std::string_view name) const;
   bool write(std::string_view name, std::string_view data) const;
   bool setAside(std::string_view name, std::string_view prefix) const;
-  // Runs f holding the folder's lock (another game on the same folder waits).
-  void exclusive(const std::function<void()>& f) const;
+  // Runs f holding the folder's lock: another game on the same folder waits
+  // for it, at most `wait`. False, and f not run, when the lock stayed taken
+  // that long (its holder stopped, or stuck). Where the folder has no locks,
+  // f runs without one.
+  bool exclusive(const std::function<void()>& f, std::chrono::milliseconds wait = kStorageWait) const;
   const std::string& dir() const { return dir_; }
 
   // Files larger than this are not ours: a read gives this many bytes and one more.

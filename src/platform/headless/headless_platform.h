@@ -57,7 +57,9 @@ class HeadlessPlatform : public Platform {
   // the writes are done, so the trace is the same however the thread ran.
   bool writeFile(std::string_view name, std::string_view data) override;
   bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
-  void exclusive(const std::function<void()>& f) override { storage_.exclusive(f); }
+  bool exclusive(const std::function<void()>& f, std::chrono::milliseconds wait) override {
+    return storage_.exclusive(f, wait);
+  }
   void flushSaves(unsigned long long frame);
 
   void screenStarted(std::string_view name) override;

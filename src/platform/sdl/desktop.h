@@ -92,7 +92,9 @@ class Desktop : public pf::Platform {
     return storage_.write(name, data);
   }
   bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
-  void exclusive(const std::function<void()>& f) override { storage_.exclusive(f); }
+  bool exclusive(const std::function<void()>& f, std::chrono::milliseconds wait) override {
+    return storage_.exclusive(f, wait);
+  }
 
   void screenStarted(std::string_view name) override;
   void openUrl(std::string_view url) override;
