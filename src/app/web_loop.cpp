@@ -339,6 +339,11 @@ EMSCRIPTEN_KEEPALIVE void vk_focus(double serial) {
   app->mirrorDue = true;
 }
 
+// How the page's last background save to IndexedDB ended (1 done, 0 not).
+EMSCRIPTEN_KEEPALIVE void vk_saved(int ok) {
+  if (app) app->platform.savedToDisk(ok != 0);
+}
+
 // The browser's answer to a clipboard copy (0 copied, else failed).
 EMSCRIPTEN_KEEPALIVE void vk_notice(int result) {
   push(pf::Input::shared(result == 0 ? pf::ShareOutcome::Copied : pf::ShareOutcome::NotCopied));

@@ -115,6 +115,9 @@ class Platform : public Drawing {
     f();
     return true;
   }
+  // Where a write is made durable after it returns (the web's background
+  // save): true, once, when one that said it was done was then kept nowhere.
+  virtual bool takeLostSave() { return false; }
 
   // The player asked for less motion (a system setting): springs, shakes and
   // pop-ins become plain fades, and a new screen comes as a cut.

@@ -273,6 +273,126 @@ test('two tabs of the game keep the larger best level, whichever saves last', as
   await ctx.close();
 });
 
+// What the browser's storage holds, read past any refusal a case set up:
+// the database's records as text, and the game's copies in localStorage.
+const UNSAVED = 'Progres tidak dapat disimpan';
+const storedNow = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const out = { idb: {}, ls: {} };
+  const get = window.__realGetItem || Storage.prototype.getItem;
+  for (let i = 0; i < localStorage.length; ++i) {
+    const k = localStorage.key(i);
+    if (k.startsWith('velkaro/')) out.ls[k.slice(8)] = get.call(localStorage, k);
+  }
+  const open = indexedDB.open('/data', 21);
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    const tx = (window.__realTransaction || IDBDatabase.prototype.transaction).call(db, ['FILE_DATA'], 'readonly');
+    tx.objectStore('FILE_DATA').openCursor().onsuccess = (e) => {
+      const c = e.target.result;
+      if (!c) { db.close(); resolve(out); return; }
+      const v = c.value;
+      if (c.key !== '/data') out.idb[c.key.replace('/data/', '')] = v && ArrayBuffer.isView(v.contents) ? new TextDecoder().decode(v.contents) : String(v && v.contents);
+      c.continue();
+    };
+  };
+}));
+const bestIn = (text) => { const m = /highscore = (\d+)/.exec(text || ''); return m ? Number(m[1]) : 0; };
+
+test('browser storage that refuses, fails or holds junk: the solve is kept where it can be, and the player told only when it is kept nowhere', async () => {
+  // Set up in the page's first load only (as seedProgress does): a reload meets the storage as it is.
+  const once = (body) => `if (!sessionStorage.getItem('broken')) { sessionStorage.setItem('broken', '1'); ${body} }`;
+  const refuseIdb = `window.__realTransaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function () { throw new DOMException('refused', 'UnknownError'); };`;
+  const refuseLs = `window.__realGetItem = Storage.prototype.getItem;
+    Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };`;
+  const cases = [
+    { name: 'IndexedDB refuses every save', init: once(refuseIdb), told: false, keptIn: ['ls'] },
+    { name: 'localStorage refuses every copy', init: once(refuseLs), told: false, keptIn: ['idb'] },
+    { name: 'neither takes anything', init: once(refuseIdb + refuseLs), told: true, keptIn: [] },
+    {
+      name: 'one save throws, and the next change goes through',
+      init: once(`window.__realTransaction = IDBDatabase.prototype.transaction;
+        window.__throwOnce = () => { IDBDatabase.prototype.transaction = function () {
+          IDBDatabase.prototype.transaction = window.__realTransaction;
+          throw new TypeError('e2.timestamp.getTime is not a function'); }; };`),
+      arm: (page) => page.evaluate(() => window.__throwOnce()),
+      told: false, keptIn: ['ls'], thenLevel2: true,
+    },
+    {
+      name: 'a record of the folder that cannot be read',
+      seed: { key: '/data/xyz1.ini', value: { timestamp: 12345, mode: 0o100666, contents: '[score]' } },
+      told: false, keptIn: ['ls', 'idb'], aside: { file: 'xyz1.ini.damaged', has: '[score]' },
+    },
+    {
+      name: 'a file kept as signed bytes, as earlier builds kept them',
+      seed: { key: '/data/xyz.ini', value: { timestamp: 'now', mode: 0o100600, contents: '[score]\nhighscore = 1\n' }, int8: true },
+      told: false, keptIn: ['ls', 'idb'], noAside: 'xyz.ini.damaged',
+    },
+    {
+      name: 'a damaged copy in localStorage',
+      init: once(`localStorage.setItem('velkaro/xyz.ini.bak', '[score]\\nhighscore = dua\\u0001');`),
+      told: false, keptIn: ['ls', 'idb'], lsAside: { key: 'xyz.ini.bak.damaged', has: 'highscore = dua' },
+    },
+  ];
+  for (const c of cases) {
+    const ctx = await browser.newContext(phone);
+    if (c.init) await ctx.addInitScript(c.init);
+    if (c.seed) {
+      await ctx.addInitScript((seed) => {
+        if (sessionStorage.getItem('seeded')) return;
+        sessionStorage.setItem('seeded', '1');
+        const open = indexedDB.open('/data', 21);
+        open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+        open.onsuccess = () => {
+          const tx = open.result.transaction('FILE_DATA', 'readwrite');
+          const v = { ...seed.value };
+          if (v.timestamp === 'now') v.timestamp = new Date();
+          if (seed.int8) v.contents = new Int8Array(new TextEncoder().encode(v.contents));
+          tx.objectStore('FILE_DATA').put(v, seed.key);
+          tx.oncomplete = () => open.result.close();
+        };
+      }, c.seed);
+    }
+    const page = await newPage(ctx);
+    await start(page);
+    await page.waitForFunction(() => !window.velkaro.saving(), null, { timeout: 5000 });
+    if (c.arm) await c.arm(page);
+    await playLevel1(page);
+    // Every save ends, whatever became of it.
+    await page.waitForFunction(() => !window.velkaro.saving(), null, { timeout: 5000 });
+    if (c.told) await page.waitForFunction((t) => window.velkaro.state().message === t, UNSAVED, { timeout: 5000 });
+    else {
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+      assert.notEqual((await vk(page, 'state')).message, UNSAVED, `${c.name}: told it could not save`);
+    }
+    let want = 2;
+    if (c.thenLevel2) {
+      await tap(page, 'oNext0');
+      await waitScreen(page, level(2).screen);
+      await solveHere(page, 2);
+      await page.waitForFunction(() => !window.velkaro.saving(), null, { timeout: 5000 });
+      want = 3;
+    }
+    const now = await storedNow(page);
+    const where = [];
+    if (bestIn(now.ls['xyz.ini.bak']) >= want) where.push('ls');
+    if (bestIn(now.idb['xyz.ini']) >= want) where.push('idb');
+    if (c.thenLevel2) assert.ok(where.includes('idb'), `${c.name}: IndexedDB took the next change (${JSON.stringify(now)})`);
+    else assert.deepEqual(where, c.keptIn, `${c.name}: where the solve is kept (${JSON.stringify(now)})`);
+    if (c.aside) assert.ok((now.idb[c.aside.file] || '').includes(c.aside.has), `${c.name}: set aside (${JSON.stringify(now.idb)})`);
+    if (c.noAside) assert.equal(now.idb[c.noAside], undefined, `${c.name}: nothing set aside`);
+    if (c.lsAside) assert.ok((now.ls[c.lsAside.key] || '').includes(c.lsAside.has), `${c.name}: set aside (${JSON.stringify(now.ls)})`);
+    // And a reload finds it where it was kept.
+    await page.reload();
+    await waitScreen(page, 'rmmain');
+    const high = (await vk(page, 'state')).high;
+    if (c.keptIn.length) assert.equal(high, want, `${c.name}: after a reload`);
+    else assert.ok(high < 2, `${c.name}: after a reload, high ${high}`);
+    await ctx.close();
+  }
+});
+
 test('Escape and the browser\'s back gesture are the back key; leaving the menu ends the game, and a back then leaves the page', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);

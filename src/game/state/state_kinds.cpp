@@ -53,6 +53,7 @@ class OSkor : public Kind {
   void tellIfUnsaved() {
     bool ok = G().xyz->poll();
     ok = G().xyz1->poll() && ok;
+    ok = !rt().platform().takeLostSave() && ok;
     if (ok || G().toldUnsaved) return;
     G().toldUnsaved = true;
     rt().showMessage(kUnsaved, false);

@@ -4,7 +4,7 @@
 // The C++ side (web_platform.cpp, src/app/web_loop.cpp) calls the vk_* functions.
 
 mergeInto(LibraryManager.library, {
-  $VK__deps: ['$FS', '$IDBFS'],
+  $VK__deps: ['$FS', '$MEMFS'],
   $VK: {
     canvas: null,
     ctx: null,
@@ -816,20 +816,166 @@ mergeInto(LibraryManager.library, {
     },
 
     // ---- storage: /data lives in IndexedDB
+    // Each file of /data is a record {timestamp: Date, mode, contents} under
+    // its path in the database "/data", store FILE_DATA (the layout of the
+    // file system layer's IDBFS). They are read once at start; each save
+    // writes, in one transaction, the files whose bytes IndexedDB does not
+    // hold yet. Every way a save can end (done, refused, thrown) ends it,
+    // tells the game (vk_saved), and leaves the next change to try again.
+    db: null,
+    stored: null,        // path -> the bytes the database holds for it (made in vk_init)
+    held: null,          // paths whose record could not be read nor set aside: never written over
     sync: function() {
       if (VK.syncing) {
         VK.syncAgain = true;
         return;
       }
       VK.syncing = true;
-      FS.syncfs(false, function(err) {
-        if (err) console.warn('velkaro: saving to IndexedDB failed', err);
+      var ended = false;
+      var end = function(err) {
+        if (ended) return;
+        ended = true;
         VK.syncing = false;
+        if (err) console.warn('velkaro: saving to IndexedDB failed', err);
+        // A change written meanwhile is tried at once; the game hears of the
+        // last try once the frame's writes are all made (a save that failed
+        // at once is judged after its copy is written, not before).
         if (VK.syncAgain) {
           VK.syncAgain = false;
           VK.sync();
+        } else {
+          Promise.resolve().then(function() { _vk_saved(err ? 0 : 1); });
         }
+      };
+      try {
+        VK.writeChanged(end);
+      } catch (e) {
+        if (e && e.name === 'InvalidStateError') VK.db = null;  // closed under us
+        end(e);
+      }
+    },
+    sameBytes: function(a, b) {
+      if (!a || !b || a.length !== b.length) return false;
+      for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+      return true;
+    },
+    writeChanged: function(end) {
+      var db = VK.db;
+      // (Closed by the browser, or never opened: opened again for this save.)
+      if (!db) return VK.openDb(null, function() { if (VK.db) VK.writeChanged(end); else end('no IndexedDB'); });
+      var puts = {}, gone = [], blocked = false;
+      FS.readdir('/data').forEach(function(name) {
+        var p = '/data/' + name, st = FS.stat(p);
+        if (name === '.' || name === '..' || !FS.isFile(st.mode)) return;
+        var bytes = FS.readFile(p);
+        if (VK.sameBytes(VK.stored[p], bytes)) return;
+        if (VK.held[p]) blocked = true;
+        else puts[p] = {timestamp: st.mtime, mode: st.mode, contents: bytes};
       });
+      Object.keys(VK.stored).forEach(function(p) {
+        if (p !== '/data' && !FS.analyzePath(p).exists) gone.push(p);
+      });
+      var paths = Object.keys(puts);
+      if (!paths.length && !gone.length && VK.stored['/data']) return end(blocked ? 'a record that cannot be read' : null);
+      // Strict: the browser flushes the database before the save counts as done.
+      var tx = db.transaction(['FILE_DATA'], 'readwrite', {durability: 'strict'});
+      var store = tx.objectStore('FILE_DATA');
+      if (!VK.stored['/data']) store.put({timestamp: new Date(), mode: FS.stat('/data').mode}, '/data');
+      paths.forEach(function(p) { store.put(puts[p], p); });
+      gone.forEach(function(p) { store.delete(p); });
+      tx.oncomplete = function() {
+        VK.stored['/data'] = new Uint8Array(0);
+        paths.forEach(function(p) { VK.stored[p] = puts[p].contents; });
+        gone.forEach(function(p) { delete VK.stored[p]; });
+        end(blocked ? 'a record that cannot be read' : null);
+      };
+      tx.onabort = function() { end(tx.error || 'the save was aborted'); };
+      // Asked now, the browser commits without waiting for the requests' answers to come back.
+      if (tx.commit) tx.commit();
+    },
+    // Takes the database the page opened (index.html), or has the page open it again.
+    openDb: function(opened, done) {
+      var take = function(db) {
+        if (db) {
+          db.onversionchange = function() { db.close(); if (VK.db === db) VK.db = null; };
+          db.onclose = function() { if (VK.db === db) VK.db = null; };
+        }
+        VK.db = db || null;
+        done();
+      };
+      if (opened || !Module['openProgress']) return take(opened);
+      Module['openProgress']().then(take, function() { take(null); });
+    },
+    // A record the game can use: a file of /data with a date, a mode and its
+    // bytes (in any typed array: earlier builds kept them as an Int8Array).
+    usable: function(key, v) {
+      return v && typeof v === 'object' && v.timestamp instanceof Date && isFinite(v.timestamp.getTime()) &&
+             typeof v.mode === 'number' && FS.isFile(v.mode) && ArrayBuffer.isView(v.contents);
+    },
+    bytesOf: function(view) {
+      return new Uint8Array(view.buffer.slice(view.byteOffset, view.byteOffset + view.byteLength));
+    },
+    // Reads every record of /data into the folder. One that cannot be read is
+    // set aside as NAME.damaged (its bytes, or what it holds as text), as the
+    // desktop sets a damaged file aside.
+    loadFolder: function(done) {
+      var db = VK.db;
+      if (!db) return done('no IndexedDB');
+      var tx, ended = false;
+      var end = function(err) {
+        if (ended) return;
+        ended = true;
+        done(err);
+      };
+      try {
+        tx = db.transaction(['FILE_DATA'], 'readwrite');
+      } catch (e) {
+        return end(e);
+      }
+      var store = tx.objectStore('FILE_DATA'), keys = {}, bad = [];
+      tx.oncomplete = function() { end(null); };
+      tx.onabort = function() {
+        bad.forEach(function(b) { VK.held[b.key] = true; });
+        end(tx.error || 'reading IndexedDB was aborted');
+      };
+      var file = function(p, bytes, mode, time) {
+        FS.writeFile(p, bytes);
+        FS.chmod(p, mode);
+        FS.utime(p, time, time);
+        VK.stored[p] = bytes;
+      };
+      store.openCursor().onsuccess = function(e) {
+        var c = e.target.result;
+        if (c) {
+          var key = c.key, v = c.value;
+          if (typeof key === 'string') keys[key] = true;
+          if (key === '/data') {
+            if (v && v.timestamp instanceof Date) VK.stored['/data'] = new Uint8Array(0);
+          } else if (typeof key === 'string' && /^\/data\/[A-Za-z0-9_][A-Za-z0-9._-]*$/.test(key)) {
+            if (VK.usable(key, v)) file(key, VK.bytesOf(v.contents), v.mode, v.timestamp.getTime());
+            else bad.push({key: key, value: v});
+          }
+          c.continue();
+          return;
+        }
+        bad.forEach(function(b) {
+          var v = b.value, bytes;
+          if (v && ArrayBuffer.isView(v.contents)) {
+            bytes = VK.bytesOf(v.contents);
+          } else {
+            var text;
+            try { text = JSON.stringify(v); } catch (err) { text = String(v); }
+            bytes = new TextEncoder().encode(String(text));
+          }
+          var to = b.key + '.damaged';
+          for (var i = 1; keys[to] || FS.analyzePath(to).exists; ++i) to = b.key + '.damaged.' + i;
+          keys[to] = true;
+          var now = new Date();
+          store.put({timestamp: now, mode: 33188, contents: bytes}, to);
+          store.delete(b.key);
+          file(to, bytes, 33188, now.getTime());
+        });
+      };
     },
 
     // ---- the back gesture: one history entry of our own above the page's.
@@ -1166,18 +1312,24 @@ mergeInto(LibraryManager.library, {
       else if (VK.unlocked) VK.audio.resume().then(VK.startWantedLoops, function() {});
     });
     FS.mkdir('/data');
-    FS.mount(IDBFS, {}, '/data');
+    FS.mount(MEMFS, {}, '/data');
     // The saved progress is read back now, while the game sets itself up
     // (the game reads its progress files in its frames, never before), from
     // the database the page opened while the game downloaded, if it did.
+    VK.stored = {};
+    VK.held = {};
     VK.progress = Promise.resolve(Module['savedProgress']).then(function(db) {
-      if (db && !IDBFS.dbs['/data']) {
-        IDBFS.dbs['/data'] = db;
-      }
       return new Promise(function(resolve) {
-        FS.syncfs(true, function(err) {
-          if (err) console.warn('velkaro: IndexedDB not readable; progress stays in this tab', err);
-          resolve();
+        VK.openDb(db, function() {
+          try {
+            VK.loadFolder(function(err) {
+              if (err) console.warn('velkaro: IndexedDB not readable; progress stays in this tab', err);
+              resolve();
+            });
+          } catch (e) {
+            console.warn('velkaro: IndexedDB not readable; progress stays in this tab', e);
+            resolve();
+          }
         });
       });
     });
@@ -1391,6 +1543,27 @@ mergeInto(LibraryManager.library, {
       if (v === null) return -1;
       stringToUTF8(v, buf, size);
       return lengthBytesUTF8(v);
+    } catch (e) {
+      return -2;
+    }
+  },
+  // A damaged copy is kept under a free key beginning with `prefix`; where
+  // localStorage has no room for it, it is written over (it is a copy, and
+  // the file itself is in IndexedDB). -2: localStorage cannot be used.
+  vk_store_aside: function(key, prefix) {
+    try {
+      var ls = window.localStorage, v = ls.getItem('velkaro/' + UTF8ToString(key));
+      if (v === null) return -1;
+      var p = 'velkaro/' + UTF8ToString(prefix);
+      for (var i = 0; i < 100; ++i) {
+        var to = p + (i ? '.' + i : '');
+        if (ls.getItem(to) !== null) continue;
+        try {
+          ls.setItem(to, v);
+        } catch (e) {}
+        break;
+      }
+      return 1;
     } catch (e) {
       return -2;
     }

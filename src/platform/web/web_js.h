@@ -45,6 +45,7 @@ void vk_sync();
 int vk_store_length(const char* key);
 int vk_store_get(const char* key, char* buf, int size);
 int vk_store_set(const char* key, const char* s, size_t len);
+int vk_store_aside(const char* key, const char* prefix);
 int vk_online();
 void vk_open_url(const char* url);
 int vk_share(const char* s, size_t len);

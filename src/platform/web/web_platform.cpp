@@ -148,12 +148,9 @@ FileRead WebPlatform::readFile(std::string_view name) {
   std::string key(name);
   int n = vk_store_length(key.c_str());
   // No localStorage (a private window may refuse it): the copy is in the folder.
-  if (n == -2) return storage_.read(name);
+  // No copy there: one kept in the folder when localStorage could not be used.
+  if (n == -2 || n == -1) return storage_.read(name);
   FileRead out;
-  if (n == -1) {
-    // A copy kept in the folder before localStorage could be used.
-    return storage_.read(name);
-  }
   std::string buf((size_t)n + 1, '\0');
   if (vk_store_get(key.c_str(), buf.data(), n + 1) != n) {
     out.status = FileRead::Failed;
@@ -171,9 +168,41 @@ bool WebPlatform::writeFile(std::string_view name, std::string_view data) {
     if (vk_store_set(key.c_str(), data.data(), data.size())) return true;
   }
   bool ok = storage_.write(name, data);
-  // The folder is in memory; IndexedDB gets the change in the background.
-  if (ok) vk_sync();
+  // The folder is in memory; IndexedDB gets the change in the background,
+  // and savedToDisk hears how that went.
+  if (ok) {
+    unsaved_.insert(std::string(name));
+    vk_sync();
+  }
   return ok;
+}
+
+bool WebPlatform::setAside(std::string_view name, std::string_view prefix) {
+  if (isCopy(name)) {
+    std::string key(name), to(prefix);
+    int r = vk_store_aside(key.c_str(), to.c_str());
+    if (r == 1) return true;
+    if (r == -2 || r == -1) return storage_.setAside(name, prefix);  // the copy is in the folder
+    return false;
+  }
+  return storage_.setAside(name, prefix);
+}
+
+void WebPlatform::savedToDisk(bool ok) {
+  if (ok) {
+    unsaved_.clear();
+    return;
+  }
+  // IndexedDB has none of the changes since its last save: each is lost
+  // unless localStorage holds its copy, byte for byte.
+  for (const std::string& name : unsaved_) {
+    if (isCopy(name)) {
+      lost_ = true;  // its copy went to the folder: localStorage refused it
+      continue;
+    }
+    FileRead file = storage_.read(name), copy = readFile(name + ".bak");
+    if (file.status != FileRead::Ok || copy.status != FileRead::Ok || copy.data != file.data) lost_ = true;
+  }
 }
 
 void WebPlatform::messageShown(std::string_view text, bool /*modal*/) { lastMessage_.assign(text); }

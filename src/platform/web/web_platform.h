@@ -1,6 +1,7 @@
 // The game in a phone's browser: Canvas 2D, WebAudio, an IndexedDB folder.
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,14 @@ class WebPlatform : public Platform {
 
   FileRead readFile(std::string_view name) override;
   bool writeFile(std::string_view name, std::string_view data) override;
-  bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
+  bool setAside(std::string_view name, std::string_view prefix) override;
+  bool takeLostSave() override {
+    bool lost = lost_;
+    lost_ = false;
+    return lost;
+  }
+  // How a background save to IndexedDB ended (the page calls it, through vk_saved).
+  void savedToDisk(bool ok);
 
   void screenStarted(std::string_view) override {
     if (ads_) ads_->screenChanged();
@@ -83,6 +91,8 @@ class WebPlatform : public Platform {
  private:
   void paintAll(Drawing& to, const DisplayList& list);
   DirStorage storage_;
+  std::set<std::string> unsaved_;  // written to the folder since IndexedDB last took everything
+  bool lost_ = false;
   std::string lastMessage_;
   DisplayList frames_[2];
   int cur_ = 0;
