@@ -1563,7 +1563,8 @@ def _bg_teaser():
     # title and question bars
     svg.rect(0, 0, 360, 46, 0, fill="#1A3A8C")
     svg.rect(0, 44, 360, 3, 0, fill=YELLOW, opacity=0.8)
-    svg.rect(10, 54, 340, 46, 12, fill="#15307A")
+    # the question's bar: light, for the question's dark grey (and its white copy under it)
+    svg.rect(10, 54, 340, 46, 12, fill=svg.vgrad("#F4F7FF", "#C9D6F5"))
     svg.rect(10.75, 54.75, 338.5, 44.5, 11.25, fill="none", stroke="#4A73D9", stroke_width=1.5)
     # the stage lights: bars of a level meter along the bottom
     rnd = random.Random(71)
