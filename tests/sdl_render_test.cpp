@@ -257,6 +257,54 @@ TEST(SdlPictures, BeyondTheBudgetTheTextureSeenLongestAgoGoesAndComesBackUnpacke
   EXPECT_LE(c.pictureBytes(), budget);
 }
 
+// Pictures of one size taking turns within a budget of one: the texture let
+// go for the other is taken again, and shows the other's pixels.
+TEST(SdlPictures, ATextureLetGoIsTakenAgainByAPictureOfItsSizeWithItsOwnPixels) {
+  Scene sc(false);
+  vk::sdl::Canvas& c = *sc.painter->canvas();
+  const size_t budget = 10 * 10 * 4;
+  c.rasteriseAhead(budget);
+  c.finishAhead();
+  const int pair = sc.sprite("pair");
+  for (int round = 0; round < 4; ++round) {
+    const int frame = round % 2;
+    SCOPED_TRACE("round " + std::to_string(round));
+    sc.frame([&](OffscreenPainter& p) { p.drawSprite(pair, frame, 150, 150, 1, pf::kNoTint, 1); });
+    EXPECT_EQ(sc.at(155, 155), frame ? 0x0000FFu : 0xFF0000u);
+    EXPECT_TRUE(c.resident(pair, frame));
+    EXPECT_FALSE(c.resident(pair, 1 - frame));
+    EXPECT_LE(c.pictureBytes(), budget);
+  }
+}
+
+// The picture prepared (the next house-ad card) is unpacked between frames,
+// not inside the one that draws it; drawn while on its way, it is waited for.
+TEST(SdlPictures, APreparedPictureIsUnpackedBetweenFramesOrWaitedFor) {
+  Scene sc(false);
+  vk::sdl::Canvas& c = *sc.painter->canvas();
+  c.rasteriseAhead(1 << 20);
+  c.finishAhead();
+  const int pair = sc.sprite("pair");
+  ASSERT_FALSE(c.resident(pair, 0));
+  c.prepare(pair, 0);
+  for (int i = 0; i < 2000 && !c.resident(pair, 0); ++i) {
+    SDL_Delay(1);
+    c.takeFinished();
+  }
+  ASSERT_TRUE(c.resident(pair, 0));
+  const uint64_t unpacked = c.picturesUnpacked();
+  sc.frame([&](OffscreenPainter& p) { p.drawSprite(pair, 0, 150, 150, 1, pf::kNoTint, 1); });
+  EXPECT_EQ(sc.at(155, 155), 0xFF0000u);
+  EXPECT_EQ(c.picturesUnpacked(), unpacked);
+  // Drawn in the frame right after it is asked for: the frame has it whole.
+  c.prepare(pair, 1);
+  sc.frame([&](OffscreenPainter& p) { p.drawSprite(pair, 1, 150, 150, 1, pf::kNoTint, 1); });
+  EXPECT_EQ(sc.at(155, 155), 0x0000FFu);
+  EXPECT_EQ(sc.at(150, 150), 0x0000FFu);
+  EXPECT_EQ(sc.at(159, 159), 0x0000FFu);
+  EXPECT_EQ(c.picturesUnpacked(), unpacked + 1);
+}
+
 // The same drawing through SDL (the off-screen painter) and straight onto a
 // window's pixels (pixman, the screen cut into bands composited on threads
 // of their own): the same picture, up to rounding, for pictures opaque and

@@ -128,10 +128,12 @@ Canvas::Canvas(SDL_Renderer* r, const eng::Assets& assets, std::string root)
 Canvas::~Canvas() {
   worker_.reset();
   dropPictures();
+  releaseSpares();
   dropTexts();
 }
 
 void Canvas::dropPictures() {
+  landAhead(true);
   for (Picture& p : pictures_) {
     dropTexture(p);
     p = Picture{};
@@ -160,6 +162,7 @@ void Canvas::setLayout(double scale, const SDL_Rect& viewport) {
   if (scale == scale_) return;
   scale_ = scale;
   dropTexts();
+  landAhead(true);
   ++generation_;
   if (!worker_) {
     dropPictures();
@@ -180,19 +183,6 @@ std::string Canvas::path(const eng::SpriteInfo& info, int frame) const {
 }
 int Canvas::pixelsW(const eng::SpriteInfo& info) const { return std::max(1, px(info.w * scale_)); }
 int Canvas::pixelsH(const eng::SpriteInfo& info) const { return std::max(1, px(info.h * scale_)); }
-
-size_t Canvas::allPictureBytes() const {
-  size_t all = 0;
-  for (const eng::SpriteInfo& s : assets_.sprites()) all += (size_t)s.frames * pixelsW(s) * pixelsH(s) * 4;
-  return all;
-}
-
-size_t Canvas::fullScreenPictureBytes() const {
-  size_t all = 0;
-  for (const eng::SpriteInfo& s : assets_.sprites())
-    if (s.w >= kScreenW && s.h >= kScreenH) all += (size_t)s.frames * pixelsW(s) * pixelsH(s) * 4;
-  return all;
-}
 
 bool Canvas::fullScreen(size_t slot) const {
   const eng::SpriteInfo& info = assets_.sprites()[(size_t)slotSprite_[slot].first];
@@ -218,6 +208,7 @@ void Canvas::rasteriseAhead(size_t budget) {
     // Packed premultiplied where pixman draws them: nothing to do to a picture's pixels when it is unpacked.
     worker_ = std::make_unique<Rasteriser>(direct_ != nullptr);
     unpacker_ = std::make_unique<Unpacker>(3);
+    if (lockable_) ahead_ = std::make_unique<Unpacker>(1);
     orderAhead();
   }
   keepWithinBudget();
@@ -251,10 +242,10 @@ void Canvas::prepare(int sprite, int frame) {
   const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
   if (!worker_ || !info || frame < 0 || frame >= info->frames) return;
   const size_t slot = firstFrame_[sprite] + frame;
-  if (slot == prepared_ && fresh(pictures_[slot])) return;
+  if (slot == prepared_ && (fresh(pictures_[slot]) || slot == aheadSlot_)) return;
   prepared_ = slot;
   Picture& p = pictures_[slot];
-  if (p.packedGeneration == generation_) unpack(slot);
+  if (p.packedGeneration == generation_) unpackAhead(slot);
   else askAhead();
 }
 
@@ -275,8 +266,8 @@ void Canvas::askAhead() {
 }
 
 // Textures that may go, first to last: those of an old scale, pictures shown
-// in turn other than the one prepared, then the one drawn longest ago, then
-// the one prepared, the full-screen ones last of all.
+// in turn other than the one prepared, then the one drawn longest ago, the
+// one prepared last of all.
 bool Canvas::makeRoom(size_t slot, size_t need, uint64_t idle) {
   while (pictureBytes_ + need > budget_) {
     Picture* victim = nullptr;
@@ -285,12 +276,11 @@ bool Canvas::makeRoom(size_t slot, size_t need, uint64_t idle) {
       Picture& q = pictures_[i];
       if (!q.tex || i == slot || (q.usedAt != 0 && q.usedAt + idle > frameNo_)) continue;
       if (q.usedAt == frameNo_ && frameNo_ > 0) continue;
-      // The picture prepared goes after every other but the full-screen ones,
-      // drawn or not yet (else, never drawn yet, it would go first of all).
+      // The picture prepared goes after every other, drawn or not yet
+      // (else, never drawn yet, it would go first of all).
       uint64_t key = q.generation != generation_                              ? 0
                      : inTurn_[(size_t)slotSprite_[i].first] && i != prepared_ ? 1
-                     : fullScreen(i)                                          ? (1ull << 62) + q.usedAt
-                     : i == prepared_                                         ? (1ull << 61)
+                     : i == prepared_                                         ? (1ull << 62)
                                                                               : 2 + q.usedAt;
       if (!victim || key < best) victim = &q, best = key;
     }
@@ -300,10 +290,21 @@ bool Canvas::makeRoom(size_t slot, size_t need, uint64_t idle) {
   return true;
 }
 
-void Canvas::keepWithinBudget() { makeRoom(~(size_t)0, 0, 0); }
+void Canvas::keepWithinBudget() {
+  makeRoom(~(size_t)0, 0, 0);
+  releaseSpares();
+}
 
 void Canvas::evict(Picture& q) {
   pictureBytes_ -= q.bytes();
+  // Kept a while: the picture that needed the room may take it again.
+  if (q.tex && q.generation == generation_ && !q.placeholder) {
+    if (q.img && direct_) direct_->flush();
+    WindowPixels::release(q.img);
+    q.img = nullptr;
+    spare_.push_back(q.tex);
+    q.tex = nullptr;
+  }
   dropTexture(q);
   q.w = q.h = 0;
   q.placeholder = false;
@@ -334,8 +335,23 @@ void Canvas::setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque) {
 // A texture for a packed picture: opaque ones without an alpha channel, which
 // the software renderer copies and fades many times faster.
 SDL_Texture* Canvas::newTexture(const Packed& k) {
-  return SDL_CreateTexture(r_, k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
-                           lockable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, k.w, k.h);
+  const Uint32 format = k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+  for (size_t i = 0; i < spare_.size(); ++i) {
+    Uint32 f = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(spare_[i], &f, nullptr, &w, &h) == 0 && f == format && w == k.w && h == k.h) {
+      SDL_Texture* t = spare_[i];
+      spare_[i] = spare_.back();
+      spare_.pop_back();
+      return t;
+    }
+  }
+  return SDL_CreateTexture(r_, format, lockable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, k.w, k.h);
+}
+
+void Canvas::releaseSpares() {
+  for (SDL_Texture* t : spare_) SDL_DestroyTexture(t);
+  spare_.clear();
 }
 
 // The slot's packed picture is in t now (its pixels, when lockable, at
@@ -354,6 +370,10 @@ void Canvas::adopt(size_t slot, SDL_Texture* t, void* pixels, int pitch) {
 
 // The packed picture made into a texture, here and now.
 bool Canvas::unpack(size_t slot) {
+  if (slot == aheadSlot_) {
+    landAhead(true);
+    if (fresh(pictures_[slot])) return true;
+  }
   Picture& p = pictures_[slot];
   const Packed& k = p.packed;
   makeRoom(slot, k.pixelBytes() - (p.tex ? std::min(p.bytes(), k.pixelBytes()) : 0), 0);
@@ -363,6 +383,7 @@ bool Canvas::unpack(size_t slot) {
     return fresh(p);
   }
   SDL_Texture* t = newTexture(k);
+  releaseSpares();
   if (!t) return false;
   std::vector<uint8_t>& pixels = staging_;
   pixels.resize(k.pixelBytes());
@@ -376,25 +397,34 @@ bool Canvas::unpack(size_t slot) {
   return true;
 }
 
+// A texture for the slot's packed picture, locked, and the job that unpacks
+// into it (premultiplied where pixman draws it).
+SDL_Texture* Canvas::lockedTexture(size_t slot, Unpacker::Job& job) {
+  const Packed& k = pictures_[slot].packed;
+  SDL_Texture* t = newTexture(k);
+  if (!t) return nullptr;
+  job.picture = &k;
+  job.premultiply = direct_ && !k.opaque;
+  if (SDL_LockTexture(t, nullptr, &job.pixels, &job.pitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  return t;
+}
+
 // The pictures of slots_ unpacked straight into their textures, part by
 // part on the unpacker's threads; premultiplied where pixman draws them.
 void Canvas::unpackSlots() {
   jobs_.clear();
   made_.clear();
   for (size_t slot : slots_) {
-    const Packed& k = pictures_[slot].packed;
-    SDL_Texture* t = newTexture(k);
-    if (!t) continue;
     Unpacker::Job job;
-    job.picture = &k;
-    job.premultiply = direct_ && !k.opaque;
-    if (SDL_LockTexture(t, nullptr, &job.pixels, &job.pitch) != 0) {
-      SDL_DestroyTexture(t);
-      continue;
-    }
+    SDL_Texture* t = lockedTexture(slot, job);
+    if (!t) continue;
     made_.push_back({slot, t, jobs_.size()});
-    for (job.part = 0; job.part < k.parts(); ++job.part) jobs_.push_back(job);
+    for (job.part = 0; job.part < job.picture->parts(); ++job.part) jobs_.push_back(job);
   }
+  releaseSpares();
   if (unpacker_) unpacker_->run(jobs_);
   else
     for (Unpacker::Job& job : jobs_) job.run(scratch_);
@@ -412,6 +442,47 @@ void Canvas::unpackSlots() {
   }
 }
 
+// The prepared picture unpacked on the ahead thread, into a texture taken
+// in by a later frame (landAhead).
+void Canvas::unpackAhead(size_t slot) {
+  if (!ahead_) {
+    unpack(slot);
+    return;
+  }
+  if (slot == aheadSlot_) return;
+  landAhead(true);
+  makeRoom(slot, pictures_[slot].packed.pixelBytes(), 0);
+  Unpacker::Job job;
+  SDL_Texture* t = lockedTexture(slot, job);
+  releaseSpares();
+  if (!t) return;
+  aheadJobs_.clear();
+  for (job.part = 0; job.part < job.picture->parts(); ++job.part) aheadJobs_.push_back(job);
+  aheadSlot_ = slot;
+  aheadTexture_ = t;
+  ahead_->begin(aheadJobs_);
+}
+
+// Takes the picture unpacked ahead in once it is done (or when it is, waiting).
+void Canvas::landAhead(bool wait) {
+  if (!aheadTexture_ || (!wait && !ahead_->done())) return;
+  ahead_->finish();
+  bool ok = !aheadJobs_.empty();
+  for (const Unpacker::Job& j : aheadJobs_) ok = ok && j.ok;
+  SDL_Texture* t = aheadTexture_;
+  const size_t slot = aheadSlot_;
+  aheadTexture_ = nullptr;
+  aheadSlot_ = ~(size_t)0;
+  SDL_UnlockTexture(t);
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return;
+  }
+  makeRoom(slot, pictures_[slot].packed.pixelBytes(), 0);
+  releaseSpares();
+  adopt(slot, t, aheadJobs_[0].pixels, aheadJobs_[0].pitch);
+}
+
 void Canvas::unpackAll(const std::vector<std::pair<int, int>>& pictures) {
   if (!unpacker_ || !lockable_) return;
   slots_.clear();
@@ -420,6 +491,7 @@ void Canvas::unpackAll(const std::vector<std::pair<int, int>>& pictures) {
     const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
     if (!info) continue;
     const size_t slot = firstFrame_[sprite] + (size_t)std::clamp(frame, 0, info->frames - 1);
+    if (slot == aheadSlot_) landAhead(true);
     Picture& p = pictures_[slot];
     if (fresh(p) || p.packedGeneration != generation_ || p.usedAt == frameNo_ + 1) continue;
     p.usedAt = frameNo_ + 1;  // listed (and kept from making room for the others)
@@ -447,15 +519,18 @@ void Canvas::accept(Rasteriser::Done& d) {
   packedBytes_ += d.picture.bytes.size();
   p.packed = std::move(d.picture);
   p.packedGeneration = generation_;
-  // Unpacked ahead: a full-screen picture (every background stays), the one
-  // prepared, and one drawn stretched at an old scale.
+  // Unpacked ahead: the one prepared (on the ahead thread), and one drawn
+  // stretched at an old scale.
   const bool stale = p.tex && p.generation != generation_;
   const bool recent = p.usedAt != 0 && p.usedAt + kAheadEvictsAfter > frameNo_;
-  if (fullScreen(d.slot) || d.slot == prepared_ || (stale && recent)) {
+  if (d.slot == prepared_) {
+    unpackAhead(d.slot);
+  } else if (stale && recent) {
     if (makeRoom(d.slot, p.packed.pixelBytes(), kAheadEvictsAfter)) unpack(d.slot);
   } else if (stale) {
     evict(p);
   }
+  releaseSpares();
 }
 
 void Canvas::nextFrame() {
@@ -468,6 +543,7 @@ void Canvas::nextFrame() {
 
 void Canvas::takeFinished() {
   if (!worker_) return;
+  landAhead(false);
   done_.clear();
   worker_->collect(done_);
   for (Rasteriser::Done& d : done_) {
@@ -493,6 +569,7 @@ Canvas::Picture* Canvas::picture(int sprite, int frame) {
   if (!info) return nullptr;
   frame = std::clamp(frame, 0, info->frames - 1);
   const size_t slot = firstFrame_[sprite] + frame;
+  if (slot == aheadSlot_) landAhead(true);
   Picture& p = pictures_[slot];
   if (p.listedAt != renders_) {
     p.listedAt = renders_;

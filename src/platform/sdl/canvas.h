@@ -63,12 +63,13 @@ class Canvas : public pf::Drawing {
   // takes about 3 MiB so); the ones the last frame drew come first, then the
   // full-screen ones. A frame that draws a picture unpacks it into a texture
   // (a millisecond for a full-screen one), and textures are kept within
-  // `budget` bytes of pixels: full-screen pictures stay, the others drawn
-  // longest ago go first. A picture the worker has not done yet when it is
-  // drawn is waited for, or rasterised on the spot (counted late).
+  // `budget` bytes of pixels: those drawn longest ago go first. A picture
+  // the worker has not done yet when it is drawn is waited for, or
+  // rasterised on the spot (counted late).
   void rasteriseAhead(size_t budget);
   // Asks for a picture to be ready soon (the next house-ad card, say):
-  // rasterised first, and held unpacked.
+  // rasterised first, and unpacked on a thread of its own over the frames
+  // that come before it is drawn, then held.
   void prepare(int sprite, int frame);
   // The sprite's pictures are shown one at a time, in turn (the house-ad
   // cards): only the one shown and the one prepared are held unpacked, and
@@ -90,10 +91,6 @@ class Canvas : public pf::Drawing {
   size_t pictureBytes() const { return pictureBytes_; }
   size_t pictureBudget() const { return budget_; }
   size_t packedBytes() const { return packedBytes_; }
-  // The bytes every picture of the manifest takes at the current scale.
-  size_t allPictureBytes() const;
-  // The bytes the full-screen pictures of the manifest take at the current scale.
-  size_t fullScreenPictureBytes() const;
   // How many pictures were rasterised on the main thread, inside a frame
   // (after the first), because they were not ready in time.
   uint64_t latePictures() const { return late_; }
@@ -186,14 +183,23 @@ class Canvas : public pf::Drawing {
   void accept(Rasteriser::Done& d);
   bool unpack(size_t slot);
   void unpackSlots();
+  void unpackAhead(size_t slot);
+  void landAhead(bool wait);
   SDL_Texture* newTexture(const Packed& k);
+  SDL_Texture* lockedTexture(size_t slot, Unpacker::Job& job);
   void adopt(size_t slot, SDL_Texture* t, void* pixels, int pitch);
   void dropTexture(Picture& p);
+  void releaseSpares();
   void setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque);
   size_t pictureBytes_ = 0, packedBytes_ = 0, budget_ = 12u << 20;
   uint64_t frameNo_ = 0, generation_ = 1, late_ = 0, unpacked_ = 0;
   std::unique_ptr<Rasteriser> worker_;
   std::unique_ptr<Unpacker> unpacker_;
+  // The picture prepared, on its way into its texture on the ahead thread.
+  std::unique_ptr<Unpacker> ahead_;
+  std::vector<Unpacker::Job> aheadJobs_;
+  size_t aheadSlot_ = ~(size_t)0;
+  SDL_Texture* aheadTexture_ = nullptr;
   std::vector<size_t> slots_;
   std::vector<Unpacker::Job> jobs_;
   struct Made {
@@ -210,6 +216,10 @@ class Canvas : public pf::Drawing {
   std::vector<Rasteriser::Done> done_;
   std::vector<uint8_t> scratch_;  // unpacking where a texture's rows are not tight
   std::vector<uint8_t> staging_;  // a picture on its way into a texture that cannot be locked
+  // Textures let go to make room, kept until the pictures that needed the
+  // room are unpacked: one of the same size and kind is taken again, its
+  // pages already there (a background's are thousands).
+  std::vector<SDL_Texture*> spare_;
   std::unique_ptr<WindowPixels> direct_;
   bool drawingDirect_ = false;
   struct TextKey {

@@ -52,11 +52,8 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
   keepFrames_ = options.keepFrames;
   connection_ = options.connection;
 #ifdef __GLIBC__
-  // Textures come and go in blocks of up to a few megabytes: from the heap,
-  // kept when freed and used again, since a page the system maps afresh costs
-  // microseconds on its first touch (a new screen's pictures: thousands of
-  // pages). The heap stays within the picture budget and what a frame needs;
-  // full-screen pictures have mappings of their own (see relayout).
+  // Textures come and go in blocks of up to a few megabytes, each in a
+  // mapping of its own (see relayout); the heap keeps the small things.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   // One heap for every thread: the rasteriser's scratch memory is reused,
@@ -132,13 +129,16 @@ void Desktop::relayout() {
     }
   }
 #ifdef __GLIBC__
-  // A full-screen picture (a background: they stay) in a mapping of its own,
-  // made once: one let go and made again (the budget is tight) would leave
-  // a hole in the heap no other picture fills, and the heap would grow.
-  mallopt(M_MMAP_THRESHOLD, (int)std::clamp<size_t>((size_t)layout_.rect.w * layout_.rect.h * 4 / 8 * 7, 1 << 20, 32 << 20));
+  // A picture's texture of more than a quarter of a megabyte in a mapping of
+  // its own, given back when let go: the budget is tight and pictures come
+  // and go with the screens, and in the heap they would leave holes of every
+  // size that others fill only in part (the heap grew by a third of the
+  // budget so). A texture let go to make room for one of its size is taken
+  // again as it is (see Canvas::newTexture).
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
   canvas_->setLayout(layout_.scale, target_ ? SDL_Rect{0, 0, layout_.rect.w, layout_.rect.h} : layout_.rect);
-  canvas_->rasteriseAhead(pictureBudget(canvas_->allPictureBytes(), canvas_->fullScreenPictureBytes()));
+  canvas_->rasteriseAhead(pictureBudget((size_t)layout_.rect.w * layout_.rect.h * 4));
 }
 
 void Desktop::windowPoint(double x, double y, int& wx, int& wy) const {

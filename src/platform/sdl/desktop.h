@@ -23,13 +23,12 @@ namespace vk::sdl {
 class Desktop : public pf::Platform {
  public:
   static constexpr int kFps = 30;
-  // The bytes of textures the pictures may hold, of `all` the manifest's
-  // pictures take at the window's scale, `fullScreen` of them the
-  // backgrounds: every background, and an eighth of the rest (at a window of
-  // 693 x 1232, 29 + 6 MiB: a screen's pictures and those of the screens
-  // drawn last). The others wait packed, about 3 MiB for the whole art, and
+  // The bytes of textures the pictures may hold, at a screen of `screen`
+  // bytes of pixels: four screens' worth (a busy screen draws three and a
+  // half: its background, cards, banners and tiles), 13.6 MiB at a window of
+  // 693 x 1232. The others wait packed, about 3 MiB for the whole art, and
   // are unpacked when drawn.
-  static size_t pictureBudget(size_t all, size_t fullScreen) { return fullScreen + (all - fullScreen) / 8; }
+  static size_t pictureBudget(size_t screen) { return screen * 4; }
 
   Desktop(std::string root, std::string dataDir);
   ~Desktop() override;

@@ -268,8 +268,32 @@ void Unpacker::run(std::vector<Job>& jobs) {
   }
   if (jobs.size() > 1) wake_.notify_all();
   work(scratch_);
+  finish();
+}
+
+void Unpacker::begin(std::vector<Job>& jobs) {
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    jobs_ = jobs.empty() ? nullptr : &jobs;
+    next_ = busy_ = 0;
+  }
+  wake_.notify_all();
+}
+
+bool Unpacker::done() {
+  std::lock_guard<std::mutex> l(mu_);
+  return !jobs_ || (next_ >= jobs_->size() && busy_ == 0);
+}
+
+void Unpacker::finish() {
   std::unique_lock<std::mutex> l(mu_);
-  done_.wait(l, [&] { return next_ >= jobs.size() && busy_ == 0; });
+  if (!jobs_) return;
+  if (threads_.empty()) {
+    l.unlock();
+    work(scratch_);
+    l.lock();
+  }
+  done_.wait(l, [&] { return next_ >= jobs_->size() && busy_ == 0; });
   jobs_ = nullptr;
 }
 

@@ -72,6 +72,12 @@ class Unpacker {
   Unpacker& operator=(const Unpacker&) = delete;
   // Does every job, returning when all are done.
   void run(std::vector<Job>& jobs);
+  // Hands every job to the helper threads and returns at once; the jobs
+  // stay the caller's, untouched by it, until done() says they are finished
+  // or finish() returns.
+  void begin(std::vector<Job>& jobs);
+  bool done();
+  void finish();
 
  private:
   void work(std::vector<uint8_t>& scratch);
