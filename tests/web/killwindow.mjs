@@ -6,7 +6,8 @@
 // The kill is timed from the page: the save frame writes the copy
 // "velkaro/xyz.ini.bak" to localStorage, and the page then asks a local
 // server, which kills the browser after the delay.
-// Usage: node killwindow.mjs WEB_BUILD_DIR [RUNS] [DELAYS_MS...]
+// Usage: build/velkaro --levels-json | node killwindow.mjs WEB_BUILD_DIR [RUNS] [DELAYS_MS...]
+//        (or the levels' JSON in the file VELKARO_LEVELS_JSON names)
 //        (VELKARO_KILL_LS_ONLY=1: with IndexedDB taking nothing)
 import fs from 'node:fs';
 import http from 'node:http';
