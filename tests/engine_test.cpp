@@ -1,6 +1,9 @@
 // The frame loop's rules, on small test kinds and a recording platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -327,6 +330,197 @@ TEST_F(EngineTest, ScreenOrderStopsAtBothEnds) {
   EXPECT_EQ(rt->currentScreenName(), "B");
   rt->runAsHandler([&] { rt->gotoNext(); });
   EXPECT_EQ(rt->currentScreenName(), "B");
+}
+
+// ------------------------------------------------------------ handlers inside handlers
+
+// The elements alive now, to tell one freed under its own handler without a sanitizer.
+std::set<const eng::Element*> gAlive;
+
+struct Alive : eng::Element {
+  Alive() { gAlive.insert(this); }
+  ~Alive() override { gAlive.erase(this); }
+};
+
+// Where the ops run: in which of an actor's handlers, or as a handler of the
+// runtime's own (queued, after a box).
+enum class Where { Create, Start, Step, Press, Release, ReleaseAnywhere, Back, Key, Timer, Ads, Shared,
+                   Queued, AfterBox, AfterBoxInAHandler };
+enum class Op { Create, Message, Goto, Destroy };
+
+struct Acts {
+  Where where = Where::Step;
+  std::vector<Op> ops;
+  bool done = false;
+  std::vector<std::string> faults;  // what went wrong inside the handler
+  const eng::Element* made = nullptr;
+  const eng::Element* actor = nullptr;  // the last one made
+};
+Acts* gActs = nullptr;
+
+// The ops, in order, by an element (as its handler, or as the one a handler stands for).
+void act(eng::Element& self) {
+  Acts& a = *gActs;
+  if (a.done) return;
+  a.done = true;
+  eng::Runtime& rt = self.rt();
+  const std::string screenBefore = rt.currentScreenName();
+  for (Op op : a.ops) {
+    switch (op) {
+      case Op::Create: a.made = rt.create(rt.kindId("alive"), 50, 50); break;
+      case Op::Message: rt.showMessage("Terkunci", true); break;
+      case Op::Goto: rt.gotoScreen("B"); break;
+      case Op::Destroy: rt.destroy(&self); break;
+    }
+    // Nothing is freed, and the screen stays, while the handler runs.
+    if (!gAlive.count(&self)) a.faults.push_back("the handler's own element was freed");
+    if (a.made && !gAlive.count(a.made)) a.faults.push_back("the element it made was freed");
+    if (rt.currentScreenName() != screenBefore) a.faults.push_back("the screen changed under the handler");
+  }
+}
+
+struct Actor : Alive {
+  bool mine(Where w) const { return gActs->where == w; }
+  void onCreate() override {
+    gActs->actor = this;
+    if (mine(Where::Timer)) timer[0] = 1;
+    if (mine(Where::Create)) act(*this);
+  }
+  void onStart() override {
+    if (mine(Where::Start)) act(*this);
+  }
+  void onStep() override {
+    if (mine(Where::Step)) act(*this);
+  }
+  void onPress() override {
+    if (mine(Where::Press)) act(*this);
+    if (mine(Where::AfterBoxInAHandler)) {
+      // A box answered inside a handler: what waited for it runs inside this one.
+      rt().showMessage("Yakin?", true, [this] { act(*this); });
+      rt().dismissMessage();
+    }
+  }
+  void onRelease() override {
+    if (mine(Where::Release)) act(*this);
+  }
+  void onReleaseAnywhere() override {
+    if (mine(Where::ReleaseAnywhere)) act(*this);
+  }
+  void onBack() override {
+    if (mine(Where::Back)) act(*this);
+  }
+  void onKey(pf::Key) override {
+    if (mine(Where::Key)) act(*this);
+  }
+  void onTimer(int) override {
+    if (mine(Where::Timer)) act(*this);
+  }
+  void onAds(pf::AdsEvent) override {
+    if (mine(Where::Ads)) act(*this);
+  }
+  void onShared(pf::ShareOutcome) override {
+    if (mine(Where::Shared)) act(*this);
+  }
+};
+
+// Every handler that can run the ops, with create, showMessage, gotoScreen and
+// destroy in every order: nothing is freed while a handler that could touch it
+// runs, the switch comes once the outermost handler has returned, and then
+// everything asked for holds.
+TEST_F(EngineTest, HandlersInsideHandlersFreeNothingUnderThemselves) {
+  const Where wheres[] = {Where::Create, Where::Start,   Where::Step,  Where::Press,  Where::Release,
+                          Where::ReleaseAnywhere, Where::Back, Where::Key, Where::Timer, Where::Ads,
+                          Where::Shared, Where::Queued, Where::AfterBox, Where::AfterBoxInAHandler};
+  const char* whereNames[] = {"create", "start", "step", "press", "release", "release anywhere", "back", "key",
+                              "timer", "ads", "shared", "queued", "after a box", "after a box, in a handler"};
+  const pf::Input onActor = press(5, 5);
+  for (Where where : wheres) {
+    std::vector<Op> ops = {Op::Create, Op::Message, Op::Goto, Op::Destroy};
+    std::set<std::string> tried;
+    do {
+      // And each order's heads: fewer ops (without destroy, say, or without the switch).
+      for (size_t n = 1; n <= ops.size(); ++n) {
+        std::string letters;
+        for (size_t i = 0; i < n; ++i) letters += "CMGD"[(int)ops[i]];
+        if (!tried.insert(letters).second) continue;
+        SetUp();
+        gAlive.clear();
+        Acts acts;
+        acts.where = where;
+        acts.ops.assign(ops.begin(), ops.begin() + (long)n);
+        gActs = &acts;
+        // C create, M showMessage, G gotoScreen, D destroy.
+        SCOPED_TRACE(std::string(whereNames[(int)where]) + ": " + letters);
+        const int box = assets.sprite("box");
+        rt->registerKind("alive", box, [] { return std::make_unique<Alive>(); });
+        rt->registerKind("actor", box, [] { return std::make_unique<Actor>(); });
+        screen("S", {});
+        screen("A", where == Where::Create ? std::vector<std::pair<std::string, double>>{}
+                                           : std::vector<std::pair<std::string, double>>{{"actor", 0}});
+        screen("B", {{"alive", 100}});
+        frame();  // on S
+        rt->runAsHandler([&] { rt->gotoScreen("A"); });
+        ASSERT_EQ(acts.done, where == Where::Start);
+        switch (where) {
+          case Where::Create:
+            rt->queueHandler([&] { rt->create(rt->kindId("actor"), 0, 0); });
+            frame();
+            break;
+          case Where::Start: frame(); break;  // ran as A started
+          case Where::Step: frame(); break;
+          case Where::Press:
+          case Where::AfterBoxInAHandler: frame({onActor}); break;
+          case Where::Release:
+          case Where::ReleaseAnywhere:
+            frame({onActor});
+            frame({release(5, 5)});
+            break;
+          case Where::Back: frame({{pf::Input::Back, 0, 0, 0}}); break;
+          case Where::Key: frame({pf::Input::key(pf::Key::A)}); break;
+          case Where::Timer: frame(); frame(); break;
+          case Where::Ads: frame({pf::Input::ads((pf::AdsEvent)506)}); break;
+          case Where::Shared: frame({pf::Input::shared(pf::ShareOutcome::Copied)}); break;
+          case Where::Queued: {
+            eng::Element* e = rt->find(rt->kindId("actor"));
+            ASSERT_NE(e, nullptr);
+            rt->queueHandler([e] { act(*e); });
+            frame();
+            break;
+          }
+          case Where::AfterBox: {
+            eng::Element* e = rt->find(rt->kindId("actor"));
+            ASSERT_NE(e, nullptr);
+            rt->runAsHandler([&] { rt->showMessage("Yakin?", true, [e] { act(*e); }); });
+            frame({{pf::Input::Dismiss, 0, 0, 0}});
+            break;
+          }
+        }
+        ASSERT_TRUE(acts.done);
+        const eng::Element* actor = acts.actor;
+        for (const std::string& f : acts.faults) ADD_FAILURE() << f;
+        const bool went = std::count(acts.ops.begin(), acts.ops.end(), Op::Goto) > 0,
+                   destroyed = std::count(acts.ops.begin(), acts.ops.end(), Op::Destroy) > 0,
+                   made = std::count(acts.ops.begin(), acts.ops.end(), Op::Create) > 0,
+                   told = std::count(acts.ops.begin(), acts.ops.end(), Op::Message) > 0;
+        // A frame more, in case the box is still to be answered.
+        if (rt->modalOpen() != told) ADD_FAILURE() << "box open: " << rt->modalOpen();
+        if (told) frame({{pf::Input::Dismiss, 0, 0, 0}});
+        frame();
+        EXPECT_EQ(rt->currentScreenName(), went ? "B" : "A");
+        EXPECT_EQ(gAlive.count(actor) > 0, !went && !destroyed);
+        EXPECT_EQ(rt->find(rt->kindId("actor")) != nullptr, !went && !destroyed);
+        if (made) {
+          EXPECT_EQ(gAlive.count(acts.made) > 0, !went);
+        }
+        // B's own element, and whatever is left on A.
+        EXPECT_EQ(rt->find(rt->kindId("alive")) != nullptr, went || made);
+        size_t shown = 0;
+        rt->forEach([&](const eng::Element&) { ++shown; });
+        EXPECT_EQ(gAlive.size(), shown);
+      }
+    } while (std::next_permutation(ops.begin(), ops.end()));
+  }
+  gActs = nullptr;
 }
 
 }  // namespace

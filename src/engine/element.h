@@ -90,6 +90,7 @@ class Element {
   uint64_t steppedAt_ = ~0ull;
   uint64_t createdAt_ = 0;
   bool held_ = false;
+  bool dead_ = false;
   uint64_t releasedAt_ = ~0ull;
 };
 

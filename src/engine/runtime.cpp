@@ -120,6 +120,23 @@ Element* Runtime::create(KindId kind, double x, double y) {
   return raw;
 }
 
+void Runtime::destroy(Element* e) {
+  if (!e || e->dead_) return;
+  e->dead_ = true;
+  e->active = false;
+  e->held_ = false;
+}
+
+void Runtime::reap() {
+  if (depth_ > 0) return;
+  auto dead = [](const std::unique_ptr<Element>& e) { return e->dead_; };
+  if (std::any_of(elems_.begin(), elems_.end(), dead)) {
+    elems_.erase(std::remove_if(elems_.begin(), elems_.end(), dead), elems_.end());
+    drawOrderDirty_ = true;
+  }
+  dead_.clear();
+}
+
 void Runtime::deactivateKind(KindId kind) {
   for (auto& e : elems_)
     if (e->kind_ == kind) e->active = false;
@@ -157,21 +174,28 @@ void Runtime::dismissMessage() {
 }
 
 void Runtime::runAsHandler(const std::function<void()>& fn) {
+  ++depth_;
   fn();
+  --depth_;
   afterHandler();
 }
 
 template <class F> void Runtime::call(Element*, F&& f) {
+  ++depth_;
   f();
+  --depth_;
   afterHandler();
 }
 
+// What a handler asked for is done once the outermost handler has returned:
+// no element whose handler is still running is let go under it.
 void Runtime::afterHandler() {
+  if (depth_ > 0) return;
   if (endRequested_ && !ended_) {
     ended_ = true;
     pf_.endGame();
   }
-  if (switching_ || pending_ < 0 || ended_) return;
+  if (pending_ < 0 || ended_) return;
   // A screen asked for while the new one is being set up is honoured
   // right after; a bounded number of times, so two screens that send the
   // game to each other at start cannot hang it.
@@ -184,7 +208,8 @@ void Runtime::afterHandler() {
 }
 
 void Runtime::switchScreen(int id) {
-  switching_ = true;
+  // The screen's own handlers run inside the switch: what they ask for waits for it.
+  ++depth_;
   switchedThisPhase_ = true;
   // The frame last shown is what the new screen fades in over (once a frame,
   // however many screens pass in it).
@@ -202,9 +227,14 @@ void Runtime::switchScreen(int id) {
   // Screen end for everyone, then the old screen's elements go, with their timers.
   for (size_t i = 0; i < elems_.size(); ++i)
     if (elems_[i]->active) elems_[i]->onEnd();
-  elems_.erase(std::remove_if(elems_.begin(), elems_.end(),
-                              [](const std::unique_ptr<Element>& e) { return !e->persistent; }),
-               elems_.end());
+  // They leave the screen now and are freed when the phase ends.
+  for (std::unique_ptr<Element>& e : elems_)
+    if (!e->persistent || e->dead_) {
+      e->dead_ = true;
+      e->active = false;
+      dead_.push_back(std::move(e));
+    }
+  elems_.erase(std::remove(elems_.begin(), elems_.end(), nullptr), elems_.end());
   drawOrderDirty_ = true;
   current_ = id;
   pf_.screenStarted(screens_[id].name);
@@ -218,7 +248,7 @@ void Runtime::switchScreen(int id) {
   }
   for (size_t i = first; i < elems_.size(); ++i)
     if (elems_[i]->active) elems_[i]->onStart();
-  switching_ = false;
+  --depth_;
 }
 
 void Runtime::dispatchPress(double x, double y) {
@@ -339,6 +369,7 @@ void Runtime::frame(const std::vector<pf::Input>& input) {
     started_ = true;
     switchScreen(0);
     afterHandler();
+    reap();
   }
   if (!modals_.empty()) {
     // Frozen: only the box can be answered. Its dismissal runs a whole frame.
@@ -349,6 +380,7 @@ void Runtime::frame(const std::vector<pf::Input>& input) {
       return;
     }
     dismissMessage();
+    reap();
     if (ended_) return;
     if (!modals_.empty()) {
       endInput();
@@ -358,9 +390,12 @@ void Runtime::frame(const std::vector<pf::Input>& input) {
     }
   }
   fireTimers();
+  reap();
   handleInput();
+  reap();
   if (ended_) return;
   stepAll();
+  reap();
   if (ended_) return;
   moveAndAnimate();
   drawFrame();

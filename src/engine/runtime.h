@@ -120,12 +120,19 @@ class Runtime {
   const std::string& currentScreenName() const;
 
   // --- what handlers use ---
-  void gotoScreen(std::string_view name);  // takes effect when the handler ends
+  // Takes effect once the handler that asks for it has returned, and every
+  // handler it runs in (a handler may run others: create runs the new
+  // element's creation handling, dismissMessage what waited for the box).
+  void gotoScreen(std::string_view name);
   void gotoScreen(int id);
   void gotoNext();
   void gotoPrev();
   void endGame();
   Element* create(KindId kind, double x, double y);
+  // The element leaves the screen at once (no event reaches it any more)
+  // and is freed once the phase of the frame that destroys it has ended,
+  // as the elements a screen change leaves behind are.
+  void destroy(Element* e);
   void deactivateKind(KindId kind);
   void setFrameAll(double frame);  // every active element
   // The i-th active element of a kind, in creation order, or nullptr.
@@ -133,7 +140,8 @@ class Runtime {
   // The i-th element of the screen in creation order, active or not; null past the last.
   const Element* elementAt(int i) const { return i >= 0 && (size_t)i < elems_.size() ? elems_[(size_t)i].get() : nullptr; }
   template <class F> void forEach(F&& f) const {
-    for (const auto& e : elems_) f(*e);
+    for (const auto& e : elems_)
+      if (!e->dead_) f(*e);
   }
   template <class F> void forEachActive(F&& f) const {
     for (const auto& e : elems_)
@@ -197,6 +205,8 @@ class Runtime {
  private:
   template <class F> void call(Element* e, F&& f);
   void afterHandler();
+  // Frees the elements that died in the phase that ended.
+  void reap();
   void switchScreen(int id);
   void drawFrame();
   void drawMessages();
@@ -239,11 +249,15 @@ class Runtime {
   std::unordered_map<std::string, int> screenIds_;
   std::deque<Named> kindNames_, screenNames_;  // a deque: what was handed out stays put
   std::vector<std::unique_ptr<Element>> elems_;
+  // Handlers running, one inside another: a screen change waits for the
+  // outermost to return.
+  int depth_ = 0;
+  // Elements that died (destroyed, or left behind by a screen change), freed when their phase ends.
+  std::vector<std::unique_ptr<Element>> dead_;
   std::vector<Element*> drawOrder_;
   bool drawOrderDirty_ = true;
   int current_ = -1;
   int pending_ = -1;
-  bool switching_ = false;
   bool switchedThisPhase_ = false;
   bool started_ = false;
   bool ended_ = false;
