@@ -681,8 +681,10 @@ void Canvas::beginFrame(int background) {
   takeFinished();
   // Straight onto the window's pixels, where they are there to draw on.
   drawingDirect_ = false;
-  if (direct_ && !SDL_GetRenderTarget(r_))
+  if (direct_ && onto_) drawingDirect_ = direct_->target(onto_, viewport_);
+  else if (direct_ && !SDL_GetRenderTarget(r_))
     if (SDL_Window* w = SDL_RenderGetWindow(r_)) drawingDirect_ = direct_->target(SDL_GetWindowSurface(w), viewport_);
+  if (onto_ && !drawingDirect_) leftOut_ = true;
   if (!drawingDirect_) paintWhole();
   if (drawingDirect_ && inPart_) direct_->clipTo(part_.data(), (int)part_.size());
   else if (drawingDirect_) direct_->clipWhole();
@@ -690,7 +692,7 @@ void Canvas::beginFrame(int background) {
   SDL_RenderSetViewport(r_, &viewport_);
   if (drawingDirect_) {
     direct_->fill(viewport_, 0, 255);
-  } else {
+  } else if (!onto_) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_Rect all{0, 0, viewport_.w, viewport_.h};
@@ -720,6 +722,10 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
   if (drawingDirect_ && p->img) {
     direct_->draw(p->img, p->w, p->h, SDL_Rect{dst.x + viewport_.x, dst.y + viewport_.y, dst.w, dst.h}, a,
                   tint == pf::kNoTint ? 0xFFFFFF : tint);
+    return;
+  }
+  if (onto_) {
+    leftOut_ = true;
     return;
   }
   flushDirect();
@@ -845,6 +851,10 @@ void Canvas::drawText(int font, std::string_view s, double x, double y, uint32_t
     direct_->draw(t->img, t->w, t->h, SDL_Rect{dst.x + viewport_.x, dst.y + viewport_.y, dst.w, dst.h}, 255, 0xFFFFFF);
     return;
   }
+  if (onto_) {
+    leftOut_ = true;
+    return;
+  }
   if (!t->tex && t->pixels) {
     // Kept for pixman, drawn by SDL this once (the window's pixels were not there to draw on).
     unpremultiply(t->pixels);
@@ -863,6 +873,10 @@ void Canvas::fillRect(double x, double y, double w, double h, uint32_t rgb, doub
   SDL_Rect r{l, t, px((x + w) * scale_) - l, px((y + h) * scale_) - t};
   if (drawingDirect_) {
     direct_->fill(SDL_Rect{r.x + viewport_.x, r.y + viewport_.y, r.w, r.h}, rgb, a);
+    return;
+  }
+  if (onto_) {
+    leftOut_ = true;
     return;
   }
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
@@ -905,6 +919,14 @@ bool Canvas::drawnByPixman(const std::vector<std::pair<int, int>>& pictures) con
 pf::Rect Canvas::partBox(const pf::Rect& b, int margin) const {
   return pf::Rect{(std::floor(b.l * scale_) - margin) / scale_, (std::floor(b.t * scale_) - margin) / scale_,
                   (std::ceil(b.r * scale_) + margin) / scale_, (std::ceil(b.b * scale_) + margin) / scale_};
+}
+
+bool Canvas::paintOnto(SDL_Surface* s) {
+  flushDirect();
+  onto_ = s;
+  const bool all = !leftOut_;
+  leftOut_ = false;
+  return all;
 }
 
 void Canvas::paintWhole() {

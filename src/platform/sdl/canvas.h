@@ -113,6 +113,10 @@ class Canvas : public pf::Drawing {
   const std::vector<SDL_Rect>& partPainted() const { return part_; }
   // Whether frames are drawn straight onto the window's pixels (pixman).
   bool drawsOntoWindow() const { return drawingDirect_; }
+  // Frames are painted onto this surface in place of the window's pixels,
+  // by pixman alone: what pixman does not draw is left out (null: onto the
+  // window again). Returns whether everything since the last call was drawn.
+  bool paintOnto(SDL_Surface* s);
   // Whether every picture of the list is held as a texture pixman draws
   // (SDL's own drawing is not cut to a part of the frame).
   bool drawnByPixman(const std::vector<std::pair<int, int>>& pictures) const;
@@ -248,6 +252,8 @@ class Canvas : public pf::Drawing {
   std::unordered_map<TextKey, std::pair<int, int>, TextKeyHash> textSizes_;
   std::vector<SDL_Rect> part_;
   bool inPart_ = false;
+  SDL_Surface* onto_ = nullptr;
+  bool leftOut_ = false;  // painting onto onto_, something only SDL draws
   // Composites what was written down for pixman (before SDL draws, and at the end of a frame).
   void flushDirect();
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/sdl/net.h"
 #include "platform/sdl/offscreen.h"
@@ -41,6 +42,8 @@ Desktop::~Desktop() {
   writeFrameLog();
   canvas_.reset();
   if (target_) SDL_DestroyTexture(target_);
+  if (wholeTarget_) SDL_DestroyTexture(wholeTarget_);
+  if (wholeSurface_) SDL_FreeSurface(wholeSurface_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   sound_.close();
@@ -445,6 +448,51 @@ void Desktop::redrawWhole() {
   presentPart_.clear();
   render(frames_[cur_ ^ 1]);
   present();
+}
+
+bool Desktop::paintWhole(std::vector<uint32_t>& out) {
+  const pf::DisplayList& f = frames_[cur_ ^ 1];
+  const SDL_Rect& r = layout_.rect;
+  out.assign((size_t)r.w * r.h, 0);
+  // A frame drawn while a picture was not ready is drawn whole again in the next.
+  if (canvas_->drewPlaceholder() || canvas_->drewStale()) return false;
+  unpackPictures(f, nullptr);
+  bool ok = false;
+  if (target_) {
+    // Through a texture of its own, as the window's frames are.
+    int tw = 0, th = 0;
+    if (wholeTarget_) SDL_QueryTexture(wholeTarget_, nullptr, nullptr, &tw, &th);
+    if (!wholeTarget_ || tw != r.w || th != r.h) {
+      if (wholeTarget_) SDL_DestroyTexture(wholeTarget_);
+      wholeTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
+    }
+    if (!wholeTarget_ || SDL_SetRenderTarget(renderer_, wholeTarget_) != 0) return false;
+    canvas_->beginFrame(f.background());
+    f.replay(*canvas_);
+    canvas_->endFrame();
+    SDL_RenderSetViewport(renderer_, nullptr);
+    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), r.w * 4) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return ok;
+  }
+  // Onto a surface like the window's, by pixman, as the window's frames are.
+  SDL_Surface* win = SDL_GetWindowSurface(window_);
+  if (!win || !keepsPixels_) return false;
+  if (!wholeSurface_ || wholeSurface_->w != win->w || wholeSurface_->h != win->h ||
+      wholeSurface_->format->format != win->format->format) {
+    if (wholeSurface_) SDL_FreeSurface(wholeSurface_);
+    wholeSurface_ = SDL_CreateRGBSurfaceWithFormat(0, win->w, win->h, 32, win->format->format);
+  }
+  if (!wholeSurface_) return false;
+  canvas_->paintOnto(wholeSurface_);
+  canvas_->beginFrame(f.background());
+  f.replay(*canvas_);
+  canvas_->endFrame();
+  ok = canvas_->paintOnto(nullptr);
+  for (int y = 0; y < r.h; ++y)
+    std::memcpy(&out[(size_t)y * r.w], (const uint8_t*)wholeSurface_->pixels + (size_t)(r.y + y) * wholeSurface_->pitch + (size_t)r.x * 4,
+                (size_t)r.w * 4);
+  return ok;
 }
 
 void Desktop::endFrame() {

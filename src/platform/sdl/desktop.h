@@ -58,6 +58,11 @@ class Desktop : public pf::Platform {
   // frame drawn again whole (tests: to hold a part to the whole).
   uint64_t partFrames() const { return partFrames_; }
   void redrawWhole();
+  // The last frame painted whole again off the window, as the window would
+  // show it: the screen's rectangle of output pixels, 0xAARRGGBB row after
+  // row (tests: to hold what the window shows to it). False when it cannot
+  // be painted so (on the software renderer, a picture only SDL draws).
+  bool paintWhole(std::vector<uint32_t>& out);
 
   SDL_Window* window() const { return window_; }
   Canvas& canvas() { return *canvas_; }
@@ -129,6 +134,8 @@ class Desktop : public pf::Platform {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;  // the frame, kept: shown again as it is while nothing changes
+  SDL_Texture* wholeTarget_ = nullptr;  // paintWhole's, where frames go through a texture
+  SDL_Surface* wholeSurface_ = nullptr;  // paintWhole's, where they are drawn onto the window
   bool keepFrames_ = false;
   std::unique_ptr<Canvas> canvas_;
   Layout layout_;
