@@ -23,8 +23,10 @@
 #include "app/script.h"
 #include "sdl_test_support.h"
 
-// What the X server holds of a rectangle of the window, 0xRRGGBB (x11_pixels.cpp).
+// What the X server holds of a rectangle of the window, 0xRRGGBB; another
+// window over it for a moment (x11_pixels.cpp).
 bool readWindow(SDL_Window* w, const SDL_Rect& r, std::vector<uint32_t>& out);
+void coverWindow(SDL_Window* w);
 
 namespace {
 
@@ -143,6 +145,9 @@ class Session {
     frames(3);
     game_.desk->canvas().finishAhead();
   }
+
+  // Another window over this one for a moment: what it covered is the window's to paint again.
+  void cover() { coverWindow(game_.desk->window()); }
 
   std::string screen() const { return game_.rt->currentScreenName(); }
 
@@ -331,6 +336,20 @@ TEST_P(WindowShowsTheFrame, HouseAdCardsShownAndClosed) {
 
 TEST_P(WindowShowsTheFrame, TheMapBreathing) {
   run(1, [](Session& s) { s.play("frames 91\ngoto rmain\nframes 150\ngoto rmLevel2\nframes 40\n"); });
+}
+
+// The window covered for a moment by another and shown again, while the map
+// breathes (painted in part), on a still screen and while a verdict falls.
+TEST_P(WindowShowsTheFrame, TheWindowCoveredAndShownAgain) {
+  run(1, [](Session& s) {
+    s.play("frames 91\ngoto rmain\nframes 20\n");
+    s.cover();
+    s.play("frames 20\ngoto rmshare\nframes 20\n");
+    s.cover();
+    s.play("frames 10\nlevel 1\nframes 5\n" + t::typeWord(wrongWord(1)) + "tap oEnter1\nframes 24\n");
+    s.cover();
+    s.play("frames 20\n");
+  });
 }
 
 // A modal box (a locked group), answered with the back key, by a tap on OK,

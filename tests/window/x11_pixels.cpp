@@ -37,3 +37,26 @@ bool readWindow(SDL_Window* w, const SDL_Rect& r, std::vector<uint32_t>& out) {
   XDestroyImage(im);
   return true;
 }
+
+void coverWindow(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* d = info.info.x11.display;
+  int x = 0, y = 0, ww = 0, wh = 0;
+  SDL_GetWindowPosition(w, &x, &y);
+  SDL_GetWindowSize(w, &ww, &wh);
+  // Another window over the middle of it, white, for a moment.
+  Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), x + ww / 4, y + wh / 4, (unsigned)ww / 2,
+                                     (unsigned)wh / 2, 0, 0, WhitePixel(d, DefaultScreen(d)));
+  XSetWindowAttributes a;
+  a.override_redirect = True;
+  XChangeWindowAttributes(d, other, CWOverrideRedirect, &a);
+  XMapRaised(d, other);
+  XSync(d, False);
+  XClearWindow(d, other);
+  XSync(d, False);
+  XUnmapWindow(d, other);
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}

@@ -210,6 +210,9 @@ void Desktop::pollEvents(bool user) {
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) relayout();
+        // What another window covered is gone from the screen: the next
+        // frame goes to it whole, not only where it changed.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -529,14 +532,15 @@ void Desktop::present() {
     SDL_RenderCopy(renderer_, target_, nullptr, &layout_.rect);
   }
   const uint64_t t0 = frameLogFile_.empty() ? 0 : SDL_GetPerformanceCounter();
-  if (!presentPart_.empty() && !target_) {
+  if (!presentPart_.empty() && !target_ && !exposed_) {
     // A frame painted in part: only its rectangles of the window's pixels.
     SDL_RenderFlush(renderer_);
     SDL_UpdateWindowSurfaceRects(window_, presentPart_.data(), (int)presentPart_.size());
-    presentPart_.clear();
   } else {
     SDL_RenderPresent(renderer_);
+    exposed_ = false;
   }
+  presentPart_.clear();
   if (t0) presentTicks_ = SDL_GetPerformanceCounter() - t0;
   if (!presented_) {
     presented_ = true;

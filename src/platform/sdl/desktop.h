@@ -155,6 +155,7 @@ class Desktop : public pf::Platform {
   bool shown_ = false;  // the window holds the last frame drawn
   uint64_t partFrames_ = 0;
   std::vector<SDL_Rect> presentPart_;  // the rectangles the next present shows (empty: the whole window)
+  bool exposed_ = false;               // the window system lost some of the window's pixels
   struct PictureList;
   std::unique_ptr<PictureList> pictureList_;
   void paintBars(int backdrop);
