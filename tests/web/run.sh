@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The browser tests: Velkaro's web build in headless Chromium on a phone-sized page.
+# The browser tests: Velkaro's web build on a phone-sized page in headless Chromium, and
+# in Firefox ESR and WebKitGTK (engines.test.mjs).
 # Usage: tests/web/run.sh [WEB_BUILD_DIR] [VELKARO_BIN]   (defaults: build-web, build/velkaro)
 set -euo pipefail
 web=$(cd "${1:-build-web}" && pwd)

@@ -1032,6 +1032,8 @@ mergeInto(LibraryManager.library, {
         var b = e.target.closest && e.target.closest('button');
         if (!b || !b.vkBox) return;
         e.preventDefault();
+        // (A control pressed has the focus, as a screen reader's cursor is on it.)
+        if (document.activeElement !== b) b.focus({preventScroll: true});
         if (b.vkAct) { b.vkAct(); return; }
         var x = b.vkBox;
         _vk_tap((x[0] + x[2]) / 2, (x[1] + x[3]) / 2);
@@ -1050,10 +1052,16 @@ mergeInto(LibraryManager.library, {
       // (Emptied and filled in two steps, so the same words are said again.)
       clearTimeout(VK.sayTimer);
       VK.sayTimer = setTimeout(function() {
-        live.textContent = VK.spoken.join('. ');
+        live.textContent = VK.sentences(VK.spoken);
         VK.heard = (VK.heard || []).concat(VK.spoken);
         VK.spoken = [];
       }, 60);
+    },
+    // Sentences one after the other: a full stop between them where none ends one.
+    sentences: function(list) {
+      return list.filter(Boolean).reduce(function(out, t) {
+        return out === '' ? t : out + (/[.!?:]$/.test(out) ? ' ' : '. ') + t;
+      }, '');
     },
     // A '#' breaks a line where the game draws the text.
     plainText: function(s) { return s.replace(/#/g, '\n'); },
@@ -1156,7 +1164,7 @@ mergeInto(LibraryManager.library, {
         VK.dialogFrom = null;
         nodes.forEach(function(el) { if (el.vkId === back && el.tagName === 'BUTTON') focus = focus || el; });
       }
-      if (fresh) news.unshift([VK.screenSpoken].concat(texts).join('. '));
+      if (fresh) news.unshift(VK.sentences([VK.screenSpoken].concat(texts)));
       news.forEach(VK.say);
       if (focus && document.activeElement !== focus && (inMirror || dialog || document.activeElement === document.body ||
                                                         !document.activeElement)) {
