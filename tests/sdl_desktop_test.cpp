@@ -355,6 +355,32 @@ TEST(SdlDesktop, EscapeIsTheBackKey) {
   EXPECT_EQ(game.rt->currentScreenName(), last->o.at("name").s);
 }
 
+// The loop's wait reads the queue between frames; a key that came meanwhile,
+// behind the mark where SDL's last round of reading stopped, belongs to the
+// next frame, not the one after it.
+TEST(SdlDesktop, AKeyThatCameWhileTheLoopWaitedIsTheNextFramesInput) {
+  t::DesktopGame game;
+  ASSERT_EQ(game.error, "");
+  game.level(1);
+  game.frames(3);
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+  SDL_Event got;
+  ASSERT_EQ(SDL_PollEvent(&got), 1);  // a round begun, its end marked behind the event
+  e = SDL_Event{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = game.windowId();
+  e.key.keysym.sym = SDLK_a;
+  e.key.keysym.scancode = SDL_SCANCODE_A;
+  SDL_PushEvent(&e);
+  const std::vector<pf::Input>& in = game.desk->takeInput();
+  const bool took = std::any_of(in.begin(), in.end(), [](const pf::Input& i) {
+    return i.type == pf::Input::KeyDown && i.code == (int)pf::letterKey('a');
+  });
+  EXPECT_TRUE(took);
+}
+
 TEST(SdlDesktop, ClosingTheWindowEndsTheGame) {
   t::DesktopGame game;
   ASSERT_EQ(game.error, "");

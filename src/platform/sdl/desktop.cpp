@@ -203,7 +203,19 @@ void Desktop::key(const SDL_Keysym& k) {
 
 void Desktop::pollEvents(bool user) {
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
+  size_t heldAt = 0;
+  bool again = false;
+  for (;;) {
+    if (heldAt < held_.size()) {
+      ev = held_[heldAt++];
+    } else if (!SDL_PollEvent(&ev)) {
+      // A round of polling ends at the mark SDL left behind the events it
+      // had then; those that came behind it (while the loop waited) are
+      // taken in a second round, not left for the next frame.
+      if (again || !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) break;
+      again = true;
+      continue;
+    }
     switch (ev.type) {
       case SDL_QUIT:
         in_.push_back({pf::Input::Quit, 0, 0, 0});
@@ -235,6 +247,7 @@ void Desktop::pollEvents(bool user) {
         break;
     }
   }
+  held_.clear();
 }
 
 // ------------------------------------------------------------------ frames
@@ -246,7 +259,8 @@ const std::vector<pf::Input>& Desktop::takeInput(const std::vector<pf::Input>* s
   ads_->takeEvents(in_);
   in_.insert(in_.end(), raised_.begin(), raised_.end());
   raised_.clear();
-  pollEvents(scripted == nullptr);
+  wakes_ = scripted == nullptr;
+  pollEvents(wakes_);
   // A script's touches and back key meet the house ads as a finger's would:
   // while a card is up it takes them (its close button, the back key).
   if (scripted)
@@ -291,7 +305,11 @@ void Desktop::logFrame(uint64_t start) {
   r.presentMs = (float)(presentTicks_ * ms);
   renderTicks_ = presentTicks_ = 0;
   r.screen = screen_;
-  for (const pf::Input& i : in_) r.presses += i.type == pf::Input::Press;
+  r.shownUs = (double)presentedAt_ * 1e6 / (double)SDL_GetPerformanceFrequency();
+  for (const pf::Input& i : in_) {
+    r.presses += i.type == pf::Input::Press;
+    r.keys += i.type == pf::Input::KeyDown;
+  }
   r.writes = writes_;
   r.drawn = rendered_;
   r.rasters = (int)(canvas_->latePictures() - rastersBefore_);
@@ -307,8 +325,8 @@ void Desktop::writeFrameLog() {
   if (!f) return;
   for (const FrameRecord& r : frameLog_) {
     const char* name = r.screen >= 0 && (size_t)r.screen < screenNames_.size() ? screenNames_[(size_t)r.screen].c_str() : "-";
-    std::fprintf(f, "%.3f %s %d %d %d %d %.3f %.3f\n", r.ms, name, r.presses, r.writes, r.drawn, r.rasters, r.renderMs,
-                 r.presentMs);
+    std::fprintf(f, "%.3f %s %d %d %d %d %.3f %.3f %.0f %d\n", r.ms, name, r.presses, r.writes, r.drawn, r.rasters,
+                 r.renderMs, r.presentMs, r.shownUs, r.keys);
   }
   std::fclose(f);
 }
@@ -541,7 +559,10 @@ void Desktop::present() {
     exposed_ = false;
   }
   presentPart_.clear();
-  if (t0) presentTicks_ = SDL_GetPerformanceCounter() - t0;
+  if (t0) {
+    presentedAt_ = SDL_GetPerformanceCounter();
+    presentTicks_ = presentedAt_ - t0;
+  }
   if (!presented_) {
     presented_ = true;
     if (const char* t = SDL_getenv("VELKARO_TIMING"); t && *t == '1') {
@@ -554,17 +575,45 @@ void Desktop::present() {
   }
 }
 
+// Whether a press, a release or a key waits in the queue (a key let go is
+// nothing to the game). The other events are taken out meanwhile and held
+// for the frame's input (else they would end every wait at once).
+bool Desktop::inputWaiting() {
+  if (SDL_HasEvent(SDL_KEYDOWN) || SDL_HasEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) ||
+      SDL_HasEvents(SDL_FINGERDOWN, SDL_FINGERUP) || SDL_HasEvent(SDL_QUIT))
+    return true;
+  SDL_Event ev;
+  while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) held_.push_back(ev);
+  return false;
+}
+
 // Sleeps to the next frame's deadline. Deadlines are a fixed step apart, so
 // the rate holds at 30 even though a sleep may end a little early or late;
 // after a long stall the clock starts afresh instead of racing to catch up.
+// The user's press or key ends the sleep: the frame due runs at once, and
+// the next deadline is still a step after the one it came before.
 void Desktop::pace() {
   const double freq = (double)SDL_GetPerformanceFrequency(), step = freq / kFps;
   double now = (double)SDL_GetPerformanceCounter();
   if (deadline_ == 0) deadline_ = now;
   deadline_ += step;
   if (deadline_ < now - step) deadline_ = now;
-  double wait = deadline_ - now;
-  if (wait > 0) SDL_Delay((Uint32)(wait * 1000 / freq));
+  const double earliest = (double)frameStart_ + kEarliestMs * freq / 1000;
+  for (;;) {
+    now = (double)SDL_GetPerformanceCounter();
+    const int ms = (int)((deadline_ - now) * 1000 / freq);
+    if (ms <= 0) return;
+    if (!wakes_) {
+      SDL_Delay((Uint32)ms);
+      return;
+    }
+    if (inputWaiting()) {
+      if (now >= earliest) return;
+      SDL_Delay((Uint32)std::ceil((earliest - now) * 1000 / freq));
+      continue;
+    }
+    SDL_WaitEventTimeout(nullptr, ms);
+  }
 }
 
 bool Desktop::shot(int fd, std::string& err) {

@@ -119,6 +119,7 @@ class Desktop : public pf::Platform {
   void key(const SDL_Keysym& k);
   void present();
   void pace();
+  bool inputWaiting();
 
   std::string root_;
   pf::DirStorage storage_;
@@ -171,16 +172,27 @@ class Desktop : public pf::Platform {
   bool paced_ = true;
   uint64_t shownFrames_ = 0;  // the house ads' clock: frames of play
   double deadline_ = 0;  // performance counter ticks
+  // A press or key ends the wait for the next frame: the frame due next runs
+  // at once (never sooner than kEarliestMs after the last one began), and
+  // the one after it at its own time, so that the frames keep their rate.
+  // Other events that came meanwhile are held here for the frame's input.
+  static constexpr double kEarliestMs = 4;
+  bool wakes_ = false;  // the user's input is taken (not a script's)
+  std::vector<SDL_Event> held_;
 
   // With VELKARO_FRAME_LOG=FILE (the benchmarks), every frame's cost is kept
   // and written to FILE at the end, one line a frame: milliseconds from the
   // frame's start to its present, screen, presses, saves, drawn afresh (1) or
   // the kept frame shown (0), pictures rasterised inside it (not ready in
-  // time), then the milliseconds of drawing and of the present alone.
+  // time), then the milliseconds of drawing and of the present alone, when
+  // the present ended on the system's monotonic clock (microseconds), and
+  // the keys the frame took.
   struct FrameRecord {
     float ms;
     int screen, presses, writes, drawn, rasters;
     float renderMs, presentMs;
+    double shownUs;
+    int keys;
   };
   void logFrame(uint64_t start);
   void writeFrameLog();
@@ -190,7 +202,7 @@ class Desktop : public pf::Platform {
   int writes_ = 0, screen_ = -1;
   uint64_t frameStart_ = 0;
   uint64_t rastersBefore_ = 0;
-  uint64_t renderTicks_ = 0, presentTicks_ = 0;
+  uint64_t renderTicks_ = 0, presentTicks_ = 0, presentedAt_ = 0;
   bool rendered_ = false;
 };
 
