@@ -310,10 +310,9 @@ void Desktop::logFrame(uint64_t start) {
     r.presses += i.type == pf::Input::Press;
     r.keys += i.type == pf::Input::KeyDown;
   }
-  r.writes = writes_;
+  r.writes = writes_.exchange(0, std::memory_order_relaxed);
   r.drawn = rendered_;
   r.rasters = (int)(canvas_->latePictures() - rastersBefore_);
-  writes_ = 0;
   rendered_ = false;
   rastersBefore_ = canvas_->latePictures();
   frameLog_.push_back(r);

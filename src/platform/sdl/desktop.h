@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -91,8 +92,9 @@ class Desktop : public pf::Platform {
   void resumeAllSounds() override { sound_.resumeAll(); }
 
   pf::FileRead readFile(std::string_view name) override { return storage_.read(name); }
+  // (Called on the progress writer's thread.)
   bool writeFile(std::string_view name, std::string_view data) override {
-    ++writes_;
+    writes_.fetch_add(1, std::memory_order_relaxed);
     return storage_.write(name, data);
   }
   bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
@@ -199,7 +201,8 @@ class Desktop : public pf::Platform {
   std::string frameLogFile_;
   std::vector<FrameRecord> frameLog_;
   std::vector<std::string> screenNames_;
-  int writes_ = 0, screen_ = -1;
+  std::atomic<int> writes_{0};  // files written since the last frame's record, by the writer's thread
+  int screen_ = -1;
   uint64_t frameStart_ = 0;
   uint64_t rastersBefore_ = 0;
   uint64_t renderTicks_ = 0, presentTicks_ = 0, presentedAt_ = 0;
