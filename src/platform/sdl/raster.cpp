@@ -14,6 +14,19 @@
 
 namespace vk::sdl {
 
+// SDL keeps one SDL_PixelFormat for every surface of a pixel format, made
+// when the first is made and freed with the last. Pictures are rasterised
+// (ABGR8888, as the SVG loader makes them) and converted to ARGB8888 on
+// several threads at once: the two formats are made here, before those
+// threads start, and held until they end, so that no thread frees one under
+// another (or makes it while another reads a surface's).
+struct HeldFormats {
+  SDL_PixelFormat* f[2] = {SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888), SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)};
+  ~HeldFormats() {
+    for (SDL_PixelFormat* p : f) SDL_FreeFormat(p);
+  }
+};
+
 namespace {
 
 SDL_Surface* toArgb(SDL_Surface* s) {
@@ -82,6 +95,7 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int bands) {
       if (!out) return nullptr;
       const double scale = w / width, units = box[3] / height;  // pixels a unit; the box's units a unit
       std::vector<SDL_Surface*> parts((size_t)bands, nullptr);
+      HeldFormats held;
       std::vector<std::thread> threads;
       auto band = [&](int i) {
         const int top = std::max(0, h * i / bands - kBandOverlap), rows = h * (i + 1) / bands - top;
@@ -297,7 +311,8 @@ void Unpacker::finish() {
   jobs_ = nullptr;
 }
 
-Rasteriser::Rasteriser(bool premultiply) : premultiply_(premultiply), worker_([this] { run(); }) {}
+Rasteriser::Rasteriser(bool premultiply)
+    : premultiply_(premultiply), formats_(std::make_unique<HeldFormats>()), worker_([this] { run(); }) {}
 
 Rasteriser::~Rasteriser() {
   {

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -91,6 +92,8 @@ class Unpacker {
   std::vector<std::thread> threads_;
 };
 
+struct HeldFormats;
+
 class Rasteriser {
  public:
   struct Done {
@@ -135,6 +138,8 @@ class Rasteriser {
   const bool premultiply_;
   size_t busySlot_ = 0;
   uint64_t busyGeneration_ = 0;
+  // SDL's pixel formats the worker's surfaces share, held while it runs (see raster.cpp).
+  std::unique_ptr<HeldFormats> formats_;
   std::thread worker_;
 };
 
