@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 WEB_OUT ?= build-web
 WEB_PORT ?= 8360
 
-.PHONY: deps build test test-sanitize fuzz-smoke play bench web web-build clean
+.PHONY: deps build test test-sanitize test-tsan fuzz-smoke play bench web web-build clean
 
 deps:
 	@tools/deps.sh all
@@ -20,7 +20,7 @@ build: deps
 # Everything: the sanitizer build of the suite, the fuzzers for a short
 # while, then the suite itself.
 test: build
-	@$(MAKE) --no-print-directory test-sanitize fuzz-smoke
+	@$(MAKE) --no-print-directory test-sanitize test-tsan fuzz-smoke
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory web-build
 	tests/web/run.sh $(WEB_OUT) $(BUILD)/velkaro
@@ -30,6 +30,17 @@ test-sanitize: deps
 	@cmake -S . -B build-asan -DVELKARO_SANITIZE=ON -DVELKARO_SDL=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The suite, the window's test on OpenGL and a session in the desktop
+# window, built with ThreadSanitizer: any race fails (tests/tsan.supp names
+# what is other libraries' own).
+TSAN_RUN = TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 history_size=4"
+test-tsan: deps
+	@cmake -S . -B build-tsan -DVELKARO_TSAN=ON >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && $(TSAN_RUN) ctest --output-on-failure -j $(JOBS) -E 'WindowShowsTheFrame' && \
+	  $(TSAN_RUN) ctest --output-on-failure -R 'WindowShowsTheFrame.WrongAnswers/opengl'
+	$(TSAN_RUN) tools/tsan_session.sh build-tsan
 
 # libFuzzer over the file and script readers (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 20

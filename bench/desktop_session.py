@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The real-window session of the desktop benchmarks.
 
-  desktop_session.py script LEVELS_JSON   prints the session's script: the start,
-      levels 1 to 30 from the level map, then a tour of every kind of screen
+  desktop_session.py script LEVELS_JSON [N]   prints the session's script: the start,
+      levels 1 to 30 (or N) from the level map, then a tour of every kind of screen
   desktop_session.py report LOG...        reads the frame logs of several runs of it
       (VELKARO_FRAME_LOG) and prints, per scenario, the median over the runs of
       each run's p50, p99 and max frame time, as lines "scenario|p50|p99|max|frames"
@@ -24,10 +24,10 @@ def taps_for(word):
     return out
 
 
-def script(levels_json):
+def script(levels_json, count=LEVELS):
     levels = {lv["level"]: lv for lv in json.load(open(levels_json))}
     out = ["online 1", "frames 91", "tap olinkmap", "frames 45", "tap OLV1", "frames 20", "tap orm1", "frames 10"]
-    for L in range(1, LEVELS + 1):
+    for L in range(1, count + 1):
         lv = levels[L]
         out += taps_for(lv["tile_answer"])
         # The interlude: the house-ad card comes up; a while later the back key closes it.
@@ -110,7 +110,7 @@ def report(logs):
 
 if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "script":
-        script(sys.argv[2])
+        script(sys.argv[2], *(int(n) for n in sys.argv[3:4]))
     elif len(sys.argv) >= 3 and sys.argv[1] == "report":
         report(sys.argv[2:])
     else:
