@@ -51,6 +51,8 @@ struct App {
   std::string mirrored;
   bool mirrorDue = false;
   double mirroredAt = -1e9;
+  bool linkTaken = false;    // a link's ?level=N, opened once the menu is first up
+  bool persistAsked = false;
 };
 App* app = nullptr;
 
@@ -225,6 +227,22 @@ void wantPictures(int screen) {
 
 void runFrame(double now);
 
+// A link to a level (?level=N): the level opens as its tile opens it when it
+// has been reached; otherwise the level map, with a notice.
+void openLinkedLevel(int L) {
+  if (L < 1 || L > vk::kLevels) return;
+  eng::Runtime& rt = *app->rt;
+  rt.queueHandler([&rt, L] {
+    if (L == 1 || vk::g.high >= L) {
+      vk::g.skor = L;
+      rt.gotoScreen(vk::levelScreen(L));
+    } else {
+      rt.gotoScreen("rmain");
+      rt.showMessage("Level " + std::to_string(L) + " belum terbuka", false);
+    }
+  });
+}
+
 void tick() {
   double now = emscripten_get_now();
   if (app->nextFrameAt == 0) app->nextFrameAt = now;
@@ -266,6 +284,15 @@ void runFrame(double now) {
     const std::string& name = app->rt->currentScreenName();
     vk_screen(name.c_str(), vk::spokenScreen(name).c_str(), name == "rmmain");
     app->mirroredAt = -1e9;  // a new screen is read at once
+    if (!app->linkTaken && name == "rmmain") {
+      app->linkTaken = true;
+      openLinkedLevel(vk_level_link());
+    }
+  }
+  // After the first level solved, the browser is asked to keep the progress.
+  if (!app->persistAsked && vk::g.high > 1) {
+    app->persistAsked = true;
+    vk_persist();
   }
   if (!app->rt->ended()) mirror(now);
   if (app->rt->ended()) {

@@ -2,12 +2,12 @@
 // page's copy of the screen (axe-core on every kind of screen, the names and
 // what the live region says along a played level), and a level reached,
 // solved and left with the keyboard alone. Headless Chromium as a phone.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { AxeBuilder } from '@axe-core/playwright';
-import { serve, launchChromium } from './site.mjs';
+import { chromiumAndSite } from './site.mjs';
 
 const WEB = process.env.VELKARO_WEB_DIR || path.resolve('../../build-web');
 const BIN = process.env.VELKARO_BIN || path.resolve('../../build/velkaro');
@@ -16,21 +16,13 @@ const level = (L) => levels.find((l) => l.level === L);
 const answer = (L) => level(L).answers.find((a) => level(L).decoys.every((d) => !a.includes(d.slice(1))));
 const oneLine = (s) => s.replace(/#/g, ' ').replace(/\s+/g, ' ').trim();
 
-let browser, site;
-before(async () => {
-  browser = await launchChromium();
-  site = await serve(WEB);
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (site) await site.close();
-});
+const run = chromiumAndSite(WEB);
 
 const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 
 // A page that keeps its errors and everything its live region says.
 async function open(ctxOptions = {}, init = () => {}) {
-  const ctx = await browser.newContext({ ...phone, ...ctxOptions });
+  const ctx = await run.browser.newContext({ ...phone, ...ctxOptions });
   await ctx.addInitScript(init);
   await ctx.addInitScript(() => {
     window.velkaroHouseAds = 'unpaced';  // a card at every call
@@ -44,7 +36,7 @@ async function open(ctxOptions = {}, init = () => {}) {
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  await page.goto(site.url);
+  await page.goto(run.site.url);
   await screen(page, 'rmmain');
   return { ctx, page };
 }

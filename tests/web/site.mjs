@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const SRC = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -97,4 +98,46 @@ export function launchChromium() {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
   });
+}
+
+// Progress as the game keeps it, laid into the browser's IndexedDB before the
+// page starts, the way the web build's folder /data stores its files.
+export function seedProgress(ctx, high) {
+  return ctx.addInitScript((high) => {
+    if (sessionStorage.getItem('seeded')) return;  // once: a reload finds what the game saved
+    sessionStorage.setItem('seeded', '1');
+    const text = `[score]\nhighscore = ${high}\n`;
+    window.__seeded = new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data', 21);
+      open.onupgradeneeded = () => {
+        const store = open.result.createObjectStore('FILE_DATA');
+        store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const tx = open.result.transaction('FILE_DATA', 'readwrite');
+        const st = tx.objectStore('FILE_DATA');
+        const now = new Date();
+        st.put({ timestamp: now, mode: 0o40777 }, '/data');
+        st.put({ timestamp: now, mode: 0o100666, contents: new TextEncoder().encode(text) }, '/data/xyz.ini');
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    });
+  }, high);
+}
+
+// For a test file: Debian's Chromium and the build in `dir` served, from its
+// first test to its last. Returns {browser, site}, filled in before the first.
+export function chromiumAndSite(dir) {
+  const it = { browser: null, site: null };
+  before(async () => {
+    it.browser = await launchChromium();
+    it.site = await serve(dir);
+  });
+  after(async () => {
+    if (it.browser) await it.browser.close();
+    if (it.site) await it.site.close();
+  });
+  return it;
 }

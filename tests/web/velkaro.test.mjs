@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
-import { serve, launchChromium } from './site.mjs';
+import { serve, launchChromium, seedProgress } from './site.mjs';
 
 const WEB = process.env.VELKARO_WEB_DIR || path.resolve('../../build-web');
 const BIN = process.env.VELKARO_BIN || path.resolve('../../build/velkaro');
@@ -124,33 +124,6 @@ const canvasPixels = (page) => page.evaluate(() => {
   return Array.from(el.getContext('2d').getImageData(0, 0, el.width, el.height).data.filter((_, i) => i % 4 !== 3 && i % 397 === 0));
 });
 
-// Progress as the game keeps it, laid into the browser's IndexedDB before the
-// page starts, the way the web build's folder /data stores its files.
-function seedProgress(ctx, high) {
-  return ctx.addInitScript((high) => {
-    if (sessionStorage.getItem('seeded')) return;  // once: a reload finds what the game saved
-    sessionStorage.setItem('seeded', '1');
-    const text = `[score]\nhighscore = ${high}\n`;
-    window.__seeded = new Promise((resolve, reject) => {
-      const open = indexedDB.open('/data', 21);
-      open.onupgradeneeded = () => {
-        const store = open.result.createObjectStore('FILE_DATA');
-        store.createIndex('timestamp', 'timestamp', { unique: false });
-      };
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const tx = open.result.transaction('FILE_DATA', 'readwrite');
-        const st = tx.objectStore('FILE_DATA');
-        const now = new Date();
-        st.put({ timestamp: now, mode: 0o40777 }, '/data');
-        st.put({ timestamp: now, mode: 0o100666, contents: new TextEncoder().encode(text) }, '/data/xyz.ini');
-        tx.oncomplete = () => { open.result.close(); resolve(); };
-        tx.onerror = () => reject(tx.error);
-      };
-    });
-  }, high);
-}
-
 test('the page starts on a phone without a console error and reaches the menu', async (t) => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
@@ -211,7 +184,7 @@ test('level 1 played by touch reaches the card, the share sheet gets level 2\'s 
   await page.waitForFunction(() => window.__shared.length > 0, null, { timeout: 5000 });
   const shared = await page.evaluate(() => window.__shared);
   assert.ok(level(2).share, 'level 2 has a share text');
-  assert.deepEqual(shared, [{ text: level(2).share }]);
+  assert.deepEqual(shared, [{ title: 'Velkaro', text: level(2).share, url: site.url }]);
 
   // Saved to IndexedDB: a reload starts the game again and finds the level.
   await page.waitForFunction(() => !window.velkaro.saving(), null, { timeout: 5000 });

@@ -1597,7 +1597,8 @@ mergeInto(LibraryManager.library, {
   vk_share: function(s, len) {
     var text = UTF8ToString(s, len);
     if (navigator.share) {
-      navigator.share({text: text}).catch(function(e) {
+      // With the address of the game itself: a friend's tap opens it here.
+      navigator.share({title: document.title, text: text, url: location.origin + location.pathname}).catch(function(e) {
         // The player closing the sheet is no failure; anything else is.
         if (!e || e.name !== 'AbortError') VK.copyText(text);
       });
@@ -1620,6 +1621,20 @@ mergeInto(LibraryManager.library, {
   vk_mirror__deps: ['$VK'],
   vk_mirror: function(json) {
     if (VK.mirrorRoot) VK.mirror(JSON.parse(UTF8ToString(json)));
+  },
+
+  // The level a link asks for (?level=N), or 0.
+  vk_level_link: function() {
+    var m = /[?&]level=(\d{1,3})(&|$)/.exec(location.search);
+    return m ? parseInt(m[1], 10) : 0;
+  },
+
+  // A level is solved: the browser is asked to keep the progress (not to
+  // drop it when the disk runs short), once.
+  vk_persist: function() {
+    var st = navigator.storage;
+    if (!st || !st.persist || !st.persisted) return;
+    st.persisted().then(function(yes) { return yes || st.persist(); }).catch(function() {});
   },
 
   vk_end_game__deps: ['$VK'],

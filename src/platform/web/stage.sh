@@ -21,12 +21,20 @@ links=$(sed -n 's/^face = "\(.*\)\.[a-z]*"$/\1/p' "$manifest" | sort -u |
         sed 's|.*|<link rel="preload" href="fonts/&.woff2" as="font" type="font/woff2" crossorigin>|' | tr -d '\n')
 sed "s|<!--fonts-->|$links|" web/index.html > "$out/index.html"
 cp assets/icon-192.png assets/icon-512.png "$out/assets/"
-# The icon a launcher may cut to its own shape: the picture drawn small
-# enough to stay whole inside the circle, on its own colour to the edges.
-sed -e 's|<svg \([^>]*\)>|<svg \1><rect width="512" height="512" fill="#2E338C"/><g transform="translate(51.2 51.2) scale(0.8)">|' \
+# The icon a launcher may cut to its own shape: the icon's background to the
+# edges, square, and its mark small enough to stay inside the circle every
+# launcher keeps (four fifths of the width). Opaque, it is also the icon a
+# phone rounds itself (apple-touch-icon, 180 px).
+sed -e 's|<rect x="0" y="0" width="512" height="512" rx="108" ry="108" \(fill="[^"]*"\)/>|<rect x="0" y="0" width="512" height="512" \1/><g transform="translate(256 256) scale(0.68) translate(-256 -256)">|' \
     -e 's|</svg>$|</g></svg>|' assets/icon.svg > "$out/assets/icon-maskable.svg"
+grep -q 'scale(0.68)' "$out/assets/icon-maskable.svg" || { echo "stage.sh: assets/icon.svg has no rounded background to widen" >&2; exit 1; }
 rsvg-convert -w 512 -h 512 -o "$out/assets/icon-maskable-512.png" "$out/assets/icon-maskable.svg"
+rsvg-convert -w 180 -h 180 -b '#2E338C' -o "$out/assets/apple-touch-icon.png" "$out/assets/icon-maskable.svg"
 rm "$out/assets/icon-maskable.svg"
+# The install sheet's pictures of the game (web/screenshots, taken with the
+# headless runner's `shot`): beside the build, not in its offline copy.
+rm -rf "$out/screenshots"
+cp -r web/screenshots "$out/screenshots"
 
 # Sounds are fetched by the page, not packed: the game starts without waiting
 # for them. MP3 is the compressed sound every phone's browser decodes.

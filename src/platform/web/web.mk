@@ -14,7 +14,7 @@ WEB_JSLIB := src/platform/web/library_velkaro.js
 # The packed files: what the game reads at start-up and its pictures.
 WEB_PACKED := assets/manifest.toml assets/settings.toml content/levels.toml content/rules.toml $(shell find assets/sprites -type f -name '*.svg' 2>/dev/null)
 WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.toml assets/icon-192.png assets/icon-512.png \
-              assets/icon.svg $(wildcard assets/sounds/*.wav content/*.toml) src/platform/web/stage.sh $(WEB_SRCS) $(WEB_JSLIB)
+              assets/icon.svg $(wildcard assets/sounds/*.wav content/*.toml web/screenshots/*.png) src/platform/web/stage.sh $(WEB_SRCS) $(WEB_JSLIB)
 
 # toml++ as the desktop build has it: compiled once in toml_impl.cpp when that is there.
 WEB_TOML := $(if $(wildcard src/platform/toml_impl.cpp),-DTOML_HEADER_ONLY=0 -DTOML_ENABLE_FORMATTERS=0,-DTOML_HEADER_ONLY=1)

@@ -54,6 +54,10 @@ int vk_share(const char* s, size_t len);
 void vk_screen(const char* name, const char* spoken, int quiet);
 // The screen for a screen reader, as JSON (see mirror() in src/app/web_loop.cpp).
 void vk_mirror(const char* json);
+// The level a link to the game asks for (?level=N), or 0.
+int vk_level_link();
+// Asks the browser to keep the saved progress (navigator.storage.persist).
+void vk_persist();
 void vk_end_game();
 void vk_fail(const char* what);
 }
