@@ -3,6 +3,9 @@
 // Run: build/tests/velkaro_sdl_bench (SDL's dummy display, software renderer).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "sdl_test_support.h"
 
 namespace {
@@ -33,6 +36,34 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
+// A changing frame against the floor of the same run: each iteration plays
+// a frame, then presents the same rectangles of the window again with
+// nothing drawn (or the whole window, for a frame presented whole).
+// Counters: the frame, the floor, and their ratio (microseconds).
+template <typename Frame>
+void framesAgainstTheirPresent(benchmark::State& state, t::DesktopGame& game, Frame frame) {
+  SDL_Window* w = game.desk->window();
+  SDL_Renderer* r = SDL_GetRenderer(w);
+  uint64_t made = game.desk->canvas().picturesMade();
+  double frames = 0, floors = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    frame();
+    auto t1 = std::chrono::steady_clock::now();
+    const std::vector<SDL_Rect>& part = game.desk->shownPart();
+    if (part.empty()) SDL_RenderPresent(r);
+    else SDL_UpdateWindowSurfaceRects(w, part.data(), (int)part.size());
+    auto t2 = std::chrono::steady_clock::now();
+    frames += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    floors += std::chrono::duration<double, std::micro>(t2 - t1).count();
+  }
+  const double n = (double)std::max<benchmark::IterationCount>(1, state.iterations());
+  state.counters["frame_us"] = frames / n;
+  state.counters["floor_us"] = floors / n;
+  state.counters["ratio"] = floors > 0 ? frames / floors : 0;
+  state.counters["pictures_made"] = (double)(game.desk->canvas().picturesMade() - made);
+}
+
 // Typing: every frame a press, on a letter tile and on HAPUS in turn, so that
 // every frame differs from the last and is drawn afresh.
 void BM_TypingFrame(benchmark::State& state) {
@@ -51,13 +82,11 @@ void BM_TypingFrame(benchmark::State& state) {
     return std::vector<pf::Input>{{pf::Input::Press, x, y, 0}, {pf::Input::Release, x, y, 0}};
   };
   const std::vector<pf::Input> onTile = at(tile), onClear = at(clear);
-  uint64_t made = game.desk->canvas().picturesMade();
   bool tileNext = true;
-  for (auto _ : state) {
+  framesAgainstTheirPresent(state, game, [&] {
     vk::desktopFrame(*game.desk, *game.rt, tileNext ? &onTile : &onClear);
     tileNext = !tileNext;
-  }
-  state.counters["pictures_made"] = (double)(game.desk->canvas().picturesMade() - made);
+  });
 }
 BENCHMARK(BM_TypingFrame)->Unit(benchmark::kMicrosecond);
 
@@ -71,9 +100,7 @@ void BM_PulsingMapFrame(benchmark::State& state) {
   game.desk->canvas().finishAhead();
   game.rt->queueHandler([&game] { game.rt->gotoScreen("rmain"); });
   game.frames(10);
-  uint64_t made = game.desk->canvas().picturesMade();
-  for (auto _ : state) vk::desktopFrame(*game.desk, *game.rt);
-  state.counters["pictures_made"] = (double)(game.desk->canvas().picturesMade() - made);
+  framesAgainstTheirPresent(state, game, [&] { vk::desktopFrame(*game.desk, *game.rt); });
 }
 BENCHMARK(BM_PulsingMapFrame)->Unit(benchmark::kMicrosecond);
 

@@ -553,9 +553,11 @@ void Desktop::present() {
     // A frame painted in part: only its rectangles of the window's pixels.
     SDL_RenderFlush(renderer_);
     SDL_UpdateWindowSurfaceRects(window_, presentPart_.data(), (int)presentPart_.size());
+    shownPart_.assign(presentPart_.begin(), presentPart_.end());
   } else {
     SDL_RenderPresent(renderer_);
     exposed_ = false;
+    shownPart_.clear();
   }
   presentPart_.clear();
   if (t0) {

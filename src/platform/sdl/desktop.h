@@ -58,6 +58,8 @@ class Desktop : public pf::Platform {
   // How many frames were drawn in part (only what changed), and the last
   // frame drawn again whole (tests: to hold a part to the whole).
   uint64_t partFrames() const { return partFrames_; }
+  // The rectangles of window pixels the last present showed (empty: the whole window).
+  const std::vector<SDL_Rect>& shownPart() const { return shownPart_; }
   void redrawWhole();
   // The last frame painted whole again off the window, as the window would
   // show it: the screen's rectangle of output pixels, 0xAARRGGBB row after
@@ -158,6 +160,7 @@ class Desktop : public pf::Platform {
   bool shown_ = false;  // the window holds the last frame drawn
   uint64_t partFrames_ = 0;
   std::vector<SDL_Rect> presentPart_;  // the rectangles the next present shows (empty: the whole window)
+  std::vector<SDL_Rect> shownPart_;
   bool exposed_ = false;               // the window system lost some of the window's pixels
   struct PictureList;
   std::unique_ptr<PictureList> pictureList_;
