@@ -39,15 +39,16 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 struct Figure {
-  std::string measured, budget;
+  std::string measured, floor, ratio, budget;
   bool ok;
 };
 std::map<std::string, Figure>& figures() {
   static std::map<std::string, Figure> f;
   return f;
 }
-void note(const std::string& name, const std::string& measured, const std::string& budget, bool ok) {
-  figures()[name] = {measured, budget, ok};
+void note(const std::string& name, const std::string& measured, const std::string& budget, bool ok,
+          const std::string& floor = "", const std::string& ratio = "") {
+  figures()[name] = {measured, floor, ratio, budget, ok};
 }
 std::string fmt(const char* f, double v) {
   char b[64];
@@ -235,9 +236,9 @@ class Table : public benchmark::ConsoleReporter {
       else if (n.rfind("BM_MapFrame", 0) == 0)
         note("one frame of the level map, every group button pulsing", fmt("%.2f us", us), "<= 20 us", us <= 20);
       else if (n.rfind("BM_Playthrough/tmpfs:0", 0) == 0)
-        note("headless playthrough, level 1 to 231, data folder on disk", fmt("%.0f ms", us), "< 1000 ms", us < 1000);
+        note("headless playthrough, level 1 to 230, data folder on disk", fmt("%.0f ms", us), "< 1000 ms", us < 1000);
       else if (n.rfind("BM_Playthrough/tmpfs:1", 0) == 0)
-        note("headless playthrough, level 1 to 231, data folder on tmpfs", fmt("%.0f ms", us), "< 1000 ms", us < 1000);
+        note("headless playthrough, level 1 to 230, data folder on tmpfs", fmt("%.0f ms", us), "< 1000 ms", us < 1000);
       else if (n.rfind("BM_LoadData", 0) == 0)
         note("loading and checking the level data and settings", fmt("%.2f ms", us), "< 5 ms", us < 5);
     }
@@ -250,7 +251,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Table table;
   benchmark::RunSpecifiedBenchmarks(&table);
-  // Figures measured outside this binary (the desktop harness) come as lines "name|measured|budget|ok".
+  // Figures measured outside this binary (the desktop and web harnesses) come
+  // as lines "name|measured|floor|ratio|budget|ok" (or "name|measured|budget|ok").
   if (const char* extra = std::getenv("VELKARO_BENCH_EXTRA")) {
     std::ifstream in(extra);
     std::string line;
@@ -260,12 +262,14 @@ int main(int argc, char** argv) {
       std::string part;
       while (std::getline(ss, part, '|')) f.push_back(part);
       if (f.size() == 4) note(f[0], f[1], f[2], f[3] == "1");
+      else if (f.size() == 6) note(f[0], f[1], f[4], f[5] == "1", f[2], f[3]);
     }
   }
   bool all = true;
-  std::printf("\n| figure | measured | budget | |\n| --- | --- | --- | --- |\n");
+  std::printf("\n| figure | measured | floor | ratio | budget | |\n| --- | --- | --- | --- | --- | --- |\n");
   for (auto& [name, f] : figures()) {
-    std::printf("| %s | %s | %s | %s |\n", name.c_str(), f.measured.c_str(), f.budget.c_str(), f.ok ? "ok" : "OVER");
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", name.c_str(), f.measured.c_str(), f.floor.c_str(), f.ratio.c_str(),
+                f.budget.c_str(), f.ok ? "ok" : "OVER");
     all &= f.ok;
   }
   return all ? 0 : 1;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints one table: figure, measured, budget.
+# Runs the benchmarks and prints one table: figure, measured, floor, ratio, budget.
 # The desktop figures come from tools/bench_desktop.sh when the window build is there.
 set -euo pipefail
 build="${1:-build}"

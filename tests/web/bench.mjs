@@ -3,7 +3,7 @@
 // 9 Mbit/s, 60 ms link through CDP. The build is served the way `make web`
 // serves it (or by the command in VELKARO_SERVE, run with DIR and PORT in its
 // environment), behind site.mjs's relay, which counts the bytes on the wire.
-// Prints lines "figure|measured|budget|ok" for the benchmark table.
+// Prints lines "figure|measured|floor|ratio|budget|ok" for the benchmark table.
 // Usage: node bench.mjs WEB_BUILD_DIR [RUNS]
 import path from 'node:path';
 import { serve, launchChromium } from './site.mjs';
@@ -135,10 +135,11 @@ async function busy(page, cdp, ms = 3000) {
 const browser = await launchChromium();
 const site = await serve(WEB, process.env.VELKARO_SERVE);
 const rows = [];
-const row = (name, measured, goal, ok) => rows.push(`${name}|${measured}|${goal}|${ok ? 1 : 0}`);
+const row = (name, measured, goal, ok) => rows.push(`${name}|${measured}|||${goal}|${ok ? 1 : 0}`);
 
 try {
   const first = [], again = [], wire = [], most = [], stillLevel = [], stillMenu = [], menuToMap = [];
+  const againBudget = [], stillLevelBudget = [], stillMenuBudget = [], mapAtOnce = [], mapAfterReload = [];
   let taps = [];
   for (let run = 0; run < RUNS; ++run) {
     // First visit on a budget phone: a fresh browser profile.
@@ -150,8 +151,11 @@ try {
     let frame = nextFirstFrame(page);
     await page.goto(site.url);
     first.push(await frame);
-    // The offline copy: wait until the worker controls the page and all is quiet.
+    // The map tapped as soon as the menu shows.
     await screenIs(page, 'rmmain');
+    await armTouchClock(page);
+    mapAtOnce.push(await touchToFrame(page, () => tapKind(page, 'olinkmap')));
+    // The offline copy: wait until the worker controls the page and all is quiet.
     await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 60000 });
     let last = -1;
     while (site.bytes() !== last) { last = site.bytes(); await settle(page, 1500); }
@@ -175,6 +179,7 @@ try {
     await settle(page, 1000);
     stillMenu.push(await busy(page, cdp));
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    stillMenuBudget.push(await busy(page, cdp));
     await armTouchClock(page);
     menuToMap.push(await touchToFrame(page, () => tapKind(page, 'olinkmap')));
     await screenIs(page, 'rmain');
@@ -186,6 +191,7 @@ try {
     await settle(page, 2500);
     stillLevel.push(await busy(page, cdp));
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    stillLevelBudget.push(await busy(page, cdp));
     for (let round = 0; round < 3; ++round) {
       for (const c of 'ABCDEFGHIJKLMNOPQRSTUVWXYZ') {
         for (let i = 0; i < 3; ++i) {
@@ -200,6 +206,14 @@ try {
       await tapKind(page, 'oCl');
       await page.waitForFunction(() => window.velkaro.state().text === '', null, { timeout: 10000 });
     }
+    // The return visit on the budget phone, and the map tapped as soon as its menu shows.
+    await budget(page);
+    frame = nextFirstFrame(page);
+    await page.reload();
+    againBudget.push(await frame);
+    await screenIs(page, 'rmmain');
+    await armTouchClock(page);
+    mapAfterReload.push(await touchToFrame(page, () => tapKind(page, 'olinkmap')));
     await ctx.close();
   }
   const ms = (x) => `${x.toFixed(0)} ms`;
@@ -208,6 +222,11 @@ try {
   row(`first frame, return visit (reload), unthrottled (median of ${RUNS})`, s(median(again)), '<= 0.3 s', median(again) <= 300);
   row(`bytes on the wire, first visit, page and offline copy (median of ${RUNS})`, `${(median(wire) / 1024).toFixed(0)} KB`, '<= 700 KB', median(wire) <= 700 * 1024);
   row('downloads of the same file, first visit, most', String(Math.max(...most)), '1', Math.max(...most) === 1);
+  row(`first frame, return visit (reload), budget phone (median of ${RUNS})`, s(median(againBudget)), '', true);
+  row(`main thread busy, still level screen (level 3), budget phone (median of ${RUNS})`, `${(median(stillLevelBudget) * 100).toFixed(1)}%`, '', true);
+  row(`main thread busy, menu (its buttons breathe), budget phone (median of ${RUNS})`, `${(median(stillMenuBudget) * 100).toFixed(1)}%`, '<= 5%', median(stillMenuBudget) <= 0.05);
+  row(`menu to map, tapped as the menu shows, first visit, budget phone (median of ${RUNS})`, ms(median(mapAtOnce)), '<= 100 ms', median(mapAtOnce) <= 100);
+  row(`menu to map, tapped as the menu shows after a reload, budget phone (median of ${RUNS})`, ms(median(mapAfterReload)), '<= 100 ms', median(mapAfterReload) <= 100);
   row(`main thread busy, still level screen (level 3), unthrottled (median of ${RUNS})`, `${(median(stillLevel) * 100).toFixed(1)}%`, '<= 3%', median(stillLevel) <= 0.03);
   row(`main thread busy, menu (its buttons breathe), unthrottled (median of ${RUNS})`, `${(median(stillMenu) * 100).toFixed(1)}%`, 'as low as it goes', true);
   row(`letter tap to painted frame, budget phone, p50 / p95 / max (${taps.length} taps)`,
