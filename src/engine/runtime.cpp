@@ -116,7 +116,7 @@ Element* Runtime::create(KindId kind, double x, double y) {
   Element* raw = e.get();
   elems_.push_back(std::move(e));
   drawOrderDirty_ = true;
-  call(raw, [&] { raw->onCreate(); });
+  call([&] { raw->onCreate(); });
   return raw;
 }
 
@@ -180,7 +180,7 @@ void Runtime::runAsHandler(const std::function<void()>& fn) {
   afterHandler();
 }
 
-template <class F> void Runtime::call(Element*, F&& f) {
+template <class F> void Runtime::call(F&& f) {
   ++depth_;
   f();
   --depth_;
@@ -259,7 +259,7 @@ void Runtime::dispatchPress(double x, double y) {
     if (e->active && e->box(b) && b.holds(x, y)) e->held_ = true;
   for (size_t i = 0; i < n && !interrupted(); ++i) {
     Element* e = elems_[i].get();
-    if (e->active && e->box(b) && b.holds(x, y)) call(e, [&] { e->onPress(); });
+    if (e->active && e->box(b) && b.holds(x, y)) call([&] { e->onPress(); });
   }
 }
 
@@ -277,12 +277,12 @@ void Runtime::dispatchRelease(double x, double y) {
   Box b;
   for (size_t i = 0; i < n && !interrupted(); ++i) {
     Element* e = elems_[i].get();
-    if (e->active && e->box(b) && b.holds(x, y)) call(e, [&] { e->onRelease(); });
+    if (e->active && e->box(b) && b.holds(x, y)) call([&] { e->onRelease(); });
   }
   n = std::min(n, elems_.size());
   for (size_t i = 0; i < n && !interrupted(); ++i) {
     Element* e = elems_[i].get();
-    if (e->active) call(e, [&] { e->onReleaseAnywhere(); });
+    if (e->active) call([&] { e->onReleaseAnywhere(); });
   }
 }
 
@@ -290,7 +290,7 @@ template <class F> void Runtime::dispatchAll(F&& handler) {
   size_t m = elems_.size();
   for (size_t i = 0; i < m && !interrupted(); ++i) {
     Element* e = elems_[i].get();
-    if (e->active) call(e, [&] { handler(*e); });
+    if (e->active) call([&] { handler(*e); });
   }
 }
 
@@ -420,7 +420,7 @@ void Runtime::fireTimers() {
     for (int t = 0; t < Element::kTimers && !interrupted(); ++t) {
       if (e->timer[t] > 0 && --e->timer[t] == 0) {
         e->timer[t] = -1;
-        call(e, [&] { e->onTimer(t); });
+        call([&] { e->onTimer(t); });
       }
     }
   }
@@ -494,7 +494,7 @@ void Runtime::stepAll() {
       if (!e->active || e->steppedAt_ == frameNo_) continue;
       e->steppedAt_ = frameNo_;
       switchedThisPhase_ = false;
-      call(e, [&] { e->onStep(); });
+      call([&] { e->onStep(); });
       if (switchedThisPhase_) {
         again = true;
         break;

@@ -203,7 +203,8 @@ class Runtime {
   void runAsHandler(const std::function<void()>& fn);
 
  private:
-  template <class F> void call(Element* e, F&& f);
+  // Runs f as a handler: what it asks for is done once the outermost one returns.
+  template <class F> void call(F&& f);
   void afterHandler();
   // Frees the elements that died in the phase that ended.
   void reap();
