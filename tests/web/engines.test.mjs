@@ -55,34 +55,56 @@ async function firefox() {
 // WebDriver's own keys for the DOM's key names.
 const kWebDriverKeys = { Tab: '\uE004', Enter: '\uE007', Escape: '\uE00C', Backspace: '\uE003', ' ': ' ' };
 
+// Each call to the driver may take this long before it counts as hung.
+const kDriverCallMs = 60000;
+// How long the driver and MiniBrowser may take to make a session on a busy machine.
+const kSessionStartMs = 30000;
+
 async function webkit() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '720x1280x24', '-nolisten', 'tcp'],
                      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-  const display = await new Promise((resolve, reject) => {
-    let b = '';
-    xvfb.stdio[3].on('data', (d) => { b += d; if (b.includes('\n')) resolve(':' + b.trim()); });
-    xvfb.on('exit', () => reject(new Error('Xvfb did not start')));
-  });
-  const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
-                       { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
-  const base = `http://127.0.0.1:${port}`;
+  let driver;
+  const stop = () => { if (driver) driver.kill('SIGKILL'); xvfb.kill('SIGKILL'); };
+  let session;
+  let base;
   const wd = async (method, p, body) => {
     const r = await fetch(base + p, { method, headers: { 'content-type': 'application/json' },
-                                     body: body ? JSON.stringify(body) : undefined });
+                                     body: body ? JSON.stringify(body) : undefined,
+                                     signal: AbortSignal.timeout(kDriverCallMs) });
     const j = await r.json();
     if (j.value && j.value.error) throw new Error(`${p}: ${j.value.error} ${j.value.message}`);
     return j.value;
   };
-  let session;
-  for (let i = 0; !session; ++i) {
-    try {
-      session = await wd('POST', '/session', { capabilities: { alwaysMatch: {
-        'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } });
-    } catch (e) {
-      if (i > 50) throw e;
-      await sleep(100);  // the driver is still starting
+  try {
+    const display = await new Promise((resolve, reject) => {
+      let b = '';
+      const t = setTimeout(() => reject(new Error('Xvfb gave no display')), kSessionStartMs);
+      xvfb.stdio[3].on('data', (d) => {
+        b += d;
+        if (b.includes('\n')) { clearTimeout(t); resolve(':' + b.trim()); }
+      });
+      xvfb.on('exit', () => { clearTimeout(t); reject(new Error('Xvfb did not start')); });
+    });
+    const port = await freePort();
+    driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
+                   { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+    let driverExited = false;
+    driver.on('exit', () => { driverExited = true; });
+    base = `http://127.0.0.1:${port}`;
+    const t0 = Date.now();
+    while (!session) {
+      try {
+        session = await wd('POST', '/session', { capabilities: { alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } });
+      } catch (e) {
+        if (driverExited) throw new Error(`WebKitWebDriver exited: ${e.message}`);
+        if (Date.now() - t0 > kSessionStartMs) throw e;
+        await sleep(200);  // the driver is still starting
+      }
     }
+  } catch (e) {
+    stop();
+    throw e;
   }
   const S = (p) => `/session/${session.sessionId}${p}`;
   await wd('POST', S('/window/rect'), { width: 360, height: 640 }).catch(() => {});
@@ -98,8 +120,7 @@ async function webkit() {
       { type: 'keyDown', value: kWebDriverKeys[k] || k }, { type: 'keyUp', value: kWebDriverKeys[k] || k }] }]),
     close: async () => {
       await wd('DELETE', S('')).catch(() => {});
-      driver.kill();
-      xvfb.kill();
+      stop();
     },
   };
 }

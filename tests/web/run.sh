@@ -7,4 +7,4 @@ web=$(cd "${1:-build-web}" && pwd)
 bin=$(realpath "${2:-build/velkaro}")
 cd "$(dirname "$0")"
 ./modules.sh
-VELKARO_WEB_DIR="$web" VELKARO_BIN="$bin" node --test --test-concurrency=1 *.test.mjs </dev/null
+VELKARO_WEB_DIR="$web" VELKARO_BIN="$bin" node --test --test-concurrency=1 --test-timeout=600000 *.test.mjs </dev/null
