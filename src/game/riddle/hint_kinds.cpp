@@ -67,7 +67,7 @@ class OP1a : public Kind {
   }
   // "Petunjuk 2 dari 3": the steps shown of the steps this level has.
   void describe(eng::Access& a) const override {
-    const int steps = decoys_ && !decoys_->empty() && g.skor <= 120 ? 3 : 2;
+    const int steps = decoys_ && !decoys_->empty() && G().content.rules.inDecoyBand(g.skor) ? 3 : 2;
     a.role = eng::Access::Button;
     a.name = "Petunjuk " + std::to_string(std::min((int)a_, steps)) + " dari " + std::to_string(steps);
   }
