@@ -409,6 +409,10 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_state() {
   return s.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE void vk_dbg_paint_whole() {
+  if (app) app->platform.paintLastWhole();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vk_dbg_box(const char* kind, int i) {
   static std::string s;
   s = "null";

@@ -825,6 +825,61 @@ test('frames painted in part leave the screen as painting it whole does', async 
   await ctx.close();
 });
 
+// At many frames of a level's play, the canvas is the frame painted whole
+// again at once: a wrong answer and its verdict falling off the screen, the
+// hint ladder with its house-ad cards, the interlude's card, a screen change
+// and the fade into the next.
+test('the canvas is each frame painted whole: a wrong answer, the hint ladder, a card, a screen change', async () => {
+  const ctx = await browser.newContext(phone);
+  await seedProgress(ctx, 5);
+  await ctx.addInitScript(() => { window.velkaroHouseAds = 'unpaced'; });
+  const page = await newPage(ctx);
+  await start(page);
+  await walk(page, [['olinkmap', 'rmain'], ['OLV1', 'rmLevel1'], ['orm3', level(3).screen]]);
+  let held = 0;
+  const hold = async (what, samples) => {
+    for (let i = 0; i < samples; ++i) {
+      const apart = await vk(page, 'paintedAsWhole');
+      if (apart !== null) {
+        ++held;
+        assert.equal(apart, 0, `${what}: ${apart} pixels apart from the frame painted whole (sample ${i})`);
+      }
+      await page.waitForTimeout(25);
+    }
+  };
+  const type = async (word) => {
+    const used = {};
+    for (const c of word) await tap(page, 'O' + c, (used[c] = (used[c] || 0) + 1) - 1);
+  };
+  const parts = (await vk(page, 'timing')).parts;
+  const word = tileAnswer(3);
+  await type(word.slice(0, -1));
+  await hold('typing', 10);
+  await tap(page, 'oEnter1');
+  await hold('a wrong answer', 60);
+  await tap(page, 'oCl');
+  await hold('the line cleared', 10);
+  for (let step = 0; step < 3; ++step) {
+    await tap(page, 'op1a');
+    await hold(`hint ${step + 1}, its card`, 10);
+    await closeCard(page);
+    await hold(`hint ${step + 1}`, 20);
+  }
+  await type(word);
+  await tap(page, 'oEnter1');
+  await hold('a right answer', 20);
+  await waitScreen(page, 'r1');
+  await hold('the interlude with its house-ad card', 20);
+  await closeCard(page);
+  await hold('the interlude\'s card', 30);
+  await tap(page, 'oNext0');
+  await hold('the next level fading in', 30);
+  assert.ok((await vk(page, 'timing')).parts > parts, 'frames were painted in part');
+  assert.ok(held > 150, `${held} frames held to their whole painting`);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 // The page draws a sprite's frames from one SVG of them all, stacked (its
 // sheet). A frame drawn from there must be the frame drawn from its own file,
 // though every frame names its gradients alike and one's box is not the

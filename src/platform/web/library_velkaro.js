@@ -1242,6 +1242,21 @@ mergeInto(LibraryManager.library, {
                   frames: VK.frames, parts: VK.parts, decoded: VK.decoded, lastPaint: VK.paintMs, paintedAt: VK.paintedAt,
                   held: VK.sprites.filter(function(sp) { return sp.img; }).length, waiting: VK.queue.length};
         },
+        // The canvas held to the last frame painted again whole, at once (no
+        // frame between): the device pixels that differ, or null when the
+        // next frame is to be painted whole anyway (a picture a frame wanted
+        // came in after it).
+        paintedAsWhole: function() {
+          if (VK.changed) return null;
+          var c = VK.canvas, x = VK.ctx;
+          var a = x.getImageData(0, 0, c.width, c.height).data;
+          _vk_dbg_paint_whole();
+          var b = x.getImageData(0, 0, c.width, c.height).data;
+          var apart = 0;
+          for (var i = 0; i < a.length; i += 4)
+            if (Math.abs(a[i] - b[i]) > 2 || Math.abs(a[i + 1] - b[i + 1]) > 2 || Math.abs(a[i + 2] - b[i + 2]) > 2) ++apart;
+          return apart;
+        },
         // The service worker holds every file of this build.
         offline: function() { return VK.keptOffline; },
         // A new build took over while the page runs, and whether its reload is offered now.

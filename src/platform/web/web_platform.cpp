@@ -98,6 +98,12 @@ void WebPlatform::paintAll(Drawing& to, const DisplayList& list) {
   ++painted_;
 }
 
+void WebPlatform::paintLastWhole() {
+  if (painted_ == 0) return;
+  PageCanvas to;
+  paintAll(to, frames_[1 - cur_]);
+}
+
 void WebPlatform::endFrame() {
   ++playFrames_;
   if (ads_) ads_->draw(*this);  // the house ads over the game's frame, in the same list

@@ -39,6 +39,8 @@ class WebPlatform : public Platform {
   // A frame that draws just what the last one drew is not painted again,
   // unless the page itself changed (a picture came in, the window turned).
   uint64_t paintedFrames() const { return painted_; }
+  // The last frame painted again whole (tests: to hold a frame painted in part to it).
+  void paintLastWhole();
 
   void playSound(int id, bool loop) override;
   void stopSound(int id) override;
