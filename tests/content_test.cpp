@@ -78,6 +78,14 @@ TEST(LevelData, TheTilesCoverEveryAcceptedAnswer) {
             (std::multiset<std::string>{"OK", "OK", "OA", "OA", "OT", "OS", "OS", "S2", "OB", "OX", "OE"}));
   // 18 different letters fill the screen's 18 places; more is a fault (below).
   EXPECT_EQ(tilesOf(with("\"OPQRSTUVWXYZ\"", "\"OPQR\"", kCrowded), 138).size(), vk::layout::tileRoom(false));
+  // One more than the places is refused, at the boundary as at 26.
+  const size_t room = vk::layout::tileRoom(false);
+  const std::string over = std::string("OPQRSTUVWXYZ").substr(0, room + 1 - 14);  // beside the 14 of the first answer
+  vk::Content c;
+  const std::string err = vk::loadContent(with("\"OPQRSTUVWXYZ\"", "\"" + over + "\"", kCrowded), t::shippedRules(), c, false);
+  EXPECT_NE(err.find("level 138, answers: cannot all be typed: their letters need " + std::to_string(room + 1) + " tiles"),
+            std::string::npos)
+      << err;
 }
 
 TEST(LevelData, FaultsNameTheLevelAndTheField) {
