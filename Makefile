@@ -63,8 +63,7 @@ web-build:
 	@$(MAKE) --no-print-directory -f src/platform/web/web.mk -j $(JOBS) WEB_OUT=$(WEB_OUT) web-build
 
 web: web-build
-	@echo "Velkaro in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C stops the server)"
-	web/serve.sh $(WEB_OUT) $(WEB_PORT)
+	@web/serve.sh $(WEB_OUT) $(WEB_PORT)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(WEB_OUT)

@@ -6,8 +6,8 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { execFileSync } from 'node:child_process';
-import { serve, launchChromium, seedProgress } from './site.mjs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { serve, launchChromium, seedProgress, freePort } from './site.mjs';
 
 const WEB = process.env.VELKARO_WEB_DIR || path.resolve('../../build-web');
 const BIN = process.env.VELKARO_BIN || path.resolve('../../build/velkaro');
@@ -823,6 +823,20 @@ test('frames painted in part leave the screen as painting it whole does', async 
   assert.ok(partly.equals(whole), 'the screen painted in part is the screen painted whole');
   assert.deepEqual(page.errors, []);
   await ctx.close();
+});
+
+// `make web` serves on the port asked for, or stops and names it when it is
+// taken (the server would move elsewhere, and the address given would
+// answer with whatever holds the port).
+test('the web server stops, naming the port, when the port asked for is taken', async () => {
+  const port = await freePort();
+  const holder = http.createServer((q, r) => r.end('someone else')).listen(port, '127.0.0.1');
+  await new Promise((r) => holder.once('listening', r));
+  const run = spawnSync(path.join(SRC, 'web/serve.sh'), [WEB, String(port)], { encoding: 'utf8', timeout: 20000 });
+  holder.close();
+  assert.equal(run.status, 1, run.stdout + run.stderr);
+  assert.match(run.stderr, new RegExp(`port ${port} on 127.0.0.1 is taken`));
+  assert.doesNotMatch(run.stdout, /http:\/\//, 'no address was given');
 });
 
 // At many frames of a level's play, the canvas is the frame painted whole
