@@ -221,25 +221,21 @@ struct Paced {
   }
 };
 
-TEST(HouseAdPacing, CardsWaitForTheFirstMinutesThenKeepAGap) {
-  const pf::AdPacing::Rules rules;
-  struct Step {
-    double at;  // seconds of play when the game asks for a card
-    bool shown;
-    const char* why;
-  } steps[] = {
-      {0, false, "first_minutes"},                     // the splash and level 1
-      {rules.firstCard - 1, false, "first_minutes"},   // still the first levels
-      {rules.firstCard, true, nullptr},                // the first card
-      {rules.firstCard + 30, false, "too_soon"},       // the next level change
-      {rules.firstCard + rules.cardGap - 1, false, "too_soon"},
-      {rules.firstCard + rules.cardGap, true, nullptr},
-      {rules.firstCard + rules.cardGap + 1, false, "too_soon"},
-  };
+// A card asked for at `at` seconds of play, as a screen begins (newScreen) or
+// later on it; shown or declined, and why.
+struct CardAsked {
+  double at;
+  bool newScreen;
+  bool shown;
+  const char* why;
+};
+
+void askCards(const std::vector<CardAsked>& steps) {
   Paced p;
-  for (const Step& s : steps) {
+  for (const CardAsked& s : steps) {
     SCOPED_TRACE(s.at);
     p.now = s.at;
+    if (s.newScreen) p.ads.screenChanged();
     p.declined.clear();
     p.ads.showInterstitial();
     EXPECT_EQ(p.ads.cardShown(), s.shown);
@@ -251,6 +247,35 @@ TEST(HouseAdPacing, CardsWaitForTheFirstMinutesThenKeepAGap) {
     p.events();
   }
   EXPECT_TRUE(p.opened.empty());
+}
+
+// The cards the game asks for between levels.
+TEST(HouseAdPacing, CardsWaitForTheFirstMinutesThenKeepAGap) {
+  const pf::AdPacing::Rules rules;
+  askCards({
+      {0, true, false, "first_minutes"},                    // the splash and level 1
+      {rules.firstCard - 1, true, false, "first_minutes"},  // still the first levels
+      {rules.firstCard, true, true, nullptr},               // the first card
+      {rules.firstCard + 30, true, false, "too_soon"},      // the next level change
+      {rules.firstCard + rules.cardGap - 1, true, false, "too_soon"},
+      {rules.firstCard + rules.cardGap, true, true, nullptr},
+      {rules.firstCard + rules.cardGap + 1, true, false, "too_soon"},
+  });
+}
+
+// A card the player asks for on a screen (a hint bought with an ad) is always
+// shown, and counts for the gap of the cards between levels.
+TEST(HouseAdPacing, APressOnAScreenIsAlwaysAnswered) {
+  const pf::AdPacing::Rules rules;
+  askCards({
+      {0, true, false, "first_minutes"},   // level 1's interlude
+      {10, false, true, nullptr},          // a hint press in the first minute
+      {11, false, true, nullptr},          // and the next one at once
+      {40, true, false, "first_minutes"},  // the next level change
+      {rules.firstCard - 10, false, true, nullptr},
+      {rules.firstCard + 5, true, false, "too_soon"},  // the press's card keeps the gap
+      {rules.firstCard - 10 + rules.cardGap, true, true, nullptr},
+  });
 }
 
 TEST(HouseAdPacing, OneAdOnAScreenAndNoneOnTheOpening) {
@@ -303,11 +328,13 @@ TEST(HouseAdPacing, UnpacedAnswersEveryCall) {
 namespace {
 
 // The real game, headless: every call is in the trace, and the ones the house
-// ads decline say why; the game plays on the same either way.
+// ads decline say why; the game plays on the same either way. The cards between
+// levels are paced; a hint press is answered, level 210's first one too.
 TEST(HouseAdPacing, TheTraceSaysWhatWasDeclined) {
   const int firstCardFrames = (int)(pf::AdPacing::Rules().firstCard * 30);
-  t::Run r = t::play(std::string(t::kToMenu) + t::solve(1) + "frames 100\nlevel 5\ntap op1a\nframes " +
-                     std::to_string(firstCardFrames) + "\ntap op1a\ntap op1a\ndump\n");
+  t::Run r = t::play(std::string(t::kToMenu) + t::solve(1) + "frames 100\nlevel 210\nframes 6\ntap op1a\nads 506\ndump\n" +
+                     t::solve(2) + "frames " + std::to_string(firstCardFrames) + "\nlevel 4\ntap op1a\n" +
+                     t::solve(5) + "frames 100\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   auto declined = [](const t::Json* l) { return l->has("declined") ? (*l)["declined"].s : std::string(); };
   // The splash's banner is declined; the levels' banners show.
@@ -315,18 +342,21 @@ TEST(HouseAdPacing, TheTraceSaysWhatWasDeclined) {
   ASSERT_GE(tops.size(), 3u);
   EXPECT_EQ(declined(tops[0]), "opening");
   for (size_t i = 1; i < tops.size(); ++i) EXPECT_EQ(declined(tops[i]), "") << i;
-  // Level 1's interlude and the first hint: the first minutes. Then one card, and none right after it.
   auto cards = r.ev("ads", "op", "show_interstitial");
-  ASSERT_EQ(cards.size(), 4u);
+  ASSERT_EQ(cards.size(), 5u);
+  // Level 1's interlude: the first minutes.
   EXPECT_EQ((*cards[0])["f"].n, r.screenFrame("r1"));
   EXPECT_EQ(declined(cards[0]), "first_minutes");
-  EXPECT_EQ(declined(cards[1]), "first_minutes");
-  EXPECT_EQ(declined(cards[2]), "");
-  EXPECT_EQ(declined(cards[3]), "too_soon");
-  // Each press bought its step, declined or not.
-  const t::Json* hint = t::element(r, "op1a");
+  // Level 210's first hint in the first minute: shown, and its click bought the step.
+  EXPECT_EQ(declined(cards[1]), "");
+  const t::Json* hint = t::element(r, "op1a", 0, 0);
   ASSERT_TRUE(hint);
-  EXPECT_EQ((*hint)["frame"].n, 3);
+  EXPECT_EQ((*hint)["frame"].n, 1);
+  // Level 2's interlude: still the first minutes.
+  EXPECT_EQ(declined(cards[2]), "first_minutes");
+  // Later, a hint press is shown, and the next level change is then too soon.
+  EXPECT_EQ(declined(cards[3]), "");
+  EXPECT_EQ(declined(cards[4]), "too_soon");
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ async function closeCard(page) {
 }
 
 // The level on the screen solved by its tiles and Enter, up to the card; the house card is closed.
-async function solveHere(page, L) {
+async function solveHere(page, L, close = true) {
   const word = tileAnswer(L);
   const used = {};
   let typed = '';
@@ -106,7 +106,7 @@ async function solveHere(page, L) {
   }
   await tap(page, 'oEnter1');
   await waitScreen(page, 'r1');
-  await closeCard(page);
+  if (close) await closeCard(page);
 }
 
 // Level 1 from the menu, solved by its tiles.
@@ -1105,7 +1105,7 @@ test('on level 210 a house ad\'s tap buys the first hint, the only way to have i
   await ctx.close();
 });
 
-test('a newcomer meets no banner on the splash and the menu, and no card in the first minutes', async () => {
+test('a newcomer meets no banner on the splash and the menu, and no card between levels in the first minutes', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
   await page.goto(site.url);
@@ -1116,15 +1116,17 @@ test('a newcomer meets no banner on the splash and the menu, and no card in the 
   assert.equal((await vk(page, 'state')).banner, '', 'nor on the menu');
   await openLevel1(page);
   await page.waitForFunction(() => window.velkaro.state().banner === 'top', null, { timeout: 5000 });
-  await tap(page, 'op1a');  // the game asks for a card; the house ads decline it, the step is bought
-  await page.waitForFunction(() => window.velkaro.box('op1a').frame === 1, null, { timeout: 5000 });
+  // A hint press: the card the player asked for is shown, in the first minute too.
+  await tap(page, 'op1a');
+  await page.waitForFunction(() => window.velkaro.state().card, null, { timeout: 5000 });
+  assert.equal((await vk(page, 'state')).banner, '', 'the banner stands aside while the card is up');
+  await closeCard(page);
+  assert.equal((await vk(page, 'box', 'op1a')).frame, 1, 'the press bought its step');
+  assert.equal((await vk(page, 'state')).banner, 'top', 'the level keeps its one banner');
+  // Level 1 solved: the interlude's card, between levels in the first minutes, is declined.
+  await solveHere(page, 1, false);
   await page.waitForTimeout(300);
-  const st = await vk(page, 'state');
-  assert.equal(st.card, false);
-  assert.equal(st.banner, 'top', 'the level keeps its one banner');
-  await page.keyboard.press('Escape');  // back to the menu: the level's banner goes with it
-  await waitScreen(page, 'rmmain');
-  assert.equal((await vk(page, 'state')).banner, '');
+  assert.equal((await vk(page, 'state')).card, false);
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });

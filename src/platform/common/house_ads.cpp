@@ -15,11 +15,14 @@ AdPacing::AdPacing(std::function<double()> clock) : AdPacing(std::move(clock), R
 AdPacing::AdPacing(std::function<double()> clock, Rules rules) : clock_(std::move(clock)), rules_(rules) {}
 
 const char* AdPacing::card() {
-  const double now = clock_ ? clock_() : 0;
-  if (now < rules_.firstCard) return "first_minutes";
-  if (shownOne_ && now - lastCard_ < rules_.cardGap) return "too_soon";
+  const double t = now();
+  // Asked in the frame a screen began: the game's own card between levels.
+  if (t <= changedAt_) {
+    if (t < rules_.firstCard) return "first_minutes";
+    if (shownOne_ && t - lastCard_ < rules_.cardGap) return "too_soon";
+  }
   shownOne_ = true;
-  lastCard_ = now;
+  lastCard_ = t;
   return nullptr;
 }
 

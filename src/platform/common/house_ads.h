@@ -14,8 +14,12 @@ namespace pf {
 // How often the house ads show themselves, as an ad service keeps its own
 // caps whatever the game asks: the game asks for a card at every level change
 // and hint press, and for a banner on the splash, the levels and the interlude.
-//  - No card in the first minutes of a session's play (the first levels);
-//    after a card, none for a few minutes of play.
+//  - A card asked for at a screen change (between levels): none in the first
+//    minutes of a session's play (the first levels); after a card, none for a
+//    few minutes of play.
+//  - A card asked for later on a screen (the player's own press: a hint
+//    bought with an ad, the back key from a level) is always shown: an ad the
+//    player chose is never capped. It counts for the gap all the same.
 //  - No banner on the screen the service was set up on (the splash): the
 //    game's opening is its own. A banner lasts the screen it was asked on,
 //    and stands aside while a card is up: one ad on a screen at a time.
@@ -39,13 +43,18 @@ class AdPacing {
   const char* card();    // a card shown from now on counts for the gap
   const char* banner() const;
   void setUp() { setUpScreen_ = true; }
-  void screenChanged() { setUpScreen_ = false; }
+  void screenChanged() {
+    setUpScreen_ = false;
+    changedAt_ = now();
+  }
 
  private:
+  double now() const { return clock_ ? clock_() : 0; }
   std::function<double()> clock_;
   Rules rules_;
   bool setUpScreen_ = false, shownOne_ = false;
   double lastCard_ = 0;
+  double changedAt_ = 0;  // when the last screen began
 };
 
 class HouseAds {
