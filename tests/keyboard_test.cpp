@@ -2,6 +2,7 @@
 // told along the way (the trace's `access` lines of each dump).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,11 @@ TEST(Keyboard, ALevelIsReachedSolvedAndLeftWithKeysAlone) {
   // Solved: the verdict is news, the used tiles say so.
   EXPECT_TRUE(has(solved, "Benar! Jawabannya " + t::tileAnswer(1))) << testing::PrintToString(solved);
   EXPECT_TRUE(has(solved, "Jawaban: " + t::tileAnswer(1)));
-  for (const t::Json& i : (*dumps[5])["items"].a)
-    if (i["name"].s == "B") EXPECT_TRUE(i["disabled"].b);
-  EXPECT_EQ(r.screenFrame("rm1") >= 0, true);
+  const auto& items = (*dumps[5])["items"].a;
+  auto usedB = std::find_if(items.begin(), items.end(), [](const t::Json& i) { return i["name"].s == "B"; });
+  ASSERT_NE(usedB, items.end()) << "no tile B once solved";
+  EXPECT_TRUE((*usedB)["disabled"].b);
+  EXPECT_GE(r.screenFrame("rm1"), 0);
   EXPECT_GE(r.screenFrame("r1"), 0);
   // LANJUT by the keyboard opens level 2; Escape leaves it for the menu.
   EXPECT_GE(r.screenFrame("rm2b"), r.screenFrame("r1"));
