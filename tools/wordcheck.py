@@ -314,7 +314,7 @@ def main():
     a.add_argument("--all", action="count", default=0, help="list every level's words (twice: the short ones too)")
     a.add_argument("--level", type=int, nargs="+")
     a.add_argument("--record", type=int, nargs="+", metavar="N")
-    p.add_argument("--lists", metavar="DIR", help="read the reviewed lists from DIR (default: tools/)")
+    p.add_argument("--lists", metavar="DIR", help="read the judged lists from DIR (default: tools/)")
     args = p.parse_args()
     if args.lists:
         global SPELL_ACCEPTED, ALT_JUDGED, ALT_READ, ALT_EXTRA

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The two writer's checks of tools/wordcheck.py on small level files: each fails on
-what nobody has judged yet and passes once a reviewed list holds it with a reason."""
+what nobody has judged yet and passes once one of the judged lists holds it with a reason."""
 import os
 import subprocess
 import sys
