@@ -1053,7 +1053,6 @@ mergeInto(LibraryManager.library, {
       clearTimeout(VK.sayTimer);
       VK.sayTimer = setTimeout(function() {
         live.textContent = VK.sentences(VK.spoken);
-        VK.heard = (VK.heard || []).concat(VK.spoken);
         VK.spoken = [];
       }, 60);
     },
