@@ -1569,9 +1569,9 @@ mergeInto(LibraryManager.library, {
       return -2;
     }
   },
-  // A damaged copy is kept under a free key beginning with `prefix`; where
-  // localStorage has no room for it, it is written over (it is a copy, and
-  // the file itself is in IndexedDB). -2: localStorage cannot be used.
+  // A damaged copy is kept under a free key beginning with `prefix`: 1 when
+  // it was, 0 when localStorage has no room for it or no free key (nothing
+  // was kept), -1 when there is no copy, -2 when localStorage cannot be used.
   vk_store_aside: function(key, prefix) {
     try {
       var ls = window.localStorage, v = ls.getItem('velkaro/' + UTF8ToString(key));
@@ -1582,10 +1582,12 @@ mergeInto(LibraryManager.library, {
         if (ls.getItem(to) !== null) continue;
         try {
           ls.setItem(to, v);
-        } catch (e) {}
-        break;
+          return 1;
+        } catch (e) {
+          return 0;
+        }
       }
-      return 1;
+      return 0;
     } catch (e) {
       return -2;
     }

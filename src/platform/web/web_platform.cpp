@@ -188,6 +188,9 @@ bool WebPlatform::setAside(std::string_view name, std::string_view prefix) {
     std::string key(name), to(prefix);
     int r = vk_store_aside(key.c_str(), to.c_str());
     if (r == 1) return true;
+    // No room to keep the damaged copy: it is let go and written over, as it
+    // is only a copy (the file itself is in IndexedDB). Nothing was set aside.
+    if (r == 0) return true;
     if (r == -2 || r == -1) return storage_.setAside(name, prefix);  // the copy is in the folder
     return false;
   }
