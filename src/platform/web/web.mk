@@ -21,7 +21,7 @@ WEB_TOML := $(if $(wildcard src/platform/toml_impl.cpp),-DTOML_HEADER_ONLY=0 -DT
 # toml++ is a header library for emscripten.
 WEB_CXXFLAGS := -std=c++17 -O2 -fwasm-exceptions -Wall -Wextra -isystem $(WEB_OUT)/include \
                 $(WEB_TOML) -DVELKARO_SOURCE_DIR='"/velkaro"' -MMD -MP
-WEB_LDFLAGS := -O2 -fwasm-exceptions -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 \
+WEB_LDFLAGS := -O2 -fwasm-exceptions -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 \
                -sEXIT_RUNTIME=0 --js-library $(WEB_JSLIB) \
                --preload-file $(WEB_OUT)/pkg/velkaro@/velkaro
 
