@@ -44,6 +44,15 @@ struct Asker : Control {
   void onPress() override { rt().showMessage("Terkunci", true); }
 };
 
+// Pressed, it goes and ends the game: the frame stops before it draws.
+struct Quitter : Control {
+  Quitter() : Control("keluar") {}
+  void onPress() override {
+    rt().destroy(this);
+    rt().endGame();
+  }
+};
+
 struct Platform : pf::NullPlatform {
   bool reduced = false;
   std::vector<std::string> sprites;
@@ -83,6 +92,7 @@ class AccessTest : public ::testing::Test {
     rt->registerKind("label", -1, [] { return std::make_unique<Label>(); });
     rt->registerKind("badge", -1, [] { return std::make_unique<Badge>(); });
     rt->registerKind("asker", box, [] { return std::make_unique<Asker>(); });
+    rt->registerKind("quitter", box, [] { return std::make_unique<Quitter>(); });
     eng::MessageStyle style;
     style.ok = assets.sprite("ok");
     rt->setMessageStyle(style);
@@ -117,6 +127,18 @@ TEST_F(AccessTest, TheScreenIsReadTopToBottomThenLeftToRightWithItsTexts) {
   frame();
   EXPECT_EQ(read(), (std::vector<std::string>{"text:Level 7", "text:teka-teki", "button:A", "button:B",
                                                "button:C", "button:D"}));
+}
+
+// An element gone in a frame that ended before drawing is not read, though
+// no frame has sorted the screen since (the sanitizer build of the suite
+// stops on a read of the freed element).
+TEST_F(AccessTest, WhatWentIsNotReadWhenTheFrameEndedBeforeDrawing) {
+  screen("S", {{"quitter", 100, 100}, {"B", 100, 300}});
+  frame();
+  ASSERT_EQ(read(), (std::vector<std::string>{"button:keluar", "button:B"}));
+  keys({pf::Key::Tab});
+  frame({pf::Input::key(pf::Key::Return)});
+  EXPECT_EQ(read(), (std::vector<std::string>{"button:B"}));
 }
 
 TEST_F(AccessTest, TabAndArrowsWalkTheControlsInReadingOrderAndEnterOrSpacePressThem) {

@@ -37,7 +37,7 @@ void Runtime::describe(std::vector<AccessItem>& out) const {
       if (e->serial_ == serial) return e.get();
     return nullptr;
   };
-  for (const Element* e : drawOrder_) {
+  for (const Element* e : drawOrder()) {
     if (!e->active) continue;
     a = Access{};
     e->describe(a);

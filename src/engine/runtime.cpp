@@ -515,7 +515,7 @@ void Runtime::moveAndAnimate() {
   }
 }
 
-void Runtime::drawFrame() {
+const std::vector<Element*>& Runtime::drawOrder() const {
   if (drawOrderDirty_) {
     drawOrder_.clear();
     for (auto& e : elems_) drawOrder_.push_back(e.get());
@@ -523,6 +523,11 @@ void Runtime::drawFrame() {
                      [](const Element* a, const Element* b) { return a->layer < b->layer; });
     drawOrderDirty_ = false;
   }
+  return drawOrder_;
+}
+
+void Runtime::drawFrame() {
+  drawOrder();
   drawnSprites_.clear();
   drawnTextCount_ = 0;
   shots_.clear();

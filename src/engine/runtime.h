@@ -255,8 +255,11 @@ class Runtime {
   int depth_ = 0;
   // Elements that died (destroyed, or left behind by a screen change), freed when their phase ends.
   std::vector<std::unique_ptr<Element>> dead_;
-  std::vector<Element*> drawOrder_;
-  bool drawOrderDirty_ = true;
+  // The elements by layer, sorted again when they change (drawing and
+  // describing both read it, so it is never left holding one that went).
+  const std::vector<Element*>& drawOrder() const;
+  mutable std::vector<Element*> drawOrder_;
+  mutable bool drawOrderDirty_ = true;
   int current_ = -1;
   int pending_ = -1;
   bool switchedThisPhase_ = false;
