@@ -157,6 +157,30 @@ void BM_LevelFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
+// The same with the keyboard's ring on the hint button (its name is long).
+void BM_LevelFrameWithTheRing(benchmark::State& st) {
+  RecordedGame s(scratch());
+  s.frame();
+  int L = busiestLevel(vk::game().content);
+  s.go(vk::levelScreenName(L), L);
+  const eng::Element* hint = s.rt->find(s.rt->kindId("op1a"), 0);
+  for (int i = 0; i < 60 && (!s.rt->focusShown() || s.rt->focused() != hint); ++i) {
+    s.frame({pf::Input::key(pf::Key::Tab)});
+    s.frame();
+  }
+  if (s.rt->focused() != hint) {
+    std::fprintf(stderr, "bench: Tab never reached the hint button\n");
+    std::exit(1);
+  }
+  for (int i = 0; i < 10; ++i) s.frame();
+  long a0 = gAllocs;
+  for (auto _ : st) s.frame();
+  double perFrame = st.iterations() ? (double)(gAllocs - a0) / st.iterations() : 0;
+  st.counters["allocs/frame"] = perFrame;
+  note("heap allocations in a steady frame, the focus ring shown", fmt("%.0f", perFrame), "0", perFrame == 0);
+}
+BENCHMARK(BM_LevelFrameWithTheRing)->Unit(benchmark::kMicrosecond);
+
 void BM_MapFrame(benchmark::State& st) {
   RecordedGame s(scratch());
   s.frame();

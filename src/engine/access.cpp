@@ -125,9 +125,15 @@ const Element* Runtime::focused() const {
   for (const auto& e : elems_)
     if (e->serial_ == focus_) {
       if (!e->active) return nullptr;
-      Access a;
-      e->describe(a);
-      return a.role == Access::Button ? e.get() : nullptr;
+      // Whether it is a control is asked once per focus, not every frame
+      // the ring is drawn: describing builds its name.
+      if (focusControl_ != focus_) {
+        Access a;
+        e->describe(a);
+        if (a.role != Access::Button) return nullptr;
+        focusControl_ = focus_;
+      }
+      return e.get();
     }
   return nullptr;
 }
@@ -149,7 +155,7 @@ void Runtime::focusMove(int step) {
   long n = (long)c.size(), i;
   if (at == c.end()) i = step > 0 ? 0 : n - 1;  // none yet, or it went: from the first (or last)
   else i = ((at - c.begin()) + step % n + n) % n;
-  focus_ = c[(size_t)i]->serial_;
+  focus_ = focusControl_ = c[(size_t)i]->serial_;
 }
 
 bool Runtime::focusPress() {
@@ -168,7 +174,7 @@ void Runtime::drawFocus() {
     std::vector<const Element*> c;
     controls(c);
     if (c.empty()) return;
-    focus_ = c.front()->serial_;
+    focus_ = focusControl_ = c.front()->serial_;
     e = c.front();
   }
   Box b;

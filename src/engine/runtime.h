@@ -285,6 +285,7 @@ class Runtime {
   uint64_t drawingSerial_ = 0;
   uint64_t focus_ = 0;     // the serial of the focused control; 0: none yet
   bool focusShown_ = false;
+  mutable uint64_t focusControl_ = 0;  // the focus known to be on a control
   KindId drawingKind_ = -1;
   std::vector<DrawnSprite> drawnSprites_;
   std::vector<DrawnText> drawnTexts_;
