@@ -381,6 +381,51 @@ TEST(SdlDesktop, AKeyThatCameWhileTheLoopWaitedIsTheNextFramesInput) {
   EXPECT_TRUE(took);
 }
 
+// A held key's repeats do not end the wait for the next frame; a new press does.
+TEST(SdlDesktop, OnlyAKeyPressedAfreshEndsTheWait) {
+  t::DesktopGame game;
+  ASSERT_EQ(game.error, "");
+  game.frames(3);
+  game.desk->takeInput();
+  auto key = [&](bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = game.windowId();
+    e.key.keysym.sym = SDLK_a;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+  };
+  key(true);
+  key(true);
+  EXPECT_FALSE(game.desk->inputWaiting());
+  key(false);
+  EXPECT_TRUE(game.desk->inputWaiting());
+}
+
+// Frames run early for input, on a clock the test moves: the deadline stays
+// within a step of now, so the frames after a burst keep their time.
+TEST(SdlDesktop, EarlyFramesRunNoDeadlineAhead) {
+  const double step = 1000;
+  double now = 50000, deadline = vk::sdl::Desktop::nextDeadline(0, now, step);
+  EXPECT_EQ(deadline, now + step);
+  // Held input every 0.4 step: each frame runs as soon as it is asked for.
+  for (int i = 0; i < 100; ++i) {
+    now += 0.4 * step;
+    deadline = vk::sdl::Desktop::nextDeadline(deadline, now, step);
+    ASSERT_LE(deadline - now, step) << i;
+    ASSERT_GT(deadline, now) << i;
+  }
+  // Let go: the frames come a step apart again, at once.
+  const double last = deadline;
+  now = deadline;
+  deadline = vk::sdl::Desktop::nextDeadline(deadline, now, step);
+  EXPECT_EQ(deadline, last + step);
+  // After a long stall the clock starts afresh.
+  now += 10 * step;
+  EXPECT_EQ(vk::sdl::Desktop::nextDeadline(deadline, now, step), now);
+}
+
 TEST(SdlDesktop, ClosingTheWindowEndsTheGame) {
   t::DesktopGame game;
   ASSERT_EQ(game.error, "");

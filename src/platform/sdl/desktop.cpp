@@ -580,9 +580,13 @@ void Desktop::present() {
 // nothing to the game). The other events are taken out meanwhile and held
 // for the frame's input (else they would end every wait at once).
 bool Desktop::inputWaiting() {
-  if (SDL_HasEvent(SDL_KEYDOWN) || SDL_HasEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) ||
-      SDL_HasEvents(SDL_FINGERDOWN, SDL_FINGERUP) || SDL_HasEvent(SDL_QUIT))
+  if (SDL_HasEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) || SDL_HasEvents(SDL_FINGERDOWN, SDL_FINGERUP) ||
+      SDL_HasEvent(SDL_QUIT))
     return true;
+  // A held key's repeats are nothing to the game either (pollEvents drops them).
+  SDL_Event keys[32];
+  for (int n = SDL_PeepEvents(keys, 32, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), i = 0; i < n; ++i)
+    if (!keys[i].key.repeat) return true;
   SDL_Event ev;
   while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) held_.push_back(ev);
   return false;
@@ -592,13 +596,18 @@ bool Desktop::inputWaiting() {
 // the rate holds at 30 even though a sleep may end a little early or late;
 // after a long stall the clock starts afresh instead of racing to catch up.
 // The user's press or key ends the sleep: the frame due runs at once, and
-// the next deadline is still a step after the one it came before.
+// the next deadline is still a step after the one it came before, but never
+// more than a step from now: early frames run no deadline up ahead of time.
+double Desktop::nextDeadline(double deadline, double now, double step) {
+  if (deadline == 0) deadline = now;
+  deadline = std::min(deadline + step, now + step);
+  return deadline < now - step ? now : deadline;
+}
+
 void Desktop::pace() {
   const double freq = (double)SDL_GetPerformanceFrequency(), step = freq / kFps;
   double now = (double)SDL_GetPerformanceCounter();
-  if (deadline_ == 0) deadline_ = now;
-  deadline_ += step;
-  if (deadline_ < now - step) deadline_ = now;
+  deadline_ = nextDeadline(deadline_, now, step);
   const double earliest = (double)frameStart_ + kEarliestMs * freq / 1000;
   for (;;) {
     now = (double)SDL_GetPerformanceCounter();

@@ -52,6 +52,11 @@ class Desktop : public pf::Platform {
   // Shows the frame drawn since takeInput (the ads over it), then waits for the next one.
   void show();
   void setPaced(bool on) { paced_ = on; }
+  // The pacing's parts, on any clock (ticks): the deadline of the next
+  // frame after one due at `deadline`, at `now`, frames `step` apart; and
+  // whether input the game takes waits in the queue (not a key's repeats).
+  static double nextDeadline(double deadline, double now, double step);
+  bool inputWaiting();
   // The last shown frame as a 360 x 640 PNG (needs keepFrames).
   bool shot(int fd, std::string& err);
   void forceOnline(bool on) { forced_ = on; }
@@ -123,7 +128,6 @@ class Desktop : public pf::Platform {
   void key(const SDL_Keysym& k);
   void present();
   void pace();
-  bool inputWaiting();
 
   std::string root_;
   pf::DirStorage storage_;
