@@ -43,9 +43,20 @@ async function open(ctxOptions = {}, init = () => {}) {
 const screen = (page, name) =>
   page.waitForFunction((n) => window.velkaro && window.velkaro.screen() === n, name, { timeout: 20000 });
 // The copy's items in order: "button:name", "text:words", with a star on the focused one.
-const mirror = (page) => page.evaluate(() => [...document.querySelectorAll('#vk-mirror button, #vk-mirror p')]
+const copyItems = () => [...document.querySelectorAll('#vk-mirror button, #vk-mirror p')]
   .map((e) => `${e.tagName === 'BUTTON' ? 'button' : 'text'}:${e.textContent.replace(/\n/g, ' ')}` +
-              (e.getAttribute('aria-disabled') ? '(used)' : '') + (document.activeElement === e ? '*' : '')));
+              (e.getAttribute('aria-disabled') ? '(used)' : '') + (document.activeElement === e ? '*' : ''));
+const mirror = (page) => page.evaluate(copyItems);
+// Waits until the copy holds every item of `want`: brought up to date for what the test did.
+async function copyReady(page, want) {
+  const t0 = Date.now();
+  for (;;) {
+    const items = await mirror(page);
+    if (want.every((w) => items.includes(w))) return;
+    if (Date.now() - t0 > 10000) assert.fail(`the copy never held ${JSON.stringify(want)}: ${JSON.stringify(items)}`);
+    await page.waitForTimeout(50);
+  }
+}
 // Waits until the copy has a button named so, and presses it as a screen reader does (a click on it).
 async function press(page, name) {
   await page.waitForFunction((n) => [...document.querySelectorAll('#vk-mirror button')].some((b) => b.textContent === n),
@@ -65,8 +76,10 @@ async function hears(page, words) {
 test('axe finds no violation on any kind of screen, the copy of each says its screen', async (t) => {
   const { ctx, page } = await open();
   const seen = [];
-  const check = async (what) => {
-    await page.waitForTimeout(400);  // the copy is brought up to date a few times a second
+  // The copy is brought up to date a few times a second: each check waits for
+  // the screen's own items in it.
+  const check = async (what, want) => {
+    await copyReady(page, want);
     const r = await new AxeBuilder({ page }).analyze();
     seen.push(`${what}: ${r.passes.length} passed, ${r.violations.length} violations`);
     assert.deepEqual(r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], what);
@@ -74,48 +87,51 @@ test('axe finds no violation on any kind of screen, the copy of each says its sc
     assert.ok(items.length > 0, `${what} has a copy`);
     return items;
   };
-  assert.ok((await check('menu')).includes('button:MAIN'));
+  await check('menu', ['button:MAIN']);
   await press(page, 'PILIH LEVEL');
   await screen(page, 'rmain');
-  assert.ok((await check('level map')).includes('button:Level 11\u201320, terkunci'));
+  await check('level map', ['button:Level 11\u201320, terkunci']);
   await press(page, 'Level 1\u201310');
   await screen(page, 'rmLevel1');
-  await check('group of levels');
+  await check('group of levels', ['button:Level 2, terkunci']);
   await press(page, 'Level 2, terkunci');
   await page.waitForFunction(() => window.velkaro.state().modal);
-  assert.deepEqual(await check('message box'), ['text:Terkunci', 'button:OK*']);
+  assert.deepEqual(await check('message box', ['text:Terkunci', 'button:OK*']), ['text:Terkunci', 'button:OK*']);
   assert.equal(await page.evaluate(() => document.querySelector('#vk-mirror [role=dialog]').getAttribute('aria-label')), 'Terkunci');
   await press(page, 'OK');
   await page.waitForFunction(() => !window.velkaro.state().modal);
   await press(page, 'Level 1');
   await screen(page, 'rm1');
-  assert.ok((await check('level')).includes('text:' + oneLine(level(1).riddle)));
+  await check('level', ['text:' + oneLine(level(1).riddle)]);
   await press(page, 'Petunjuk 0 dari 3');
   await page.waitForFunction(() => window.velkaro.state().card);
-  assert.deepEqual(await check('house card'), ['text:Iklan: game lain dari kami', 'button:Lihat game ini', 'button:Tutup iklan*']);
+  assert.deepEqual(await check('house card', ['button:Tutup iklan*']),
+                   ['text:Iklan: game lain dari kami', 'button:Lihat game ini', 'button:Tutup iklan*']);
   await press(page, 'Tutup iklan');
   await page.waitForFunction(() => !window.velkaro.state().card);
   for (const c of answer(1)) await press(page, c);
   await press(page, 'JAWAB');
   await screen(page, 'r1');
-  await check('interlude');
+  await check('interlude', ['text:Iklan: game lain dari kami']);  // the card it starts with
   // The sideways card, and the end page.
   await page.setViewportSize({ width: 640, height: 360 });
   await page.waitForFunction(() => window.velkaro.turned());
-  await page.waitForTimeout(300);
+  // Laid out and painted sideways: two frames of the page after the turn.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const r = await new AxeBuilder({ page }).analyze();
   assert.deepEqual(r.violations.map((v) => v.id), [], 'sideways');
   await page.setViewportSize(phone.viewport);
   await page.waitForFunction(() => !window.velkaro.turned());
-  await page.keyboard.press('Escape');  // a card, if up, closes; then the interlude's back key
-  await page.waitForTimeout(300);
-  if ((await page.evaluate(() => window.velkaro.screen())) !== 'rmmain') {
+  // The interlude's card, if up, closes on the back key; then the interlude's own back key.
+  if ((await page.evaluate(() => window.velkaro.state().card))) {
     await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !window.velkaro.state().card, null, { timeout: 5000 });
   }
+  await page.keyboard.press('Escape');
   await screen(page, 'rmmain');
   await press(page, 'Keluar');
   await screen(page, 'ended');
-  assert.deepEqual(await check('end page'), ['text:Terima kasih!', 'button:Main lagi*']);
+  assert.deepEqual(await check('end page', ['button:Main lagi*']), ['text:Terima kasih!', 'button:Main lagi*']);
   for (const s of seen) t.diagnostic(s);
   assert.deepEqual(page.errors, []);
   await ctx.close();
