@@ -190,12 +190,69 @@ TEST(ProgressLook, PagesSayWhatTheyAreAndWhatATapDoes) {
       {"rmlevel6", 51, "Level Lebaran terbuka satu per satu#setelah level 50 selesai", false},
       {"rmlevel7", 13, "Level Lebaran terbuka satu per satu#setelah level 50 selesai", false},
       {"rmmain", 1, "GAME LAIN DARI KAMI", false},
+      {"rmmore", 1, "ajak teman#di Facebook", true},
+      {"rmmore", 1, "tautan game#di Facebook", true},
+      {"rmshare", 1, "ajak teman#di Facebook", false},
+      {"rmteaser", 1, "Pertanyaannya muncul setelah jawaban...", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.screen << ", high " << c.high << ": " << c.caption);
     Seen s(c.high);
     s.show(c.screen);
     EXPECT_EQ(s.wrote(c.caption), c.shown);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+const char kClueComes[] = "Buntu? Tekan PETUNJUK";
+
+// Where the first hint will come, until it comes, on a riddle whose card
+// leaves the room (a riddle of seven lines, the most a riddle has, does not).
+TEST(ProgressLook, TheLevelScreenSaysWhereAHintComesUntilItDoes) {
+  struct Case {
+    int level;
+    const char* riddle;  // in place of the level's own, or null
+    bool saysBefore;
+  } cases[] = {
+      {1, nullptr, true},
+      {150, nullptr, true},
+      {150, "Satu#dua#tiga#empat#lima#Apakah aku?", true},
+      {150, "Satu#dua#tiga#empat#lima#enam#Apakah aku?", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.level << ": " << (c.riddle ? c.riddle : "its own riddle"));
+    Seen s(230);
+    if (c.riddle) vk::game().content.levels[c.level].riddle = c.riddle;
+    s.g.level(c.level);
+    s.g.frames(2);
+    std::string err;
+    ASSERT_TRUE(s.g.platform.shot(-1, err)) << err;
+    EXPECT_EQ(s.wrote(kClueComes), c.saysBefore);
+    eng::Box b = s.box("op1a");
+    s.g.frames(1, {{pf::Input::Press, (b.l + b.r) / 2, (b.t + b.b) / 2, 0}});
+    s.g.frames(3, {{pf::Input::Release, (b.l + b.r) / 2, (b.t + b.b) / 2, 0}});
+    ASSERT_EQ(s.g.rt->find(s.g.rt->kindId("op1a"))->frame, 1u);  // the first hint is out
+    ASSERT_TRUE(s.g.platform.shot(-1, err)) << err;
+    EXPECT_FALSE(s.wrote(kClueComes));
+  }
+}
+
+// The card after a level names the level just solved: the one before the level to play.
+TEST(ProgressLook, TheCardNamesTheLevelJustSolved) {
+  struct Case {
+    double next;
+    const char* says;
+  } cases[] = {{2, "LEVEL 1 SELESAI!"}, {51, "LEVEL 50 SELESAI!"}, {230, "LEVEL 229 SELESAI!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Seen s(c.next);
+    vk::g.skor = c.next;
+    s.show("r1");
+    EXPECT_TRUE(s.wrote(c.says));
+    EXPECT_TRUE(s.wrote("Bagikan"));
   }
 }
 

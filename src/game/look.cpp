@@ -26,6 +26,7 @@ constexpr int kSlide = 9;         // the card rising into place
 constexpr uint32_t kCaption = 0xFFE27A;  // captions in the game's light gold
 constexpr uint32_t kPageInk = 0x2A0A2A;  // captions on the bright share page
 constexpr double kHeldScale = 0.92, kHeldShade = 0.82;
+constexpr double kClueGhost = 0.11;  // the clue card's outline before the first hint
 
 // The spring after a release: a little past full size, then back.
 double spring(uint64_t k) {
@@ -194,9 +195,19 @@ class VelkaroLook : public eng::Look {
     return 40 * (1 - eng::easeOutCubic((age + 1) / (double)kSlide));
   }
 
+  // The card with, over it, the level just solved (the level to play is the
+  // next), and beside its share button what that button does.
   void drawCard(eng::Runtime& rt) {
     if (!rt.find(card_)) return;
-    rt.artSprite(cardPanel_, 0, 18, 124 + cardRise(rt), 1, pf::kNoTint);
+    const double rise = cardRise(rt);
+    rt.artSprite(cardPanel_, 0, 18, 124 + rise, 1, pf::kNoTint);
+    if (g.skor >= 2) {
+      char s[32];
+      std::snprintf(s, sizeof s, "LEVEL %d SELESAI!", (int)g.skor - 1);
+      rt.artText(G().fonts.fnKet, s, layout::kCentreX, 84 + rise, kCaption, pf::Align::Center);
+    }
+    rt.artText(G().fonts.caption, "Bagikan", layout::kCardShareX + 64, layout::kCardShareY + 18 + rise,
+               layout::kCardInk, pf::Align::Left);
   }
 
   // The riddle on a card as tall as it, the clue on a card of its own that
@@ -218,6 +229,14 @@ class VelkaroLook : public eng::Look {
                    pf::Align::Center);
     }
     if (h && clue_ >= 0) rt.artSprite(clueCard_, clue_, 8, layout::kClueCardTop - 4, 1, pf::kNoTint);
+    // Before the first hint, where it will come: the clue card's outline, faint,
+    // saying what brings it (when the riddle's card leaves it room).
+    const double riddleBottom = layout::kRiddleTop + riddleLines_ * layout::kRiddleLineSkip + layout::kRiddleCardPad;
+    if (h && clue_ < 0 && riddleBottom + 8 <= layout::kClueCardTop - 4) {
+      rt.artSprite(clueCard_, 1, 8, layout::kClueCardTop - 4, 1, pf::kNoTint, kClueGhost);
+      rt.artText(G().fonts.riddle, "Buntu? Tekan PETUNJUK", layout::kCentreX, layout::kClueCentreY - 11, 0x9A9CC8,
+                 pf::Align::Center);
+    }
     if (h && clue_ == 1 && shown_) drawClueBlock(rt, *shown_);
   }
 
@@ -319,8 +338,14 @@ class VelkaroLook : public eng::Look {
         rt.artSprite(titlePanel_, 1, 214, 58, 1, pf::kNoTint);
         rt.artText(G().fonts.ui, "GAME LAIN DARI KAMI", 214, 64, 0xFFFFFF, pf::Align::Center);
         rt.artText(f, "Ketuk untuk membuka tokonya", 214, 88, kCaption, pf::Align::Center);
+        // Its two share buttons, as on the share page.
+        rt.artText(f, "ajak teman#di Facebook", 238, 128, kPageInk, pf::Align::Left);
+        rt.artText(f, "tautan game#di Facebook", 88, 418, kPageInk, pf::Align::Left);
         break;
       case Teaser:
+        // The question's bar is empty until the question comes, after the answers.
+        if (!g.j5)
+          rt.artText(f, "Pertanyaannya muncul setelah jawaban...", layout::kCentreX, 68, 0x8088A8, pf::Align::Center);
         rt.artText(f, "Cuplikan Kuis Survey Sundalop: tebak#jawaban terbanyak dari survei.", layout::kCentreX, 410,
                    0xFFFFFF, pf::Align::Center);
         rt.artText(f, "Ketuk ikonnya untuk memasang kuisnya.", layout::kCentreX, 452, kCaption, pf::Align::Center);
