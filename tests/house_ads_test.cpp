@@ -308,6 +308,22 @@ TEST(HouseAdPacing, OneAdOnAScreenAndNoneOnTheOpening) {
   p.ads.back();
   EXPECT_TRUE(p.ads.bannerShown());
   EXPECT_EQ(p.declined.size(), 1u);
+  // The game's notice at the screen's foot: a bottom banner stands aside
+  // (and is not touched) while it is up, a top one stays.
+  p.events();
+  p.ads.setNotice(true);
+  EXPECT_FALSE(p.ads.bannerShown());
+  EXPECT_FALSE(p.ads.pointer(true, 180, 615));
+  p.ads.pointer(false, 180, 615);
+  p.ads.setNotice(false);
+  EXPECT_TRUE(p.ads.bannerShown());
+  EXPECT_TRUE(p.ads.pointer(true, 180, 615));
+  p.ads.pointer(false, 180, 615);
+  p.ads.showBanner(true);
+  p.ads.setNotice(true);
+  EXPECT_TRUE(p.ads.bannerShown());
+  p.ads.setNotice(false);
+  EXPECT_EQ(p.events(), (std::vector<int>{510, 509}));  // the tap once it is back, the top one; the notice raises none
 }
 
 TEST(HouseAdPacing, UnpacedAnswersEveryCall) {

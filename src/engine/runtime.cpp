@@ -602,6 +602,7 @@ void Runtime::artRect(double x, double y, double w, double h, uint32_t rgb, doub
 }
 
 void Runtime::drawMessages() {
+  pf_.noticeUp(toastLeft_ > 0 && style_.toast >= 0);
   if (toastLeft_ > 0 && style_.toast >= 0) {
     drawSprite(style_.toast, 0, 180, 560, 1, pf::kNoTint, 0.92);
     drawText(style_.font, toast_, 180, 548, style_.toastColor, pf::Align::Center, 300);

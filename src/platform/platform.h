@@ -130,6 +130,8 @@ class Platform : public Drawing {
   // sheet, its outcome comes back as Input::Shared.
   virtual void messageShown(std::string_view /*text*/, bool /*modal*/) {}
   virtual void messageDismissed() {}
+  // Every frame: whether the short notice (a message that is not modal) is drawn.
+  virtual void noticeUp(bool /*up*/) {}
   virtual void openUrl(std::string_view /*url*/) {}
   virtual void share(std::string_view /*text*/) {}
   virtual void endGame() {}

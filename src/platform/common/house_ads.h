@@ -22,7 +22,9 @@ namespace pf {
 //    player chose is never capped. It counts for the gap all the same.
 //  - No banner on the screen the service was set up on (the splash): the
 //    game's opening is its own. A banner lasts the screen it was asked on,
-//    and stands aside while a card is up: one ad on a screen at a time.
+//    and stands aside while a card is up: one ad on a screen at a time. A
+//    bottom banner also stands aside while the game's short notice is up
+//    over the screen's foot, where it would cover it.
 // A call it declines shows nothing and raises no event: the game goes on as
 // with no ad to show. The service keeps nothing between sessions, so every
 // session starts as a first one.
@@ -108,7 +110,9 @@ class HouseAds {
   std::function<void(const char* call, const char* why)> declined;
 
   bool cardShown() const { return card_; }
-  bool bannerShown() const { return banner_ != None && !card_; }
+  bool bannerShown() const { return banner_ != None && !card_ && !(notice_ && banner_ == Bottom); }
+  // Whether the game's short notice is on the screen (told every frame).
+  void setNotice(bool up) { notice_ = up; }
   bool bannerAtTop() const { return banner_ == Top; }
   int cardProduct() const { return cardFrame_; }
   // The card the next interstitial shows, and its picture (to have it ready).
@@ -146,7 +150,7 @@ class HouseAds {
   Pages pages_;
   std::function<bool()> online_;
   std::function<void(const std::string&)> open_;
-  bool card_ = false;
+  bool card_ = false, notice_ = false;
   Place banner_ = None;
   int cardFrame_ = -1, bannerFrame_ = -1;
   Grab grab_ = Nothing;

@@ -110,6 +110,7 @@ class Desktop : public pf::Platform {
   }
 
   void screenStarted(std::string_view name) override;
+  void noticeUp(bool up) override { ads_->setNotice(up); }
   void openUrl(std::string_view url) override;
   void share(std::string_view text) override;
 

@@ -62,6 +62,9 @@ class WebPlatform : public Platform {
     if (ads_) ads_->screenChanged();
   }
   void messageShown(std::string_view text, bool modal) override;
+  void noticeUp(bool up) override {
+    if (ads_) ads_->setNotice(up);
+  }
   void openUrl(std::string_view url) override;
   void share(std::string_view text) override;
   void endGame() override;
