@@ -76,7 +76,13 @@ TEST(Layout, NoControlWhereABannerShowsAndEveryControlFitsAFinger) {
     SCOPED_TRACE(screen + " (banner " + (banner.at.empty() ? "none" : banner.at) + ")");
     std::vector<Control> cs = controls(*elements);
     ASSERT_FALSE(cs.empty());
+    // A level's controls keep off the screen's side edges, where a phone's case or curve is.
+    const bool level = std::any_of(cs.begin(), cs.end(), [](const Control& c) { return c.kind == "oEnter1"; });
     for (const Control& c : cs) {
+      if (level) {
+        EXPECT_GE(c.l, kGap) << c.kind << " touches the left edge";
+        EXPECT_LE(c.r, 360 - kGap) << c.kind << " touches the right edge";
+      }
       if (banner.at == "top") {
         EXPECT_GE(c.t, kBanner) << c.kind << " stands under the top banner";
       }

@@ -750,12 +750,12 @@ def _title_panel():
 
 @sprite("btn_clear")
 def _clear():
-    return [pill_button(86, 48, CORAL, "HAPUS", 17, pad=10)]
+    return [pill_button(80, 48, CORAL, "HAPUS", 17, pad=9)]
 
 
 @sprite("btn_enter")
 def _enter():
-    return [pill_button(86, 48, GREEN, "JAWAB", 17, pad=10)]
+    return [pill_button(80, 48, GREEN, "JAWAB", 17, pad=9)]
 
 
 @sprite("btn_hint")

@@ -25,8 +25,8 @@ constexpr int kRiddleMaxLines = 7;
 constexpr double kRiddleCardTop = 58, kRiddleCardPad = 14;  // card edge above the riddle, below its last line
 // The row of HAPUS, PETUNJUK and JAWAB: high enough that the tiles below
 // the answer have the room the screen has, low enough that the clue card
-// above it clears a six-line riddle.
-constexpr double kClearX = 0, kEnterX = 274, kButtonRowY = 348;
+// above it clears a six-line riddle; a margin of 6 from either edge.
+constexpr double kClearX = 6, kEnterX = 274, kButtonRowY = 348;
 
 // The hint button, and the clue card above it that holds the hint and the
 // mask (each drawn the level's hint raise and mask raise above the button).
