@@ -153,6 +153,12 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     if (key == n.name) k = n.key, known = true;
   if (!known && key.size() == 1 && std::isalpha((unsigned char)key[0])) k = pf::letterKey(key[0]), known = true;
   if (!known) return EM_FALSE;
+  // The page's offer to reload stands in the Tab order after the last
+  // control (before the first, going back): Tab there goes to it, and from
+  // it back to the game's controls.
+  if ((k == pf::Key::Tab || k == pf::Key::BackTab) && !e->repeat &&
+      vk_reload_tab(k == pf::Key::BackTab ? 1 : 0))
+    return EM_TRUE;
   // (A held key's repeats are swallowed: no scrolling, no second press.)
   if (!e->repeat) push(pf::Input::key(k));
   return EM_TRUE;

@@ -118,6 +118,19 @@ test('a new build deployed: every start offline works, the old copy goes once th
   // The page still runs A; B took over once A's files were in, and a reload is offered on the menu.
   await page.waitForFunction(() => window.velkaro.update().newVersion && window.velkaro.offline(), null, { timeout: 20000 });
   const offer = await vk('update');
+  // The offer is in the Tab order after the menu's last control, and Tab leaves it for the game's.
+  const active = () => page.evaluate(() => (document.activeElement && document.activeElement.id) || '');
+  let tabs = 0;
+  while ((await active()) !== 'vk-reload' && tabs < 20) {
+    await page.keyboard.press('Tab');
+    ++tabs;
+    await page.waitForFunction(() => document.activeElement && document.activeElement !== document.body,
+                               null, { timeout: 5000 }).catch(() => {});
+  }
+  assert.equal(await active(), 'vk-reload', `Tab reached the reload offer (${tabs} presses)`);
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() => document.activeElement && document.activeElement.closest('#vk-mirror'), null,
+                             { timeout: 5000 });
   const cachesB = await cacheNames();
   await server.down();
   await step('reload, offline', false, () => page.reload());

@@ -729,6 +729,21 @@ mergeInto(LibraryManager.library, {
       }
       b.hidden = !VK.quiet;
     },
+    // Tab (back: Shift+Tab) with the reload offer shown: from the copy's last
+    // button (first) to the offer, true (the game does not take this Tab);
+    // from the offer back to the game's controls, false.
+    reloadTab: function(back) {
+      var b = VK.reloadButton;
+      if (!b || b.hidden) return 0;
+      if (document.activeElement === b) {
+        b.blur();  // the game's ring takes this Tab, and the copy's focus follows it
+        return 0;
+      }
+      var buttons = VK.mirrorRoot ? VK.mirrorRoot.querySelectorAll('button') : [];
+      if (!buttons.length || document.activeElement !== buttons[back ? 0 : buttons.length - 1]) return 0;
+      b.focus();
+      return 1;
+    },
     // A new start, once the last save is in IndexedDB.
     restart: function() {
       var go = function() {
@@ -1633,6 +1648,9 @@ mergeInto(LibraryManager.library, {
     VK.quiet = !!quiet;
     if (VK.newVersion) VK.showReload();
   },
+
+  vk_reload_tab__deps: ['$VK'],
+  vk_reload_tab: function(back) { return VK.reloadTab(back) ? 1 : 0; },
 
   vk_mirror__deps: ['$VK'],
   vk_mirror: function(json) {

@@ -47,6 +47,7 @@ int vk_store_get(const char* key, char* buf, int size);
 int vk_store_set(const char* key, const char* s, size_t len);
 int vk_store_aside(const char* key, const char* prefix);
 int vk_online();
+int vk_reload_tab(int back);
 void vk_open_url(const char* url);
 int vk_share(const char* s, size_t len);
 // A screen starts: its name, what a player calls it, and quiet: one where a
