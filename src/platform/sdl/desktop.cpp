@@ -436,7 +436,8 @@ bool Desktop::renderPart(const pf::DisplayList& now, const pf::DisplayList& last
   }
   presentPart_.clear();
   if (changed.empty()) {
-    // The window keeps its pixels: shown again as a frame that did not change.
+    // The window keeps its pixels: nothing to paint and nothing to present.
+    presentNothing_ = true;
     ++partFrames_;
     return true;
   }
@@ -529,6 +530,8 @@ void Desktop::endFrame() {
     if (t0) renderTicks_ = SDL_GetPerformanceCounter() - t0;
     stale_ = false;
     rendered_ = true;
+  } else if (shown_) {
+    presentNothing_ = true;  // the same frame again, and the window keeps its pixels
   }
   cur_ ^= 1;
   drew_ = true;
@@ -549,7 +552,9 @@ void Desktop::present() {
     SDL_RenderCopy(renderer_, target_, nullptr, &layout_.rect);
   }
   const uint64_t t0 = frameLogFile_.empty() ? 0 : SDL_GetPerformanceCounter();
-  if (!presentPart_.empty() && !target_ && !exposed_) {
+  if (presentNothing_ && !target_ && !exposed_) {
+    // The window already shows this frame.
+  } else if (!presentPart_.empty() && !target_ && !exposed_) {
     // A frame painted in part: only its rectangles of the window's pixels.
     SDL_RenderFlush(renderer_);
     SDL_UpdateWindowSurfaceRects(window_, presentPart_.data(), (int)presentPart_.size());
@@ -560,6 +565,7 @@ void Desktop::present() {
     shownPart_.clear();
   }
   presentPart_.clear();
+  presentNothing_ = false;
   if (t0) {
     presentedAt_ = SDL_GetPerformanceCounter();
     presentTicks_ = presentedAt_ - t0;

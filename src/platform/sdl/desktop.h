@@ -165,6 +165,7 @@ class Desktop : public pf::Platform {
   bool shown_ = false;  // the window holds the last frame drawn
   uint64_t partFrames_ = 0;
   std::vector<SDL_Rect> presentPart_;  // the rectangles the next present shows (empty: the whole window)
+  bool presentNothing_ = false;        // the next present has nothing new to show: the window keeps its pixels
   std::vector<SDL_Rect> shownPart_;
   bool exposed_ = false;               // the window system lost some of the window's pixels
   struct PictureList;
