@@ -50,14 +50,21 @@ measure_SOURCES := src/platform/measure/text_measure.cpp
 measure_SHOWS := platform/measure
 measure_USES := platform
 
+# The host every loop runs the game in: start-up, frames, the progress
+# writer's end, the house ads over the game and the input they take, pausing.
+# It sees the game and the words of platform.h, no backend.
+host_SOURCES := src/app/host.cpp
+host_SHOWS := app/host.h
+host_USES := game engine assets platform
+
 # The glue that sees the game and the backends: the command line, the
 # headless runner and its scripts, the level listing, the desktop loop.
 app_SOURCES := src/app/headless_run.cpp src/app/level_dump.cpp src/app/script.cpp src/app/check_levels.cpp
 app_desktop_SOURCES := src/app/desktop_loop.cpp
 app_SHOWS := app
-app_USES := game engine assets headless measure platform
+app_USES := host game engine assets headless measure platform
 
 # The browser's loop.
 app_web_SOURCES := src/app/web_loop.cpp
 app_web_SHOWS := app
-app_web_USES := game engine assets web platform
+app_web_USES := host game engine assets web platform

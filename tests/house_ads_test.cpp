@@ -10,22 +10,13 @@ namespace {
 
 using pf::HouseAds;
 
-const eng::Assets& realAssets() {
-  static eng::Assets a = [] {
-    eng::Assets x;
-    EXPECT_EQ(x.load(t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/manifest.toml")), "");
-    return x;
-  }();
-  return a;
-}
-
 const HouseAds::Pages kPages{{"https://card/0", "https://card/1", "https://card/2", "https://card/3"},
                              {"https://banner/0", "https://banner/1", "https://banner/2", "https://banner/3"}};
 
 struct Service {
   bool online = true;
   std::vector<std::string> opened;
-  HouseAds ads{HouseAds::picturesOf(realAssets()), kPages, [this] { return online; }, [this](const std::string& u) { opened.push_back(u); }};
+  HouseAds ads{HouseAds::picturesOf(t::shippedAssets()), kPages, [this] { return online; }, [this](const std::string& u) { opened.push_back(u); }};
   std::vector<int> events() {
     std::vector<pf::Input> in;
     ads.takeEvents(in);
@@ -153,7 +144,7 @@ TEST(HouseAds, WhichTouchesAreTheirs) {
   // closes it over at least 48 x 48 around it, also a little outside its picture.
   s.ads.showInterstitial();
   HouseAds::Box card = s.ads.cardBox(), close = s.ads.closeBox();
-  const eng::SpriteInfo* pic = realAssets().spriteInfo(realAssets().sprite("ad_close"));
+  const eng::SpriteInfo* pic = t::shippedAssets().spriteInfo(t::shippedAssets().sprite("ad_close"));
   ASSERT_TRUE(pic);
   EXPECT_GT(s.ads.closeX() - pic->ox, (card.l + card.r) / 2);
   EXPECT_LE(s.ads.closeX() - pic->ox + pic->w, card.r);
@@ -178,7 +169,7 @@ TEST(HouseAds, OnlySecurePagesOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
     std::vector<std::string> opened;
-    HouseAds ads{HouseAds::picturesOf(realAssets()), {{c.page}, {c.page}}, [] { return true; },
+    HouseAds ads{HouseAds::picturesOf(t::shippedAssets()), {{c.page}, {c.page}}, [] { return true; },
                  [&](const std::string& u) { opened.push_back(u); }};
     ads.showInterstitial();
     HouseAds::Box card = ads.cardBox();
@@ -207,7 +198,7 @@ namespace {
 struct Paced {
   double now = 0;
   std::vector<std::string> opened, declined;
-  HouseAds ads{HouseAds::picturesOf(realAssets()), kPages, [] { return true; },
+  HouseAds ads{HouseAds::picturesOf(t::shippedAssets()), kPages, [] { return true; },
                [this](const std::string& u) { opened.push_back(u); }, pf::AdPacing([this] { return now; })};
   Paced() {
     ads.declined = [this](const char* call, const char* why) { declined.push_back(std::string(call) + " " + why); };
@@ -327,7 +318,7 @@ TEST(HouseAdPacing, OneAdOnAScreenAndNoneOnTheOpening) {
 }
 
 TEST(HouseAdPacing, UnpacedAnswersEveryCall) {
-  HouseAds ads{HouseAds::picturesOf(realAssets()), kPages, [] { return true; }, nullptr,
+  HouseAds ads{HouseAds::picturesOf(t::shippedAssets()), kPages, [] { return true; }, nullptr,
                pf::AdPacing([] { return 0.0; }, pf::AdPacing::Rules::unpaced())};
   ads.initBanner();
   ads.showBanner(true);

@@ -173,6 +173,18 @@ std::string readFile(const std::string& path) {
   return ss.str();
 }
 
+const eng::Assets& shippedAssets() {
+  static const eng::Assets a = [] {
+    eng::Assets x;
+    if (std::string e = x.load(readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/manifest.toml")); !e.empty()) {
+      std::fprintf(stderr, "the shipped manifest: %s\n", e.c_str());
+      std::abort();
+    }
+    return x;
+  }();
+  return a;
+}
+
 Run play(const std::string& script, const std::string& dataDir, const std::vector<std::string>& extra) {
   DataDir scratch;
   std::string scriptPath = scratch.file("script.txt"), tracePath = scratch.file("trace.jsonl"),

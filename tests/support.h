@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets.h"
+
 namespace t {
 
 // A parsed JSON value (enough for trace lines).
@@ -57,6 +59,8 @@ Run play(const std::string& script, const std::string& dataDir = "", const std::
 extern const char* const kToMenu;
 
 std::string readFile(const std::string& path);
+// The shipped manifest, loaded once.
+const eng::Assets& shippedAssets();
 
 }  // namespace t
 

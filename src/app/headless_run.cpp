@@ -13,6 +13,7 @@
 #include "game/state/progress.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/common/json.h"
+#include "app/host.h"
 #include "app/script.h"
 
 namespace vk {
@@ -81,8 +82,14 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
   }
   pf::Trace trace(out);
   pf::HeadlessPlatform platform(trace, dir);
-  std::unique_ptr<eng::Runtime> rt;
-  if (std::string e = startGame(platform, root, settings, rt); !e.empty()) {
+  // Progress is written on its own thread, as in the window; the trace waits
+  // for each frame's writes, so it reads the same however the thread ran.
+  // Its ads calls are the trace's: no house ads here.
+  Host host(platform);
+  Host::Options options;
+  options.root = root;
+  options.settings = settings;
+  if (std::string e = host.init(options); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     if (out != stdout) std::fclose(out);
     return 1;
@@ -101,12 +108,7 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
     return changed;
   };
   hooks.writeState = writeState;
-  // Progress is written on its own thread, as in the window; the trace waits
-  // for each frame's writes, so it reads the same however the thread ran.
-  startWriterThread();
-  struct Finish {
-    ~Finish() { finishWrites(); }
-  } finish;
+  hooks.runFrame = [&](const std::vector<pf::Input>& in) { host.iterate(in); };
   hooks.afterFrame = [&](unsigned long long f) {
     game().writer->waitIdle();
     platform.flushSaves(f);
@@ -129,7 +131,7 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
     w = e.w;
     h = e.h;
   };
-  int rc = pf::runScript(*rt, &trace, script, hooks, limits, err);
+  int rc = pf::runScript(host.runtime(), &trace, script, hooks, limits, err);
   if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
   std::fflush(out);
   if (out != stdout) std::fclose(out);

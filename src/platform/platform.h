@@ -86,6 +86,8 @@ struct Input {
   static Input shared(ShareOutcome o) { return {Shared, 0, 0, (int)o}; }
 };
 
+// (The game is handed the app's host, src/app/host.cpp, which passes each
+// call on to the backend: a call added here is passed on there too.)
 class Platform : public Drawing {
  public:
   // A text the game draws soon, as drawText will: a backend may make it ready

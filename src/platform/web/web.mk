@@ -7,7 +7,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
 # The layers and their sources, as the desktop build has them (src/layers.mk).
 include src/layers.mk
-WEB_LAYERS := platform assets engine game web app_web
+WEB_LAYERS := platform assets engine game host web app_web
 WEB_SRCS := $(foreach l,$(WEB_LAYERS),$($(l)_SOURCES))
 WEB_OBJS := $(WEB_SRCS:%.cpp=$(WEB_OUT)/obj/%.o)
 WEB_JSLIB := src/platform/web/library_velkaro.js
