@@ -16,7 +16,7 @@ struct Probe : eng::Element {
   uint64_t calledIn = 0;
   bool inCall = false, heardInCall = false;
   std::vector<std::pair<uint64_t, int>> heard;  // frame, event
-  int presses = 0, backs = 0;
+  int presses = 0, backs = 0, keys = 0;
   void onCreate() override { last = this; }
   void onStep() override {
     if (!act) return;
@@ -33,6 +33,7 @@ struct Probe : eng::Element {
   }
   void onPress() override { ++presses; }
   void onBack() override { ++backs; }
+  void onKey(pf::Key) override { ++keys; }
 };
 
 // The desktop platform with a one-element game over the whole screen.
@@ -40,30 +41,34 @@ struct ProbeGame {
   t::DataDir dir;
   eng::Assets assets;
   std::unique_ptr<vk::sdl::Desktop> desk;
+  std::unique_ptr<vk::Host> host;
   std::unique_ptr<eng::Runtime> rt;
   std::string error;
   explicit ProbeGame(const char* connection) {
     error = assets.load(t::manifestText());
     desk = std::make_unique<vk::sdl::Desktop>(VELKARO_SOURCE_DIR, dir.path);
-    vk::Settings s;
+    host = std::make_unique<vk::Host>(*desk);
+    // The cards themselves, at every call.
+    host->openHouseAds(assets, vk::houseAdPages(vk::Settings{}), pf::AdPacing::Rules::unpaced());
     vk::sdl::Desktop::Options o;
     o.connection = connection;
-    o.pages = vk::houseAdPages(s);
-    o.pacing = pf::AdPacing::Rules::unpaced();  // the cards themselves, at every call
+    o.inTurn = host->ads()->cardSprite();
     if (error.empty()) error = desk->open(assets, std::move(o));
-    rt = std::make_unique<eng::Runtime>(*desk, assets);
+    rt = std::make_unique<eng::Runtime>(host->platform(), assets);
     eng::KindId k = rt->registerKind("probe", assets.sprite("bg_level"), [] { return std::make_unique<Probe>(); });
     rt->addScreen({"probe", -1, {{k, 0, 0}}});
+    host->attach(*rt);
     desk->setPaced(false);
     frames(1);
   }
   ~ProbeGame() {
     rt.reset();
+    host.reset();
     desk.reset();
   }
   Probe& probe() { return *Probe::last; }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) vk::desktopFrame(*desk, *rt);
+    for (int i = 0; i < n; ++i) vk::desktopFrame(*desk, *host);
   }
   void push(SDL_Event e) {
     e.button.windowID = SDL_GetWindowID(desk->window());
@@ -114,7 +119,7 @@ TEST(SdlHouseAds, TheGameHearsInALaterFrame) {
   ASSERT_EQ(p.heard.size(), 3u);
   for (auto& [frame, type] : p.heard) EXPECT_EQ(frame, p.calledIn + 1) << type;
   EXPECT_EQ(game.heardSince(0), (std::vector<int>{508, 502, 501}));
-  ASSERT_TRUE(game.desk->ads().cardShown());
+  ASSERT_TRUE(game.host->ads()->cardShown());
 
   // While the card is up the game gets no touch and no back key; it runs on.
   uint64_t before = game.rt->frameNumber();
@@ -122,11 +127,11 @@ TEST(SdlHouseAds, TheGameHearsInALaterFrame) {
   game.click(5, 5);
   EXPECT_EQ(p.presses, 0);
   EXPECT_EQ(game.rt->frameNumber(), before + 4);
-  EXPECT_TRUE(game.desk->ads().cardShown());
+  EXPECT_TRUE(game.host->ads()->cardShown());
   // Its close button: closed, then gone, heard after the click.
   size_t n = p.heard.size();
-  game.click(game.desk->ads().closeX(), game.desk->ads().closeY());
-  EXPECT_FALSE(game.desk->ads().cardShown());
+  game.click(game.host->ads()->closeX(), game.host->ads()->closeY());
+  EXPECT_FALSE(game.host->ads()->cardShown());
   EXPECT_TRUE(game.heardSince(n).empty());
   game.frames(1);
   EXPECT_EQ(game.heardSince(n), (std::vector<int>{504, 505}));
@@ -136,7 +141,7 @@ TEST(SdlHouseAds, TheGameHearsInALaterFrame) {
   // The back key closes a card, and the game does not hear it as its own.
   p.act = [](pf::Platform& pl) { pl.adsShowInterstitial(); };
   game.frames(2);
-  ASSERT_TRUE(game.desk->ads().cardShown());
+  ASSERT_TRUE(game.host->ads()->cardShown());
   n = p.heard.size();
   game.escape();
   game.frames(1);
@@ -149,18 +154,37 @@ TEST(SdlHouseAds, TheGameHearsInALaterFrame) {
   // A script's touches and back key meet the card as the player's do.
   p.act = [](pf::Platform& pl) { pl.adsShowInterstitial(); };
   game.frames(2);
-  ASSERT_TRUE(game.desk->ads().cardShown());
-  auto scripted = [&](std::vector<pf::Input> in) { vk::desktopFrame(*game.desk, *game.rt, &in); };
+  ASSERT_TRUE(game.host->ads()->cardShown());
+  auto scripted = [&](std::vector<pf::Input> in) { vk::desktopFrame(*game.desk, *game.host, &in); };
   int presses = p.presses;
   scripted({{pf::Input::Press, 180, 600, 0}});
   scripted({{pf::Input::Release, 180, 600, 0}});
   EXPECT_EQ(p.presses, presses);
-  EXPECT_TRUE(game.desk->ads().cardShown());
+  EXPECT_TRUE(game.host->ads()->cardShown());
   scripted({{pf::Input::Back, 0, 0, 0}});
-  EXPECT_FALSE(game.desk->ads().cardShown());
+  EXPECT_FALSE(game.host->ads()->cardShown());
   EXPECT_EQ(p.backs, 1);
   scripted({{pf::Input::Back, 0, 0, 0}});
   EXPECT_EQ(p.backs, 2);
+
+  // And a script's keys: while the card is up they are the card's, as the
+  // player's are. A letter or Tab goes nowhere; Escape, Enter and Space close it.
+  for (pf::Key closes : {pf::Key::Escape, pf::Key::Return, pf::Key::Space}) {
+    p.act = [](pf::Platform& pl) { pl.adsShowInterstitial(); };
+    game.frames(2);
+    ASSERT_TRUE(game.host->ads()->cardShown());
+    const int keys = p.keys, backs = p.backs;
+    scripted({pf::Input::key(pf::Key::A)});
+    scripted({pf::Input::key(pf::Key::Tab)});
+    EXPECT_TRUE(game.host->ads()->cardShown());
+    scripted({pf::Input::key(closes)});
+    EXPECT_FALSE(game.host->ads()->cardShown()) << (int)closes;
+    EXPECT_EQ(p.keys, keys) << (int)closes;
+    EXPECT_EQ(p.backs, backs) << (int)closes;
+    // The card gone, the next letter is the game's.
+    scripted({pf::Input::key(pf::Key::A)});
+    EXPECT_EQ(p.keys, keys + 1) << (int)closes;
+  }
 }
 
 TEST(SdlHouseAds, NothingWithoutAConnection) {
@@ -176,8 +200,8 @@ TEST(SdlHouseAds, NothingWithoutAConnection) {
   };
   game.frames(5);
   EXPECT_TRUE(p.heard.empty());
-  EXPECT_FALSE(game.desk->ads().cardShown());
-  EXPECT_FALSE(game.desk->ads().bannerShown());
+  EXPECT_FALSE(game.host->ads()->cardShown());
+  EXPECT_FALSE(game.host->ads()->bannerShown());
   game.click(180, 320);
   game.click(180, 25);
   EXPECT_EQ(p.presses, 2);

@@ -30,7 +30,7 @@ void BM_LevelFrame(benchmark::State& state) {
   if (game.rt->find(game.rt->kindId("op1a"))->box(b)) game.click((b.l + b.r) / 2, (b.t + b.b) / 2);
   game.frames(3);
   uint64_t made = game.desk->canvas().textTexturesMade();
-  for (auto _ : state) vk::desktopFrame(*game.desk, *game.rt);
+  for (auto _ : state) vk::desktopFrame(*game.desk, *game.host);
   state.counters["texts_made"] = (double)(game.desk->canvas().textTexturesMade() - made);
   state.counters["scale"] = game.desk->layout().scale;
 }
@@ -84,7 +84,7 @@ void BM_TypingFrame(benchmark::State& state) {
   const std::vector<pf::Input> onTile = at(tile), onClear = at(clear);
   bool tileNext = true;
   framesAgainstTheirPresent(state, game, [&] {
-    vk::desktopFrame(*game.desk, *game.rt, tileNext ? &onTile : &onClear);
+    vk::desktopFrame(*game.desk, *game.host, tileNext ? &onTile : &onClear);
     tileNext = !tileNext;
   });
 }
@@ -100,7 +100,7 @@ void BM_PulsingMapFrame(benchmark::State& state) {
   game.desk->canvas().finishAhead();
   game.rt->queueHandler([&game] { game.rt->gotoScreen("rmain"); });
   game.frames(10);
-  framesAgainstTheirPresent(state, game, [&] { vk::desktopFrame(*game.desk, *game.rt); });
+  framesAgainstTheirPresent(state, game, [&] { vk::desktopFrame(*game.desk, *game.host); });
 }
 BENCHMARK(BM_PulsingMapFrame)->Unit(benchmark::kMicrosecond);
 

@@ -32,24 +32,31 @@ inline std::string manifestText() { return readFile(std::string(VELKARO_SOURCE_D
 struct DesktopGame {
   DataDir dir;
   std::unique_ptr<vk::sdl::Desktop> desk;
-  std::unique_ptr<eng::Runtime> rt;
+  std::unique_ptr<vk::Host> host;
+  eng::Runtime* rt = nullptr;
   std::string error;
 
+  // (Progress written inline, in the frame.)
   explicit DesktopGame(const std::string& connection = "off", bool keepFrames = false) {
     desk = std::make_unique<vk::sdl::Desktop>(VELKARO_SOURCE_DIR, dir.path);
-    error = vk::startGame(*desk, VELKARO_SOURCE_DIR, "", rt);
+    host = std::make_unique<vk::Host>(*desk);
+    vk::Host::Options o = vk::desktopHost(VELKARO_SOURCE_DIR, "");
+    o.writerThread = false;
+    error = host->init(o);
     if (!error.empty()) return;
+    rt = &host->runtime();
     vk::Settings s = vk::game().settings;
     s.connection = connection;
-    error = vk::openDesktop(*desk, s, keepFrames);
+    error = vk::openDesktop(*desk, *host, s, keepFrames);
     desk->setPaced(false);
   }
   ~DesktopGame() {
-    rt.reset();  // the game goes before the platform it stands on
+    host.reset();  // the game goes before the platform it stands on
     desk.reset();
   }
+  pf::HouseAds& ads() { return *host->ads(); }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) vk::desktopFrame(*desk, *rt);
+    for (int i = 0; i < n; ++i) vk::desktopFrame(*desk, *host);
   }
   void level(int L) {
     rt->queueHandler([this, L] {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/ads/house_pages.h"
 #include "game/game.h"
 #include "app/runner.h"
 #include "app/script.h"
@@ -29,21 +28,31 @@ std::string prefDir() {
 
 }  // namespace
 
-std::string openDesktop(sdl::Desktop& desk, const Settings& s, bool keepFrames) {
-  sdl::Desktop::Options o;
-  o.connection = s.connection;
-  o.pages = houseAdPages(s);
-  o.keepFrames = keepFrames;
-  // VELKARO_HOUSE_ADS=unpaced: every card and banner the game asks for is
-  // shown (the benchmarks and tests of the cards themselves).
+Host::Options desktopHost(const std::string& root, const std::string& settings) {
+  Host::Options o;
+  o.root = root;
+  o.settings = settings;
+  o.houseAds = true;
   if (const char* v = std::getenv("VELKARO_HOUSE_ADS"); v && std::strcmp(v, "unpaced") == 0)
     o.pacing = pf::AdPacing::Rules::unpaced();
+  return o;
+}
+
+std::string openDesktop(sdl::Desktop& desk, Host& host, const Settings& s, bool keepFrames) {
+  sdl::Desktop::Options o;
+  o.connection = s.connection;
+  o.keepFrames = keepFrames;
+  // The house-ad cards take turns: the one due next is made ready (desktopFrame).
+  if (pf::HouseAds* ads = host.ads()) o.inTurn = ads->cardSprite();
   return desk.open(game().assets, std::move(o));
 }
 
-void desktopFrame(sdl::Desktop& desk, eng::Runtime& rt, const std::vector<pf::Input>* scripted) {
-  const std::vector<pf::Input>& in = desk.takeInput(scripted);
-  if (!rt.ended()) rt.frame(in);
+void desktopFrame(sdl::Desktop& desk, Host& host, const std::vector<pf::Input>* scripted) {
+  std::vector<pf::Input>& in = desk.takeInput(scripted == nullptr);
+  if (scripted) in.insert(in.end(), scripted->begin(), scripted->end());
+  // The card the next interstitial shows is made ready before it is asked for.
+  if (pf::HouseAds* ads = host.ads(); ads && !ads->cardShown()) desk.prepareNext(ads->cardSprite(), ads->nextCardProduct());
+  host.iterate(in);
   desk.show();
 }
 
@@ -58,40 +67,36 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
   }
 
   sdl::Desktop desk(root, dir);
-  std::unique_ptr<eng::Runtime> rt;
-  if (std::string e = startGame(desk, root, settings, rt); !e.empty()) {
+  // (Leaving waits for the progress to be on disk: the host's end.)
+  Host host(desk);
+  if (std::string e = host.init(desktopHost(root, settings)); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     return 1;
   }
   const bool scripted = !scriptFile.empty();
-  if (std::string e = openDesktop(desk, game().settings, scripted); !e.empty()) {
+  if (std::string e = openDesktop(desk, host, game().settings, scripted); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     return 1;
   }
-  // Progress goes to disk off the frame; leaving waits for it.
-  startWriterThread();
-  struct Finish {
-    ~Finish() { finishWrites(); }
-  } finish;
 
   if (!scripted) {
-    while (!rt->ended()) desktopFrame(desk, *rt);
+    while (!host.ended()) desktopFrame(desk, host);
     return 0;
   }
   // The script's trace (its dumps) goes to standard output, as headless.
   pf::Trace trace(stdout);
-  desk.ads().declined = [&trace](const char* call, const char* why) {
+  host.ads()->declined = [&trace](const char* call, const char* why) {
     trace.begin("ads").key("op").str(call).key("declined").str(why);
     trace.end();
   };
   pf::RunnerHooks hooks;
-  hooks.runFrame = [&](const std::vector<pf::Input>& in) { desktopFrame(desk, *rt, &in); };
+  hooks.runFrame = [&](const std::vector<pf::Input>& in) { desktopFrame(desk, host, &in); };
   hooks.shot = [&](int fd, std::string& why) { return desk.shot(fd, why); };
   hooks.setOnline = [&](bool on) { desk.forceOnline(on); };
   hooks.openLevel = openLevel;
   std::string err;
-  int rc = pf::runScript(*rt, &trace, script, hooks, limits, err);
-  desk.ads().declined = nullptr;
+  int rc = pf::runScript(host.runtime(), &trace, script, hooks, limits, err);
+  host.ads()->declined = nullptr;
   if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
   std::fflush(stdout);
   return rc;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/host.h"
 #include "app/script.h"
 #include "platform/assets.h"
 #include "platform/platform.h"
@@ -27,11 +28,16 @@ class Desktop;
 int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,
                const std::string& scriptFile, const pf::ScriptLimits& limits);
 
-// Opens the desktop's window for the game, with the settings' connection and
-// store pages. Returns "" or what went wrong.
-std::string openDesktop(sdl::Desktop& desk, const Settings& settings, bool keepFrames);
-// One frame: gather the input, run the game's frame, show it, wait for the next.
-void desktopFrame(sdl::Desktop& desk, eng::Runtime& rt, const std::vector<pf::Input>* scripted = nullptr);
+// How the desktop runs the game on its host: progress on the writer's
+// thread, and house ads (VELKARO_HOUSE_ADS=unpaced: every card and banner
+// the game asks for is shown, for the benchmarks and tests of the cards).
+Host::Options desktopHost(const std::string& root, const std::string& settings);
+// Opens the desktop's window for the game its host started, with the
+// settings' connection. Returns "" or what went wrong.
+std::string openDesktop(sdl::Desktop& desk, Host& host, const Settings& settings, bool keepFrames);
+// One frame: gather the input (the window's, and the script's in place of
+// the player's), run the game's frame on its host, show it, wait for the next.
+void desktopFrame(sdl::Desktop& desk, Host& host, const std::vector<pf::Input>* scripted = nullptr);
 
 // A painter that draws frames off screen at the screen's size (see `shot`).
 std::unique_ptr<pf::Painter> makeOffscreenPainter(const eng::Assets& assets, const std::string& root);

@@ -96,7 +96,7 @@ class Session {
 
   explicit Session(t::DesktopGame& game) : game_(game) {
     hooks_.runFrame = [this](const std::vector<pf::Input>& in) {
-      vk::desktopFrame(*game_.desk, *game_.rt, &in);
+      vk::desktopFrame(*game_.desk, *game_.host, &in);
       afterFrame();
     };
     hooks_.openLevel = vk::openLevel;
@@ -120,16 +120,16 @@ class Session {
 
   // A finger on the house-ad card's close button, down then up.
   void closeCardByItsButton() {
-    ASSERT_TRUE(game_.desk->ads().cardShown());
-    const double x = game_.desk->ads().closeX(), y = game_.desk->ads().closeY();
+    ASSERT_TRUE(game_.ads().cardShown());
+    const double x = game_.ads().closeX(), y = game_.ads().closeY();
     frame({{pf::Input::Press, x, y, 0}});
     frame({{pf::Input::Release, x, y, 0}});
-    EXPECT_FALSE(game_.desk->ads().cardShown());
+    EXPECT_FALSE(game_.ads().cardShown());
   }
   void closeCardWithTheBackKey() {
-    ASSERT_TRUE(game_.desk->ads().cardShown());
+    ASSERT_TRUE(game_.ads().cardShown());
     frame({{pf::Input::Back, 0, 0, 0}});
-    EXPECT_FALSE(game_.desk->ads().cardShown());
+    EXPECT_FALSE(game_.ads().cardShown());
   }
   // The window made another size by the window system, as a player drags its edge.
   void resize(int w, int h) {

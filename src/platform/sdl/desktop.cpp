@@ -104,12 +104,7 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
     return std::string("cannot keep frames for screenshots: ") + SDL_GetError();
 
   sound_.open(assets, root_);
-  ads_ = std::make_unique<pf::HouseAds>(
-      pf::HouseAds::picturesOf(assets), std::move(options.pages), [this] { return hasInternet(); },
-      [this](const std::string& url) { openUrl(url); },
-      pf::AdPacing([this] { return (double)shownFrames_ / kFps; }, options.pacing));
-  // The house-ad cards take turns: the one due next is made ready (see takeInput).
-  canvas_->showsInTurn(ads_->cardSprite());
+  canvas_->showsInTurn(options.inTurn);
   return "";
 }
 
@@ -176,19 +171,11 @@ void Desktop::share(std::string_view text) {
 // ------------------------------------------------------------------ input
 
 void Desktop::pointer(bool down, double px, double py) {
-  double x = layout_.logicalX(px), y = layout_.logicalY(py);
-  if (ads_->pointer(down, x, y)) return;
-  in_.push_back({down ? pf::Input::Press : pf::Input::Release, x, y, 0});
+  in_.push_back({down ? pf::Input::Press : pf::Input::Release, layout_.logicalX(px), layout_.logicalY(py), 0});
 }
 
 void Desktop::key(const SDL_Keysym& k) {
-  const bool back = k.scancode == SDL_SCANCODE_AC_BACK;
-  if (ads_->cardShown()) {
-    if (back || k.sym == SDLK_ESCAPE || k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER || k.sym == SDLK_SPACE)
-      ads_->back();
-    return;
-  }
-  if (back) in_.push_back({pf::Input::Back, 0, 0, 0});
+  if (k.scancode == SDL_SCANCODE_AC_BACK) in_.push_back({pf::Input::Back, 0, 0, 0});
   else if (k.sym == SDLK_ESCAPE) in_.push_back(pf::Input::key(pf::Key::Escape));
   else if (k.sym >= SDLK_a && k.sym <= SDLK_z) in_.push_back(pf::Input::key(pf::letterKey((char)k.sym)));
   else if (k.sym == SDLK_BACKSPACE) in_.push_back(pf::Input::key(pf::Key::Backspace));
@@ -252,35 +239,20 @@ void Desktop::pollEvents(bool user) {
 
 // ------------------------------------------------------------------ frames
 
-const std::vector<pf::Input>& Desktop::takeInput(const std::vector<pf::Input>* scripted) {
+std::vector<pf::Input>& Desktop::takeInput(bool user) {
   frameStart_ = SDL_GetPerformanceCounter();
   in_.clear();
-  // What the ads service said since the last frame comes first.
-  ads_->takeEvents(in_);
   in_.insert(in_.end(), raised_.begin(), raised_.end());
   raised_.clear();
-  wakes_ = scripted == nullptr;
+  wakes_ = user;
   pollEvents(wakes_);
-  // A script's touches and back key meet the house ads as a finger's would:
-  // while a card is up it takes them (its close button, the back key).
-  if (scripted)
-    for (const pf::Input& i : *scripted) {
-      if ((i.type == pf::Input::Press || i.type == pf::Input::Release) &&
-          ads_->pointer(i.type == pf::Input::Press, i.x, i.y))
-        continue;
-      if (i.type == pf::Input::Back && ads_->back()) continue;
-      in_.push_back(i);
-    }
   drew_ = false;
-  // What the worker rasterised comes in; the house-ad card the next
-  // interstitial shows is made ready before it is asked for.
+  // What the worker rasterised comes in.
   canvas_->nextFrame();
-  if (!ads_->cardShown()) canvas_->prepare(ads_->cardSprite(), ads_->nextCardProduct());
   return in_;
 }
 
 void Desktop::show() {
-  ++shownFrames_;
   present();
   // After the first frame is on the screen, the fonts get ready, then the
   // sounds, one a frame.
@@ -290,7 +262,6 @@ void Desktop::show() {
 }
 
 void Desktop::screenStarted(std::string_view name) {
-  ads_->screenChanged();
   if (frameLogFile_.empty()) return;
   auto it = std::find(screenNames_.begin(), screenNames_.end(), name);
   screen_ = (int)(it - screenNames_.begin());
@@ -517,7 +488,6 @@ bool Desktop::paintWhole(std::vector<uint32_t>& out) {
 }
 
 void Desktop::endFrame() {
-  ads_->draw(*this);
   pf::DisplayList& now = frames_[cur_];
   if (stale_ || (!target_ && !keepsPixels_) || canvas_->drewPlaceholder() || canvas_->drewStale() || !now.sameAs(frames_[cur_ ^ 1])) {
     const uint64_t t0 = frameLogFile_.empty() ? 0 : SDL_GetPerformanceCounter();

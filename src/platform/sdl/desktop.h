@@ -1,6 +1,7 @@
 // The game in a desktop window: the 360 x 640 screen scaled to fit and
-// letterboxed, 30 frames a second, mouse, touch and keyboard, sound, the
-// player's files, and house ads in place of an ad network.
+// letterboxed, 30 frames a second, mouse, touch and keyboard, sound and the
+// player's files. (The house ads in place of an ad network are the host's:
+// the window draws them as it draws the game.)
 #pragma once
 #include <SDL.h>
 
@@ -14,7 +15,6 @@
 #include "platform/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
-#include "platform/common/house_ads.h"
 #include "platform/platform.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/sound.h"
@@ -36,20 +36,23 @@ class Desktop : public pf::Platform {
 
   struct Options {
     std::string connection = "auto";  // "on", "off", or "auto": ask the network
-    pf::HouseAds::Pages pages;        // the store pages the house ads lead to
-    pf::AdPacing::Rules pacing;       // how often they show themselves
+    // A picture whose frames are shown in turn, one at a time (the house
+    // ads' cards): the one due next is made ready (prepareNext), not all.
+    int inTurn = -1;
     // Each frame is drawn into a texture first, so that `shot` can read it
     // back after it was shown (scripts).
     bool keepFrames = false;
   };
-  // Opens the window, its renderer, the sound and the ads. Returns "" or what went wrong.
+  // Opens the window, its renderer and the sound. Returns "" or what went wrong.
   std::string open(const eng::Assets& assets, Options options);
 
-  // A frame's input: what the ads service and the share said since the last
-  // frame, then the window's events (the user's touches and keys, or, when
-  // `scripted` is given, those in their place).
-  const std::vector<pf::Input>& takeInput(const std::vector<pf::Input>* scripted = nullptr);
-  // Shows the frame drawn since takeInput (the ads over it), then waits for the next one.
+  // A frame's input: what the share said since the last frame, then the
+  // window's events: the user's touches and keys, or, while a script plays
+  // (`user` false), only the window's own (the script's come in their place).
+  std::vector<pf::Input>& takeInput(bool user = true);
+  // Makes frame `frame` of the picture shown in turn ready before it is drawn.
+  void prepareNext(int sprite, int frame) { canvas_->prepare(sprite, frame); }
+  // Shows the frame drawn since takeInput, then waits for the next one.
   void show();
   void setPaced(bool on) { paced_ = on; }
   // The pacing's parts, on any clock (ticks): the deadline of the next
@@ -74,7 +77,6 @@ class Desktop : public pf::Platform {
 
   SDL_Window* window() const { return window_; }
   Canvas& canvas() { return *canvas_; }
-  pf::HouseAds& ads() { return *ads_; }
   const Layout& layout() const { return layout_; }
   bool soundEnabled() const { return sound_.enabled(); }
   const Sound& sound() const { return sound_; }
@@ -110,16 +112,8 @@ class Desktop : public pf::Platform {
   }
 
   void screenStarted(std::string_view name) override;
-  void noticeUp(bool up) override { ads_->setNotice(up); }
   void openUrl(std::string_view url) override;
   void share(std::string_view text) override;
-
-  void adsInitBanner(std::string_view, int) override { ads_->initBanner(); }
-  void adsInitInterstitial(std::string_view) override { ads_->initInterstitial(); }
-  void adsShowBannerTop() override { ads_->showBanner(true); }
-  void adsShowBannerBottom() override { ads_->showBanner(false); }
-  void adsRemoveBanner() override { ads_->removeBanner(); }
-  void adsShowInterstitial() override { ads_->showInterstitial(); }
   bool hasInternet() override;
 
  private:
@@ -133,7 +127,6 @@ class Desktop : public pf::Platform {
   std::string root_;
   pf::DirStorage storage_;
   Sound sound_;
-  std::unique_ptr<pf::HouseAds> ads_;
   std::string connection_ = "auto";
   std::optional<bool> forced_;
   bool online_ = false;
@@ -181,7 +174,6 @@ class Desktop : public pf::Platform {
   bool keepsPixels_ = false, barsDirty_ = true;
   int barsBackdrop_ = -1;
   bool paced_ = true;
-  uint64_t shownFrames_ = 0;  // the house ads' clock: frames of play
   double deadline_ = 0;  // performance counter ticks
   // A press or key ends the wait for the next frame: the frame due next runs
   // at once (never sooner than kEarliestMs after the last one began), and
