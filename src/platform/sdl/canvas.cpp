@@ -334,19 +334,29 @@ void Canvas::setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque) {
 
 // A texture for a packed picture: opaque ones without an alpha channel, which
 // the software renderer copies and fades many times faster.
-SDL_Texture* Canvas::newTexture(const Packed& k) {
-  const Uint32 format = k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+static Uint32 textureFormat(const Packed& k) { return k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888; }
+
+SDL_Texture* Canvas::spareFor(const Packed& k) {
   for (size_t i = 0; i < spare_.size(); ++i) {
     Uint32 f = 0;
     int w = 0, h = 0;
-    if (SDL_QueryTexture(spare_[i], &f, nullptr, &w, &h) == 0 && f == format && w == k.w && h == k.h) {
+    if (SDL_QueryTexture(spare_[i], &f, nullptr, &w, &h) == 0 && f == textureFormat(k) && w == k.w && h == k.h) {
       SDL_Texture* t = spare_[i];
       spare_[i] = spare_.back();
       spare_.pop_back();
       return t;
     }
   }
-  return SDL_CreateTexture(r_, format, lockable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, k.w, k.h);
+  return nullptr;
+}
+
+SDL_Texture* Canvas::newTexture(const Packed& k) {
+  if (SDL_Texture* t = spareFor(k)) return t;
+  // None of its size and kind: the others go before a texture is made, so
+  // that the memory they held is there for it (not held beside it).
+  releaseSpares();
+  return SDL_CreateTexture(r_, textureFormat(k), lockable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                           k.w, k.h);
 }
 
 void Canvas::releaseSpares() {
@@ -399,9 +409,9 @@ bool Canvas::unpack(size_t slot) {
 
 // A texture for the slot's packed picture, locked, and the job that unpacks
 // into it (premultiplied where pixman draws it).
-SDL_Texture* Canvas::lockedTexture(size_t slot, Unpacker::Job& job) {
+SDL_Texture* Canvas::lockedTexture(size_t slot, Unpacker::Job& job, SDL_Texture* t) {
   const Packed& k = pictures_[slot].packed;
-  SDL_Texture* t = newTexture(k);
+  if (!t) t = newTexture(k);
   if (!t) return nullptr;
   job.picture = &k;
   job.premultiply = direct_ && !k.opaque;
@@ -417,9 +427,15 @@ SDL_Texture* Canvas::lockedTexture(size_t slot, Unpacker::Job& job) {
 void Canvas::unpackSlots() {
   jobs_.clear();
   made_.clear();
-  for (size_t slot : slots_) {
+  // The textures let go that a picture of the list takes again are taken
+  // first; the rest go before any is made.
+  taken_.clear();
+  for (size_t slot : slots_) taken_.push_back(spareFor(pictures_[slot].packed));
+  releaseSpares();
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const size_t slot = slots_[i];
     Unpacker::Job job;
-    SDL_Texture* t = lockedTexture(slot, job);
+    SDL_Texture* t = lockedTexture(slot, job, taken_[i]);
     if (!t) continue;
     made_.push_back({slot, t, jobs_.size()});
     for (job.part = 0; job.part < job.picture->parts(); ++job.part) jobs_.push_back(job);

@@ -189,8 +189,9 @@ class Canvas : public pf::Drawing {
   void unpackSlots();
   void unpackAhead(size_t slot);
   void landAhead(bool wait);
+  SDL_Texture* spareFor(const Packed& k);
   SDL_Texture* newTexture(const Packed& k);
-  SDL_Texture* lockedTexture(size_t slot, Unpacker::Job& job);
+  SDL_Texture* lockedTexture(size_t slot, Unpacker::Job& job, SDL_Texture* t = nullptr);
   void adopt(size_t slot, SDL_Texture* t, void* pixels, int pitch);
   void dropTexture(Picture& p);
   void releaseSpares();
@@ -224,6 +225,7 @@ class Canvas : public pf::Drawing {
   // room are unpacked: one of the same size and kind is taken again, its
   // pages already there (a background's are thousands).
   std::vector<SDL_Texture*> spare_;
+  std::vector<SDL_Texture*> taken_;  // unpackSlots': the spare each slot takes again (or none)
   std::unique_ptr<WindowPixels> direct_;
   bool drawingDirect_ = false;
   struct TextKey {

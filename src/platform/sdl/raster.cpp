@@ -94,38 +94,53 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int bands) {
       SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
       if (!out) return nullptr;
       const double scale = w / width, units = box[3] / height;  // pixels a unit; the box's units a unit
-      std::vector<SDL_Surface*> parts((size_t)bands, nullptr);
+      // Each band goes into its rows of the picture as soon as it is done,
+      // and is let go: the bands are not all held beside the picture.
+      std::vector<char> done((size_t)bands, 0);
       HeldFormats held;
       std::vector<std::thread> threads;
       auto band = [&](int i) {
-        const int top = std::max(0, h * i / bands - kBandOverlap), rows = h * (i + 1) / bands - top;
+        const int top = h * i / bands, from = std::max(0, top - kBandOverlap), bottom = h * (i + 1) / bands;
+        const int rows = bottom - from;
         char num[64];
         std::snprintf(num, sizeof num, "%.6f", rows / scale);
         std::string cut = withAttribute(tag, "height", num);
-        std::snprintf(num, sizeof num, "%.6f %.6f %.6f %.6f", box[0], box[1] + top / scale * units, box[2],
+        std::snprintf(num, sizeof num, "%.6f %.6f %.6f %.6f", box[0], box[1] + from / scale * units, box[2],
                       rows / scale * units);
         cut = withAttribute(cut, "viewBox", num);
         const std::string file = svg.substr(0, open) + cut + svg.substr(close);
+        SDL_Surface* p = nullptr;
         if (SDL_RWops* rw = SDL_RWFromConstMem(file.data(), (int)file.size())) {
-          parts[(size_t)i] = toArgb(IMG_LoadSizedSVG_RW(rw, w, rows));
+          p = IMG_LoadSizedSVG_RW(rw, w, rows);
           SDL_RWclose(rw);
         }
+        if (p && p->format->format != SDL_PIXELFORMAT_ABGR8888) p = toArgb(p);
+        if (!p || p->w < w || p->h < rows) {
+          if (p) SDL_FreeSurface(p);
+          return;
+        }
+        const bool swap = p->format->format == SDL_PIXELFORMAT_ABGR8888;
+        for (int y = top; y < bottom; ++y) {
+          const uint32_t* src = (const uint32_t*)((const uint8_t*)p->pixels + (size_t)p->pitch * (y - from));
+          uint32_t* dst = (uint32_t*)((uint8_t*)out->pixels + (size_t)out->pitch * y);
+          if (!swap) {
+            SDL_memcpy(dst, src, (size_t)w * 4);
+            continue;
+          }
+          // ABGR to ARGB: red and blue change places.
+          for (int x = 0; x < w; ++x) {
+            const uint32_t c = src[x];
+            dst[x] = (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+          }
+        }
+        SDL_FreeSurface(p);
+        done[(size_t)i] = 1;
       };
       for (int i = 1; i < bands; ++i) threads.emplace_back(band, i);
       band(0);
       for (std::thread& t : threads) t.join();
       bool ok = true;
-      for (int i = 0; i < bands; ++i) {
-        SDL_Surface* p = parts[(size_t)i];
-        const int top = h * i / bands, early = top - std::max(0, top - kBandOverlap), bottom = h * (i + 1) / bands;
-        ok = ok && p && p->w >= w && p->h >= early + (bottom - top);
-        if (!ok) break;
-        for (int y = top; y < bottom; ++y)
-          SDL_memcpy((uint8_t*)out->pixels + (size_t)out->pitch * y, (uint8_t*)p->pixels + (size_t)p->pitch * (y - top + early),
-                     (size_t)w * 4);
-      }
-      for (SDL_Surface* p : parts)
-        if (p) SDL_FreeSurface(p);
+      for (char d : done) ok = ok && d;
       if (ok) return out;
       SDL_FreeSurface(out);
     }
