@@ -12,6 +12,7 @@
 #include "platform/measure/text_measure.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/raster.h"
+#include "platform/sdl/window_pixels.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -409,6 +410,62 @@ TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
   }
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(win);
+}
+
+// A shape kept as its coverage alone (a text: a byte a pixel) and drawn in
+// a colour lands as the very pixels of its picture in that colour,
+// premultiplied, drawn over: over every background, across the bands, in
+// more colours than are kept at once.
+TEST(SdlPictures, AShapeDrawnFromItsCoverageIsItsPictureOfThatColour) {
+  constexpr int W = 64, H = 48, kStride = W;
+  std::vector<uint8_t> coverage((size_t)kStride * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) coverage[(size_t)y * kStride + x] = (uint8_t)((x * 37 + y * 11) % 256);
+  auto picture = [&](uint32_t rgb) {
+    std::vector<uint32_t> px((size_t)W * H);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = (uint32_t)coverage[i] << 24 | (rgb & 0xFFFFFF);
+    vk::sdl::premultiplyPixels(px.data(), W, H, W * 4);
+    return px;
+  };
+  const uint32_t colours[] = {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFEE88, 0x404040,
+                              0xB4AC9A, 0x9A9CC8, 0x010203, 0xFEFDFC, 0x7F8081, 0x336699, 0xC0FFEE, 0x800080,
+                              0x008080, 0xDEAD00, 0x00BEEF, 0x5A5A5A};
+  constexpr int OW = 160, OH = 200;
+  auto background = [](std::vector<uint32_t>& out) {
+    out.resize((size_t)OW * OH);
+    for (int y = 0; y < OH; ++y)
+      for (int x = 0; x < OW; ++x) out[(size_t)y * OW + x] = 0xFF000000u | (uint32_t)(x * 1.5) << 16 | (uint32_t)y << 8 | (x ^ y);
+  };
+  std::vector<uint32_t> a, b;
+  background(a);
+  background(b);
+  SDL_Surface* sa = SDL_CreateRGBSurfaceWithFormatFrom(a.data(), OW, OH, 32, OW * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sb = SDL_CreateRGBSurfaceWithFormatFrom(b.data(), OW, OH, 32, OW * 4, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(sa && sb);
+  vk::sdl::WindowPixels asPictures(4), asShapes(4);
+  ASSERT_TRUE(asPictures.target(sa, SDL_Rect{0, 0, OW, OH}));
+  ASSERT_TRUE(asShapes.target(sb, SDL_Rect{0, 0, OW, OH}));
+  vk::sdl::WindowPixels::Image* shape = vk::sdl::WindowPixels::wrapCoverage(coverage.data(), W, H, kStride);
+  ASSERT_NE(shape, nullptr);
+  std::vector<std::vector<uint32_t>> pictures;
+  std::vector<vk::sdl::WindowPixels::Image*> wrapped;
+  for (uint32_t c : colours) pictures.push_back(picture(c));
+  for (auto& px : pictures) wrapped.push_back(vk::sdl::WindowPixels::wrap(px.data(), W, H, W * 4, false));
+  for (size_t i = 0; i < std::size(colours); ++i) {
+    // Each a little lower than the last, over the bands' edges (rows 50, 100 and 150).
+    const SDL_Rect at{(int)(i * 5) % (OW - W), (int)(i * 7) % (OH - H), W, H};
+    asPictures.draw(wrapped[i], W, H, at, 255, 0xFFFFFF);
+    asShapes.draw(shape, W, H, at, 255, colours[i]);
+  }
+  asPictures.flush();
+  asShapes.flush();
+  int differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) differ += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+  EXPECT_EQ(differ, 0);
+  for (auto* w : wrapped) vk::sdl::WindowPixels::release(w);
+  vk::sdl::WindowPixels::release(shape);
+  SDL_FreeSurface(sa);
+  SDL_FreeSurface(sb);
 }
 
 // A large picture is rasterised in bands of rows on several threads: the

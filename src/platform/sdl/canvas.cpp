@@ -74,6 +74,35 @@ void unpremultiply(SDL_Surface* s) {
   }
 }
 
+// A text's coverage (its pixels' alpha, rows `stride` apart), when every
+// pixel it covers is of the one colour rgb.
+bool coverage(SDL_Surface* s, uint32_t rgb, std::vector<uint8_t>& out, int& stride) {
+  stride = (s->w + 3) & ~3;  // pixman's rows are whole words
+  out.assign((size_t)stride * s->h, 0);
+  for (int y = 0; y < s->h; ++y) {
+    const uint32_t* row = (const uint32_t*)((const uint8_t*)s->pixels + (size_t)y * s->pitch);
+    uint8_t* to = out.data() + (size_t)y * stride;
+    for (int x = 0; x < s->w; ++x) {
+      const uint32_t c = row[x], a = c >> 24;
+      if (a && (c & 0xFFFFFF) != (rgb & 0xFFFFFF)) return false;
+      to[x] = (uint8_t)a;
+    }
+  }
+  return true;
+}
+
+// The text's pixels again (straight alpha), from its coverage and colour.
+SDL_Surface* fromCoverage(const std::vector<uint8_t>& mask, int stride, int w, int h, uint32_t rgb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = (uint32_t*)((uint8_t*)s->pixels + (size_t)y * s->pitch);
+    const uint8_t* a = mask.data() + (size_t)y * stride;
+    for (int x = 0; x < w; ++x) row[x] = a[x] ? (uint32_t)a[x] << 24 | (rgb & 0xFFFFFF) : 0;
+  }
+  return s;
+}
+
 SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   if (t) {
@@ -805,7 +834,16 @@ Canvas::TextTex Canvas::makeText(const TextKey& k) {
   out.w = surf->w;
   out.h = surf->h;
   if (direct_) {
-    // Drawn by pixman: kept as premultiplied pixels.
+    // Drawn by pixman: kept as its coverage alone, a quarter of its pixels,
+    // where every pixel it covers is of the text's colour (else as its
+    // pixels, premultiplied).
+    if (coverage(surf, k.color, out.mask, out.stride) &&
+        (out.img = WindowPixels::wrapCoverage(out.mask.data(), out.w, out.h, out.stride))) {
+      SDL_FreeSurface(surf);
+      ++textMade_;
+      return out;
+    }
+    out.mask = {};
     premultiplyPixels(surf->pixels, surf->w, surf->h, surf->pitch);
     out.img = WindowPixels::wrap(surf->pixels, surf->w, surf->h, surf->pitch, false);
     if (out.img) {
@@ -864,7 +902,9 @@ void Canvas::drawText(int font, std::string_view s, double x, double y, uint32_t
   else if (align == pf::Align::Right) left -= t->w;
   SDL_Rect dst{left, px(y * scale_), t->w, t->h};
   if (t->img && drawingDirect_) {
-    direct_->draw(t->img, t->w, t->h, SDL_Rect{dst.x + viewport_.x, dst.y + viewport_.y, dst.w, dst.h}, 255, 0xFFFFFF);
+    // A text kept as its coverage is drawn in its colour.
+    direct_->draw(t->img, t->w, t->h, SDL_Rect{dst.x + viewport_.x, dst.y + viewport_.y, dst.w, dst.h}, 255,
+                  t->mask.empty() ? 0xFFFFFF : rgb & 0xFFFFFF);
     return;
   }
   if (onto_) {
@@ -876,6 +916,12 @@ void Canvas::drawText(int font, std::string_view s, double x, double y, uint32_t
     unpremultiply(t->pixels);
     t->tex = toTexture(r_, t->pixels);
     premultiplyPixels(t->pixels->pixels, t->w, t->h, t->pixels->pitch);
+    if (!t->tex) return;
+  } else if (!t->tex && !t->mask.empty()) {
+    if (SDL_Surface* s = fromCoverage(t->mask, t->stride, t->w, t->h, rgb)) {
+      t->tex = toTexture(r_, s);
+      SDL_FreeSurface(s);
+    }
     if (!t->tex) return;
   }
   flushDirect();

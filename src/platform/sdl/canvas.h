@@ -243,7 +243,11 @@ class Canvas : public pf::Drawing {
   };
   struct TextTex {
     SDL_Texture* tex = nullptr;
-    // Drawn by pixman: its pixels, premultiplied, and pixman's view of them.
+    // Drawn by pixman: its coverage, a byte a pixel, rows `stride` apart
+    // (the text is of one colour, its key's), or where it is not, its
+    // pixels premultiplied; and pixman's view of them.
+    std::vector<uint8_t> mask;
+    int stride = 0;
     SDL_Surface* pixels = nullptr;
     WindowPixels::Image* img = nullptr;
     int w = 0, h = 0;

@@ -18,6 +18,19 @@ WindowPixels::Image* WindowPixels::wrap(void* pixels, int w, int h, int pitch, b
   return img;
 }
 
+WindowPixels::Image* WindowPixels::wrapCoverage(void* coverage, int w, int h, int stride) {
+  auto* img = new Image;
+  img->coverage = true;
+  for (pixman_image*& v : img->view) {
+    v = pixman_image_create_bits(PIXMAN_a8, w, h, (uint32_t*)coverage, stride);
+    if (!v) {
+      release(img);
+      return nullptr;
+    }
+  }
+  return img;
+}
+
 void WindowPixels::release(Image* picture) {
   if (!picture) return;
   for (pixman_image* v : picture->view)
@@ -43,9 +56,12 @@ WindowPixels::~WindowPixels() {
   wake_.notify_all();
   for (std::thread& t : threads_) t.join();
   releaseTarget();
-  for (Band& b : band_)
+  for (Band& b : band_) {
     for (pixman_image* s : b.solid)
       if (s) pixman_image_unref(s);
+    for (pixman_image* c : b.colour)
+      if (c) pixman_image_unref(c);
+  }
 }
 
 void WindowPixels::releaseTarget() {
@@ -171,7 +187,8 @@ void WindowPixels::composite(int band) {
   for (const Op& op : ops_) {
     // Only what reaches the band's rows.
     if (op.dst.y >= b.rows.y + b.rows.h || op.dst.y + op.dst.h <= b.rows.y) continue;
-    if (op.picture) drawOp(b, op.picture->view[band], op);
+    if (op.picture && op.picture->coverage) shapeOp(b, op.picture->view[band], op);
+    else if (op.picture) drawOp(b, op.picture->view[band], op);
     else fillOp(b, op);
   }
 }
@@ -208,6 +225,29 @@ void WindowPixels::drawOp(Band& b, pixman_image* picture, const Op& op) {
     c = (c & 0xFF000000u) | ((c >> 16 & 0xFF) * tr >> 8) << 16 | ((c >> 8 & 0xFF) * tg >> 8) << 8 | (c & 0xFF) * tb >> 8;
   pixman_image_composite32(PIXMAN_OP_OVER, side, mask, b.out, 0, 0, 0, 0, dst.x, top, dst.w, h);
   pixman_image_unref(side);
+}
+
+pixman_image* WindowPixels::colour(Band& b, uint32_t rgb) {
+  rgb &= 0xFFFFFF;
+  for (int i = 0; i < Band::kColours; ++i)
+    if (b.colour[i] && b.colourOf[i] == rgb) return b.colour[i];
+  const int i = b.nextColour;
+  b.nextColour = (i + 1) % Band::kColours;
+  if (b.colour[i]) pixman_image_unref(b.colour[i]);
+  pixman_color_t c{(uint16_t)((rgb >> 16 & 0xFF) * 257), (uint16_t)((rgb >> 8 & 0xFF) * 257), (uint16_t)((rgb & 0xFF) * 257),
+                   0xFFFF};
+  b.colour[i] = pixman_image_create_solid_fill(&c);
+  b.colourOf[i] = rgb;
+  return b.colour[i];
+}
+
+// The colour through the shape's coverage: the very pixels of its
+// premultiplied picture of that colour drawn over (pixman's product of two
+// bytes is rounded as premultiplying rounds it).
+void WindowPixels::shapeOp(Band& b, pixman_image* coverage, const Op& op) {
+  pixman_image* c = colour(b, op.rgb);
+  if (!c) return;
+  pixman_image_composite32(PIXMAN_OP_OVER, c, coverage, b.out, 0, 0, 0, 0, op.dst.x, op.dst.y, op.dst.w, op.dst.h);
 }
 
 void WindowPixels::fillOp(Band& b, const Op& op) {

@@ -32,8 +32,12 @@ class WindowPixels {
   // view carries the transform it is drawn with. The pixels stay the caller's.
   struct Image {
     pixman_image* view[kMaxBands] = {};
+    bool coverage = false;  // a byte a pixel: how much of its colour (draw's tint) each pixel takes
   };
   static Image* wrap(void* pixels, int w, int h, int pitch, bool opaque);
+  // A shape of one colour, a byte a pixel (rows a multiple of four bytes
+  // apart): drawn whole, at its size, in the colour draw's tint gives.
+  static Image* wrapCoverage(void* coverage, int w, int h, int stride);
   static void release(Image* picture);
 
   // bands: how many threads composite a frame (1: the caller alone).
@@ -75,12 +79,19 @@ class WindowPixels {
     pixman_image* out = nullptr;
     SDL_Rect rows{0, 0, 0, 0};  // the part of the clip it draws
     pixman_image* solid[256] = {};
+    // Colours of shapes drawn lately (their pixman images), taken in turn.
+    static constexpr int kColours = 16;
+    uint32_t colourOf[kColours] = {};
+    pixman_image* colour[kColours] = {};
+    int nextColour = 0;
     std::vector<uint32_t> scratch;  // a tinted picture is scaled and tinted here first
   };
   void composite(int band);
   void drawOp(Band& b, pixman_image* view, const Op& op);
   void fillOp(Band& b, const Op& op);
+  void shapeOp(Band& b, pixman_image* coverage, const Op& op);
   pixman_image* solid(Band& b, uint8_t alpha);
+  pixman_image* colour(Band& b, uint32_t rgb);
   void releaseTarget();
   void setClip(Band& b, const SDL_Rect* rects, int n, bool whole);
   void work(int band);
