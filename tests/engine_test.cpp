@@ -128,6 +128,42 @@ class EngineTest : public ::testing::Test {
   static pf::Input release(double x, double y) { return {pf::Input::Release, x, y, 0}; }
 };
 
+// One kind placed three times: each element has its placement's argument
+// from its creation on, and goes by the placement's name where it gives one.
+TEST_F(EngineTest, APlacementGivesItsElementAnArgumentAndAName) {
+  struct Numbered : Probe {
+    Numbered() : Probe("numbered") {}
+    void onCreate() override { gLog->add("made " + std::to_string(arg())); }
+    void onDraw() override { drawSelf(); }
+  };
+  eng::KindId k = rt->registerKind("numbered", assets.sprite("box"), [] { return std::make_unique<Numbered>(); });
+  eng::ScreenDef d{"A", -1, {}};
+  d.items.push_back({k, 0, 0, -1, -1, -1, 7, "n7"});
+  d.items.push_back({k, 20, 0, -1, -1, -1, 9, "n9"});
+  d.items.push_back({k, 40, 0, -1, -1, -1, 0, ""});
+  rt->addScreen(d);
+  rt->recordDraws(true);
+  frame();
+  EXPECT_TRUE(log.has("made 7") && log.has("made 9") && log.has("made 0"));
+  struct Case {
+    const char* name;
+    int i;
+    double x;  // -1: none
+  } cases[] = {{"n7", 0, 0}, {"n9", 0, 20}, {"numbered", 0, 40}, {"numbered", 1, -1}, {"n7", 1, -1}, {"n8", 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.i));
+    const eng::Element* e = rt->find(std::string_view(c.name), c.i);
+    ASSERT_EQ(e != nullptr, c.x >= 0);
+    if (!e) continue;
+    EXPECT_EQ(e->x, c.x);
+    EXPECT_EQ(e->name(), c.name);
+  }
+  EXPECT_EQ(rt->find(k, 2), rt->find(std::string_view("numbered")));  // the kind finds all three
+  std::vector<std::string> drawn;
+  for (const eng::DrawnSprite& s : rt->drawnSprites()) drawn.push_back(s.name ? *s.name : "");
+  EXPECT_EQ(drawn, (std::vector<std::string>{"n7", "n9", "numbered"}));
+}
+
 TEST_F(EngineTest, GotoIsDeferredAndTheNewScreenSeesValuesSetAfterTheRequest) {
   screen("A", {{"goer", 0}, {"probe", 20}});
   screen("B", {{"seer", 0}});

@@ -66,7 +66,7 @@ struct Game {
   // Presses the centre of the i-th element of a kind (in this frame).
   void press(const char* kind, int i = 0) {
     eng::Box b;
-    const eng::Element* e = rt->find(rt->kindId(kind), i);
+    const eng::Element* e = rt->find(std::string_view(kind), i);
     if (!e || !e->box(b)) return;
     frames(1, {{pf::Input::Press, (b.l + b.r) / 2, (b.t + b.b) / 2, 0}});
   }

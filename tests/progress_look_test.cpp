@@ -48,7 +48,7 @@ struct Seen {
   int sprite(const char* name) const { return g.rt->assets().sprite(name); }
   eng::Box box(const std::string& kind) const {
     eng::Box b;
-    const eng::Element* e = g.rt->find(g.rt->kindId(kind));
+    const eng::Element* e = g.rt->find(std::string_view(kind));
     EXPECT_TRUE(e && e->box(b)) << kind;
     return b;
   }
@@ -77,7 +77,7 @@ TEST(ProgressLook, SolvedLevelsAreTickedAndTheNextOneRinged) {
     s.show((c.group <= 3 ? "rmLevel" : "rmlevel") + std::to_string(c.group));
     for (int L = 10 * (c.group - 1) + 1; L <= 10 * c.group; ++L) {
       SCOPED_TRACE(L);
-      const std::string kind = vk::levelTileKind(L);
+      const std::string kind = vk::levelTileName(L);
       eng::Box b = s.box(kind);
       const int want = L < c.high ? 0 : L == c.high ? 1 : -1;
       EXPECT_EQ(s.markOver(b), want);

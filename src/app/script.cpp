@@ -255,7 +255,7 @@ struct Player {
     JsonLine& e = trace.begin("elements");
     e.key("screen").str(rt.currentScreenName()).key("items").open('[');
     rt.forEach([&](const eng::Element& el) {
-      e.open('{').key("kind").str(rt.kindName(el.kind())).key("x").num(el.x).key("y").num(el.y);
+      e.open('{').key("kind").str(el.name()).key("x").num(el.x).key("y").num(el.y);
       eng::Box b;
       e.key("box");
       if (el.box(b)) e.open('[').num(b.l).num(b.t).num(b.r).num(b.b).close(']');
@@ -284,7 +284,7 @@ struct Player {
     s.key("items").open('[');
     for (const eng::DrawnSprite& d : rt.drawnSprites()) {
       s.open('{').key("kind");
-      if (d.kind >= 0) s.str(rt.kindName(d.kind));
+      if (d.name) s.str(*d.name);
       else s.null();
       s.key("frame").num(d.frame).key("x").num(d.x).key("y").num(d.y).key("scale").num(d.scale);
       s.key("tint");
@@ -384,8 +384,7 @@ int runScript(eng::Runtime& rt, Trace* trace, ScriptSource& script, const Runner
         for (long long i = 0; i < c.n && !rt.ended(); ++i) p.frame();
         break;
       case Command::Tap: {
-        eng::KindId k = rt.kindId(c.word);
-        const eng::Element* e = k >= 0 ? rt.find(k, (int)c.n) : nullptr;
+        const eng::Element* e = rt.find(c.word, (int)c.n);
         eng::Box b;
         if (!e) return fail(c, "no such element: " + c.word + " " + std::to_string(c.n));
         if (!e->box(b)) return fail(c, "element " + c.word + " has no picture to tap");

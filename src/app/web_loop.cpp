@@ -423,8 +423,7 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_box(const char* kind, int i) {
   static std::string s;
   s = "null";
   if (!app || !app->rt) return s.c_str();
-  eng::KindId k = app->rt->kindId(kind);
-  eng::Element* e = k >= 0 ? app->rt->find(k, i) : nullptr;
+  eng::Element* e = app->rt->find(std::string_view(kind), i);
   eng::Box b;
   if (e && e->box(b)) {
     pf::JsonLine j;

@@ -63,6 +63,10 @@ class Element {
 
   Runtime& rt() const { return *rt_; }
   KindId kind() const { return kind_; }
+  // The name it goes by: its placement's, or else its kind's.
+  const std::string& name() const;
+  // What its placement gave it (0 when none or made by create without one).
+  int arg() const { return arg_; }
   // Unique in the run: tells the element from the one made after it in its place.
   uint64_t serial() const { return serial_; }
   // Where the element stands at its own size (its box before any scale or motion).
@@ -86,6 +90,8 @@ class Element {
   friend class Runtime;
   Runtime* rt_ = nullptr;
   KindId kind_ = -1;
+  int arg_ = 0;
+  const std::string* name_ = nullptr;  // the placement's own, kept by the runtime
   uint64_t serial_ = 0;
   uint64_t steppedAt_ = ~0ull;
   uint64_t createdAt_ = 0;

@@ -56,6 +56,8 @@ const std::string& Runtime::kindName(KindId k) const {
 
 int Runtime::addScreen(ScreenDef def) {
   int id = (int)screens_.size();
+  for (Placement& p : def.items)
+    if (!p.name.empty() && p.name == kindName(p.kind)) p.name.clear();
   screenIds_[def.name] = id;
   screens_.push_back(std::move(def));
   return id;
@@ -103,11 +105,12 @@ void Runtime::gotoPrev() { gotoScreen(std::max(current_ - 1, 0)); }
 
 void Runtime::endGame() { endRequested_ = true; }
 
-Element* Runtime::create(KindId kind, double x, double y) {
+Element* Runtime::create(KindId kind, double x, double y, int arg) {
   if (kind < 0 || kind >= (int)kinds_.size()) return nullptr;
   std::unique_ptr<Element> e = kinds_[kind].make();
   e->rt_ = this;
   e->kind_ = kind;
+  e->arg_ = arg;
   e->sprite = kinds_[kind].sprite;
   e->x = x;
   e->y = y;
@@ -152,6 +155,14 @@ Element* Runtime::find(KindId kind, int i) const {
     if (e->active && e->kind_ == kind && i-- == 0) return e.get();
   return nullptr;
 }
+
+Element* Runtime::find(std::string_view name, int i) const {
+  for (const auto& e : elems_)
+    if (e->active && e->name() == name && i-- == 0) return e.get();
+  return nullptr;
+}
+
+const std::string& Element::name() const { return name_ ? *name_ : rt_->kindName(kind_); }
 
 void Runtime::showMessage(std::string_view text, bool modal, std::function<void()> then) {
   pf_.messageShown(text, modal);
@@ -240,8 +251,9 @@ void Runtime::switchScreen(int id) {
   pf_.screenStarted(screens_[id].name);
   size_t first = elems_.size();
   for (const Placement& p : screens_[id].items) {
-    Element* e = create(p.kind, p.x, p.y);
+    Element* e = create(p.kind, p.x, p.y, p.arg);
     if (!e) continue;
+    if (!p.name.empty()) e->name_ = &p.name;  // the screen's items stay put once it is added
     if (p.frame >= 0) e->frame = p.frame;
     if (p.frameSpeed >= 0) e->frameSpeed = p.frameSpeed;
     if (p.scale > 0) e->scale = p.scale;
@@ -539,6 +551,7 @@ void Runtime::drawFrame() {
   for (Element* e : drawOrder_) {
     if (!e->active) continue;
     drawingKind_ = e->kind_;
+    drawingName_ = &e->name();
     drawingSerial_ = e->serial_;
     drawingSprite_ = e->sprite;
     if (look_) {
@@ -553,6 +566,7 @@ void Runtime::drawFrame() {
     moving_ = false;
   }
   drawingKind_ = -1;
+  drawingName_ = nullptr;
   drawingSerial_ = 0;
   if (look_) look_->over(*this);
   if (reduced) fading_ = false;  // a cut
@@ -617,7 +631,7 @@ void Runtime::drawMessages() {
 
 void Runtime::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
                          double alpha) {
-  if (record_) drawnSprites_.push_back({drawingKind_, sprite, frame, x, y, scale, tint});
+  if (record_) drawnSprites_.push_back({drawingKind_, drawingName_, sprite, frame, x, y, scale, tint});
   if (moving_ && (motion_.whole || sprite == drawingSprite_)) {
     const Motion& m = motion_;
     x = m.cx + (x - m.cx) * m.scale + m.dx;

@@ -24,6 +24,8 @@ struct Placement {
   int frame = -1;           // -1: as the kind sets it
   double frameSpeed = -1;   // -1: as the kind sets it
   double scale = -1;        // -1: as the kind sets it
+  int arg = 0;              // what the kind makes of it (a level, a screen): Element::arg
+  std::string name;         // the element's own name (traces, scripts); "": the kind's
 };
 
 // A kind or screen that a handler names, taken at set-up; its id is filled
@@ -49,6 +51,7 @@ struct MessageStyle {
 // What the last frame drew, kept only when asked for (the headless runner's dump).
 struct DrawnSprite {
   KindId kind;
+  const std::string* name;  // the drawing element's name (null: the runtime's own)
   int sprite, frame;
   double x, y, scale;
   uint32_t tint;
@@ -128,7 +131,7 @@ class Runtime {
   void gotoNext();
   void gotoPrev();
   void endGame();
-  Element* create(KindId kind, double x, double y);
+  Element* create(KindId kind, double x, double y, int arg = 0);
   // The element leaves the screen at once (no event reaches it any more)
   // and is freed once the phase of the frame that destroys it has ended,
   // as the elements a screen change leaves behind are.
@@ -137,6 +140,8 @@ class Runtime {
   void setFrameAll(double frame);  // every active element
   // The i-th active element of a kind, in creation order, or nullptr.
   Element* find(KindId kind, int i = 0) const;
+  // The i-th active element of that name (its placement's, or its kind's), or nullptr.
+  Element* find(std::string_view name, int i = 0) const;
   // The i-th element of the screen in creation order, active or not; null past the last.
   const Element* elementAt(int i) const { return i >= 0 && (size_t)i < elems_.size() ? elems_[(size_t)i].get() : nullptr; }
   template <class F> void forEach(F&& f) const {
@@ -287,6 +292,7 @@ class Runtime {
   bool focusShown_ = false;
   mutable uint64_t focusControl_ = 0;  // the focus known to be on a control
   KindId drawingKind_ = -1;
+  const std::string* drawingName_ = nullptr;
   std::vector<DrawnSprite> drawnSprites_;
   std::vector<DrawnText> drawnTexts_;
   size_t drawnTextCount_ = 0;

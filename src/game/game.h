@@ -73,15 +73,18 @@ void registerInterludeKinds(eng::Runtime& rt);
 void registerMenuKinds(eng::Runtime& rt);
 void registerSocialKinds(eng::Runtime& rt);
 
-// Level L's tile kind: orm1..orm230, with otm48 and om117.
-std::string levelTileKind(int level);
-// What a kind of the level map stands for, for the look: the group a group
-// button opens (0: not one), the level a level tile opens (0: not one), and
-// the level whose reaching opens a button or tile (0: always open).
+// The one kind of the level tiles; each tile's placement gives its level.
+constexpr const char* kLevelTile = "otile";
+// Level L's tile as it is named: orm1..orm230, with otm48 and om117.
+std::string levelTileName(int level);
+// What an element of the level map stands for, for the look, by its kind and
+// its placement's argument: the group a group button opens (0: not one), the
+// level a level tile opens (0: not one), and the level whose reaching opens a
+// button or tile (0: always open).
 struct MapKind {
   int group = 0, level = 0, opensAt = 0;
 };
-MapKind mapKindOf(const std::string& kind);
+MapKind mapKindOf(const std::string& kind, int arg);
 
 // Level L's screen (1 to kLevels), as resolved at start-up.
 int levelScreen(int level);

@@ -64,6 +64,7 @@ class VelkaroLook : public eng::Look {
     wrong_ = rt.kindId("oFalse");
     right_ = rt.kindId("oTrue");
     card_ = rt.kindId("oket");
+    tile_ = rt.kindId(kLevelTile);
     // Every kind with a picture answers the finger, but for the pictures
     // that are not controls: verdicts, titles, the teaser's bars.
     const char* still[] = {"oTrue", "oTrue2", "oFalse", "ojawaban"};
@@ -72,7 +73,7 @@ class VelkaroLook : public eng::Look {
     mapKinds_.assign(rt.kindCount(), MapKind{});
     for (eng::KindId k = 0; k < rt.kindCount(); ++k) {
       const std::string& n = rt.kindName(k);
-      mapKinds_[k] = mapKindOf(n);
+      mapKinds_[k] = mapKindOf(n, 0);
       bool label = (n.rfind("olevel", 0) == 0 || n.rfind("OLEVEL", 0) == 0);
       bool isStill = label;
       for (const char* s : still) isStill |= n == s;
@@ -102,9 +103,8 @@ class VelkaroLook : public eng::Look {
 
   void overMessages(eng::Runtime& rt) override {
     // Under the locked message: what opens the button or tile that said it.
-    if (rt.modalText() != "Terkunci" || lastHeld_ < 0) return;
-    const int at = mapKinds_[lastHeld_].opensAt;
-    if (at < 2) return;
+    const int at = lastHeld_;
+    if (rt.modalText() != "Terkunci" || at < 2) return;
     char s[48];
     std::snprintf(s, sizeof s, "Selesaikan level %d#untuk membukanya", at - 1);
     rt.artSprite(toast_, 0, layout::kCentreX, 440, 1, pf::kNoTint, 0.92);
@@ -115,7 +115,7 @@ class VelkaroLook : public eng::Look {
     eng::Motion m;
     const eng::KindId k = e.kind();
     if (k < 0 || k >= (int)press_.size()) return m;
-    if (e.held()) lastHeld_ = k;
+    if (e.held()) lastHeld_ = mapKind(e).opensAt;
     if (press_[k]) {
       eng::Box b;
       if (!e.box(b)) return m;
@@ -291,7 +291,7 @@ class VelkaroLook : public eng::Look {
     for (int i = 0; const eng::Element* e = rt.elementAt(i); ++i) {
       const eng::KindId k = e->kind();
       if (!e->active || k < 0 || k >= (int)mapKinds_.size()) continue;
-      const MapKind& mk = mapKinds_[k];
+      const MapKind mk = mapKind(*e);
       eng::Box b;
       if (!(mk.group || mk.level) || !e->box(b)) continue;
       const double cx = (b.l + b.r) / 2;
@@ -356,8 +356,12 @@ class VelkaroLook : public eng::Look {
   }
 
   int bgGroup_ = -1, bgPromo_ = -1, marks_ = -1, countPill_ = -1, titlePanel_ = -1, toast_ = -1;
-  std::vector<MapKind> mapKinds_;
-  eng::KindId lastHeld_ = -1;
+  std::vector<MapKind> mapKinds_;  // by kind; a level tile's comes from its level
+  eng::KindId tile_ = -1;
+  MapKind mapKind(const eng::Element& e) const {
+    return e.kind() == tile_ ? mapKindOf(kLevelTile, e.arg()) : mapKinds_[e.kind()];
+  }
+  int lastHeld_ = 0;  // what opens the button or tile held last (0: always open)
   Side side_ = Other;
   int bgMap_ = -1, mapTitle_ = -1;
   int bgLevel_ = -1, bgCard_ = -1, riddleCard_ = -1, clueCard_ = -1, cardPanel_ = -1, hand_ = -1;

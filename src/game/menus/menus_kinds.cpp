@@ -158,11 +158,13 @@ class OLabel : public Kind {
   int f_;
 };
 
-// A level tile: open once the level has been reached.
+// A level tile: open once the level has been reached. Its placement gives
+// the level it opens.
 class OLevelTile : public Kind {
  public:
-  explicit OLevelTile(int level) : L_(level) { std::snprintf(num_, sizeof num_, "%d", level); }
   void onCreate() override {
+    L_ = arg();
+    std::snprintf(num_, sizeof num_, "%d", L_);
     frame = L_ == 1 ? 0 : 10;
     frameSpeed = 0;
   }
@@ -188,8 +190,8 @@ class OLevelTile : public Kind {
   }
 
  private:
-  int L_;
-  char num_[8];
+  int L_ = 0;
+  char num_[12] = "";
 };
 
 // A button that opens one screen of the game (the map, the share page, ...).
@@ -204,7 +206,8 @@ class OLink : public Kind {
 
 }  // namespace
 
-MapKind mapKindOf(const std::string& kind) {
+MapKind mapKindOf(const std::string& kind, int arg) {
+  if (kind == kLevelTile) return {0, arg, arg == 1 ? 0 : arg};
   static const std::map<std::string, MapKind> kinds = [] {
     std::map<std::string, MapKind> out;
     for (const GroupRow& r : kGroups) {
@@ -212,14 +215,13 @@ MapKind mapKindOf(const std::string& kind) {
       while (*d && (*d < '0' || *d > '9')) ++d;
       out[r.kind] = {std::atoi(d), 0, r.threshold};
     }
-    for (int L = 1; L <= kLevels; ++L) out[levelTileKind(L)] = {0, L, L == 1 ? 0 : L};
     return out;
   }();
   auto it = kinds.find(kind);
   return it == kinds.end() ? MapKind{} : it->second;
 }
 
-std::string levelTileKind(int L) {
+std::string levelTileName(int L) {
   if (L == 48) return "otm48";
   if (L == 117) return "om117";
   return "orm" + std::to_string(L);
@@ -233,7 +235,7 @@ void registerMenuKinds(eng::Runtime& rt) {
   reg<OEx>(rt, "oEx", nullptr);
   for (const GroupRow& r : kGroups) reg<OGroup>(rt, r.kind, "group_button", &r, rt.screenNamed(r.dest));
   for (const LabelRow& r : kLabels) reg<OLabel>(rt, r.kind, "group_label", r.frame);
-  for (int L = 1; L <= kLevels; ++L) reg<OLevelTile>(rt, levelTileKind(L).c_str(), "level_tile", L);
+  reg<OLevelTile>(rt, kLevelTile, "level_tile");
   reg<OLink>(rt, "olinkmap", "btn_map", names.rmain);
   reg<OLink>(rt, "omap", "btn_back", names.rmain);
   reg<OLink>(rt, "olinkshare", "btn_share_small", rt.screenNamed("rmshare"));

@@ -19,9 +19,10 @@ struct Builder {
     def.name = std::move(name);
     def.background = bg ? r.assets().sprite(bg) : -1;
   }
-  Builder& put(const char* kind, double x = 0, double y = 0, int frame = -1, double speed = -1, double scale = -1) {
+  Builder& put(const char* kind, double x = 0, double y = 0, int frame = -1, double speed = -1, double scale = -1,
+                int arg = 0, std::string name = "") {
     eng::KindId k = rt.kindId(kind);
-    if (k >= 0) def.items.push_back({k, x, y, frame, speed, scale});
+    if (k >= 0) def.items.push_back({k, x, y, frame, speed, scale, arg, std::move(name)});
     else if (unknown.empty()) unknown = "screen " + def.name + ": no element kind '" + kind + "'";
     return *this;
   }
@@ -142,7 +143,7 @@ std::string buildScreens(eng::Runtime& rt) {
       int L = (gr - 1) * 10 + 1 + i;
       int row = i / 4, inRow = row < 2 ? 4 : 2, col = i % 4;
       double left = (360 - (inRow * 80 - 16)) / 2;
-      b.put(levelTileKind(L).c_str(), left + col * 80, 134 + row * 88);
+      b.put(kLevelTile, left + col * 80, 134 + row * 88, -1, -1, -1, L, levelTileName(L));
     }
     if (gr == 2) b.put("object588", 180, 452);  // back to the first ten
     b.put(kGroupBanners[(gr - 1) % 5]);
