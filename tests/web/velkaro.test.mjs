@@ -941,6 +941,34 @@ test('a frame drawn from its sprite\'s sheet is the frame drawn from its own fil
   await ctx.close();
 });
 
+// The splash is painted from the game and its packed files alone: the other
+// pictures (velkaro.art) may still be on their way, and the screens after
+// the splash draw them once they are in.
+test('the splash is painted while the other pictures are held back, and the menu draws them once they come', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  let release;
+  const held = new Promise((r) => { release = r; });
+  let asked = 0;
+  await page.route('**/velkaro.art', async (route) => {
+    ++asked;
+    await held;
+    await route.continue();
+  });
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.velkaro && window.velkaro.timing().firstFrame > 0, null, { timeout: 20000 });
+  assert.equal(await vk(page, 'screen'), 'rmSplash');
+  assert.equal(await vk(page, 'backdrop'), 'bg_splash');
+  release();
+  await waitScreen(page, 'rmmain');
+  await page.waitForFunction(() => window.velkaro.backdrop() === 'bg_menu', null, { timeout: 10000 });
+  const t = await vk(page, 'timing');
+  assert.ok(t.decoded > 2, `${t.decoded} sprites decoded`);
+  assert.equal(asked, 1, 'the pictures are asked for once');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 // Once a screen's frames are drawn the page lets their sheets go (each SVG
 // held is a document the browser visits on every touch). A copy dropped, as
 // a new screen size drops them all, is drawn again from its sheet, decoded anew.

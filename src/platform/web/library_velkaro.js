@@ -431,19 +431,68 @@ mergeInto(LibraryManager.library, {
       return '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="' + w +
              '" height="' + h * texts.length + '" viewBox="0 0 ' + w + ' ' + h * texts.length + '">' + out.join('') + '</svg>';
     },
+    // The pictures the first screen does not show, in one file (velkaro.art:
+    // a line of JSON, the index {"<sprite>/<frame>.svg": [offset, length]},
+    // then the files), fetched once: the promise of {index, bytes}, or of
+    // null when it could not be had (its pictures are then missing).
+    artFile: null,
+    art: function() {
+      if (!VK.artFile) {
+        VK.artFile = fetch('velkaro.art').then(function(r) {
+          if (!r.ok) throw new Error(r.status);
+          return r.arrayBuffer();
+        }).then(function(buf) {
+          var bytes = new Uint8Array(buf), end = bytes.indexOf(10);
+          var index = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+          return {index: index, bytes: bytes.subarray(end + 1)};
+        }).catch(function(e) {
+          console.error('velkaro: the pictures (velkaro.art) did not come', e);
+          return null;
+        });
+      }
+      return VK.artFile;
+    },
+    artIn: null,  // what art() gave, once it has
+    // The SVG texts of a sprite's frames: from the packed files, where the
+    // first screen's are, or from velkaro.art; null while that is on its way.
+    texts: function(sp) {
+      var packed = FS.analyzePath(sp.paths[0]).exists;
+      if (!packed && !VK.artIn) return null;
+      var texts = [];
+      for (var k = 0; k < sp.frames; ++k) {
+        var text = null;
+        try {
+          if (packed) {
+            text = FS.readFile(sp.paths[k], {encoding: 'utf8'});
+            FS.unlink(sp.paths[k]);
+          } else {
+            var at = VK.artIn.index[sp.name + '/' + k + '.svg'];
+            if (at) text = new TextDecoder().decode(VK.artIn.bytes.subarray(at[0], at[0] + at[1]));
+          }
+        } catch (e) {
+        }
+        if (text === null) {
+          console.error('velkaro: missing picture ' + sp.paths[k]);
+          text = '<svg xmlns="http://www.w3.org/2000/svg" width="' + sp.w + '" height="' + sp.h + '"/>';
+        }
+        texts.push(text);
+      }
+      return texts;
+    },
     // Decodes a sprite's sheet; the promise is kept once its first frame is drawn.
     load: function(id) {
       var sp = VK.sprites[id];
       if (!sp.url) {
-        var texts = [];
-        for (var k = 0; k < sp.frames; ++k) {
-          try {
-            texts.push(FS.readFile(sp.paths[k], {encoding: 'utf8'}));
-            FS.unlink(sp.paths[k]);
-          } catch (e) {
-            console.error('velkaro: missing picture ' + sp.paths[k]);
-            texts.push('<svg xmlns="http://www.w3.org/2000/svg" width="' + sp.w + '" height="' + sp.h + '"/>');
-          }
+        var texts = VK.texts(sp);
+        if (!texts) {
+          // Its file is on its way: it stands held meanwhile (asked for again, it waits).
+          var waiting = sp.img = {complete: false};
+          return VK.art().then(function(art) {
+            VK.artIn = art || {index: {}, bytes: new Uint8Array(0)};
+            if (sp.img !== waiting) return;
+            sp.img = null;
+            return VK.load(id);
+          });
         }
         // (The blob address is kept: a sheet let go is decoded again from
         // it, and the backdrop shows a background by it.)
@@ -644,6 +693,8 @@ mergeInto(LibraryManager.library, {
     // pictures' plain copies that only a fade draws, the service worker;
     // then, with everything the page fetches in, the offline copy.
     afterFirstFrame: function() {
+      // The other screens' pictures, on their way while the splash shows.
+      VK.art();
       var AC = window.AudioContext || window.webkitAudioContext;
       if (AC) {
         try { VK.audio = new AC(); } catch (e) { VK.audio = null; }
@@ -676,7 +727,7 @@ mergeInto(LibraryManager.library, {
       // and fetches only the rest.
       navigator.serviceWorker.register('sw.js').then(function(reg) {
         VK.watchUpdates(reg);
-        return Promise.all(sounds);
+        return Promise.all(sounds.concat([VK.art()]));
       }).then(function() {
         return navigator.serviceWorker.ready;
       }).then(function(reg) {

@@ -85,7 +85,7 @@ sed -e "s|^const VERSION = .*|const VERSION = '$version';|" \
     -e "s|^const FILES = .*|const FILES = [$list];|" web/sw.js > "$out/sw.js"
 
 # What a real host sends compressed: written once here, at the best settings.
-(cd "$out" && for f in index.html manifest.webmanifest sw.js velkaro.js velkaro.wasm velkaro.data; do
+(cd "$out" && for f in index.html manifest.webmanifest sw.js velkaro.js velkaro.wasm velkaro.data velkaro.art; do
   brotli -f -q 11 -o "$f.br" "$f"
   gzip -f -9 -n -k "$f"
 done)

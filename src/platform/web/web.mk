@@ -11,8 +11,13 @@ WEB_LAYERS := platform assets engine game host web app_web
 WEB_SRCS := $(foreach l,$(WEB_LAYERS),$($(l)_SOURCES))
 WEB_OBJS := $(WEB_SRCS:%.cpp=$(WEB_OUT)/obj/%.o)
 WEB_JSLIB := src/platform/web/library_velkaro.js
-# The packed files: what the game reads at start-up and its pictures.
-WEB_PACKED := assets/manifest.toml assets/settings.toml content/levels.toml content/rules.toml $(shell find assets/sprites -type f -name '*.svg' 2>/dev/null)
+# The packed files: what the game reads at start-up and the pictures of its
+# first screen; the other pictures are in velkaro.art, fetched once the first
+# frame is painted (pack_art.py).
+WEB_FIRST_ART := bg_splash
+WEB_ART := $(shell find assets/sprites -type f -name '*.svg' 2>/dev/null)
+WEB_PACKED := assets/manifest.toml assets/settings.toml content/levels.toml content/rules.toml \
+              $(filter $(WEB_FIRST_ART:%=assets/sprites/%/%),$(WEB_ART))
 WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.toml assets/icon-192.png assets/icon-512.png \
               assets/icon.svg $(wildcard assets/sounds/*.wav content/*.toml web/screenshots/*.png) src/platform/web/stage.sh $(WEB_SRCS) $(WEB_JSLIB)
 
@@ -54,10 +59,11 @@ $(WEB_OUT)/obj/%.o: %.cpp $(WEB_OUT)/include/.stamp $(WEB_VIEWS)
 	@echo "em++ $<"
 	@$(WEB_ENV) $(EMXX) $(WEB_CXXFLAGS) $(WEB_LAYER_INC) -c $< -o $@
 
-$(WEB_OUT)/pkg/.stamp: $(WEB_PACKED)
+$(WEB_OUT)/pkg/.stamp: $(WEB_PACKED) src/platform/web/web.mk
 	@rm -rf $(WEB_OUT)/pkg && mkdir -p $(WEB_OUT)/pkg/velkaro/assets $(WEB_OUT)/pkg/velkaro/content
 	@cp assets/manifest.toml assets/settings.toml $(WEB_OUT)/pkg/velkaro/assets/
-	@cp -r assets/sprites $(WEB_OUT)/pkg/velkaro/assets/
+	@mkdir -p $(WEB_OUT)/pkg/velkaro/assets/sprites
+	@$(foreach s,$(WEB_FIRST_ART),cp -r assets/sprites/$(s) $(WEB_OUT)/pkg/velkaro/assets/sprites/;)
 	@cp content/levels.toml content/rules.toml $(WEB_OUT)/pkg/velkaro/content/
 	@touch $@
 
@@ -65,7 +71,10 @@ $(WEB_OUT)/velkaro.js: $(WEB_OBJS) $(WEB_JSLIB) $(WEB_OUT)/pkg/.stamp
 	@echo "em++ -o $@"
 	@$(WEB_ENV) $(EMXX) $(WEB_OBJS) $(WEB_LDFLAGS) -o $@
 
-$(WEB_OUT)/sw.js: $(WEB_OUT)/velkaro.js $(WEB_STATIC)
+$(WEB_OUT)/velkaro.art: $(WEB_ART) src/platform/web/pack_art.py src/platform/web/web.mk
+	@python3 src/platform/web/pack_art.py assets/sprites $@ $(WEB_FIRST_ART)
+
+$(WEB_OUT)/sw.js: $(WEB_OUT)/velkaro.js $(WEB_OUT)/velkaro.art $(WEB_STATIC)
 	@src/platform/web/stage.sh $(WEB_OUT)
 
 web-clean:
