@@ -558,6 +558,25 @@ TEST(SdlPictures, PackedPixelsComeBackExactly) {
     }
     SDL_FillRect(s, nullptr, 0xFF336699);
     EXPECT_TRUE(vk::sdl::Packed::of(s).opaque);
+    // Opaque, in three bytes a pixel if asked: blue, green, red, the rows
+    // padded to whole words; a picture with alpha stays in four.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) ((uint32_t*)((uint8_t*)s->pixels + y * s->pitch))[x] = 0xFF000000u | (uint32_t)(x * 7 + y * 3) << 8 | (uint32_t)x << 16 | (uint32_t)y;
+    vk::sdl::Packed three = vk::sdl::Packed::of(s, true, true);
+    ASSERT_TRUE(three.threeBytes);
+    const size_t row = ((size_t)w * 3 + 3) & ~(size_t)3;
+    EXPECT_EQ(three.pixelBytes(), row * h);
+    std::vector<uint8_t> rows(three.pixelBytes(), 0xAB);
+    for (int part = 0; part < three.parts(); ++part) ASSERT_TRUE(three.unpack(rows.data(), (int)row, scratch, part));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t c = ((const uint32_t*)((const uint8_t*)s->pixels + y * s->pitch))[x];
+        const uint8_t* got3 = &rows[row * y + 3 * x];
+        ASSERT_EQ((uint32_t)got3[0] | (uint32_t)got3[1] << 8 | (uint32_t)got3[2] << 16, c & 0xFFFFFF) << x << "," << y;
+      }
+    EXPECT_FALSE(vk::sdl::Packed::of(s, true, false).threeBytes);
+    ((uint32_t*)s->pixels)[7] = 0x80FFFFFF;
+    EXPECT_FALSE(vk::sdl::Packed::of(s, true, true).threeBytes);
     SDL_FreeSurface(s);
   }
 }

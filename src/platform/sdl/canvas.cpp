@@ -348,7 +348,7 @@ void Canvas::dropTexture(Picture& p) {
   p.tex = nullptr;
 }
 
-void Canvas::setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque) {
+void Canvas::setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque, bool threeBytes) {
   if (p.tex) {
     pictureBytes_ -= p.bytes();
     dropTexture(p);
@@ -357,19 +357,26 @@ void Canvas::setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque) {
   p.w = w;
   p.h = h;
   p.opaque = opaque;
+  p.threeBytes = threeBytes;
   p.generation = generation_;
   pictureBytes_ += p.bytes();
 }
 
 // A texture for a packed picture: opaque ones without an alpha channel, which
-// the software renderer copies and fades many times faster.
+// the software renderer copies and fades many times faster. One packed in
+// three bytes a pixel (where pixman draws it: a quarter less to hold) is
+// held in a texture of as many words as its rows' bytes, which is only its
+// memory (SDL's software renderer has no three-byte textures of its own: it
+// would keep a copy in four beside them); SDL draws it through a copy.
 static Uint32 textureFormat(const Packed& k) { return k.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888; }
+static int textureWidth(const Packed& k) { return k.threeBytes ? (int)(k.rowBytes() / 4) : k.w; }
 
 SDL_Texture* Canvas::spareFor(const Packed& k) {
   for (size_t i = 0; i < spare_.size(); ++i) {
     Uint32 f = 0;
     int w = 0, h = 0;
-    if (SDL_QueryTexture(spare_[i], &f, nullptr, &w, &h) == 0 && f == textureFormat(k) && w == k.w && h == k.h) {
+    if (SDL_QueryTexture(spare_[i], &f, nullptr, &w, &h) == 0 && f == textureFormat(k) && w == textureWidth(k) &&
+        h == k.h) {
       SDL_Texture* t = spare_[i];
       spare_[i] = spare_.back();
       spare_.pop_back();
@@ -385,7 +392,7 @@ SDL_Texture* Canvas::newTexture(const Packed& k) {
   // that the memory they held is there for it (not held beside it).
   releaseSpares();
   return SDL_CreateTexture(r_, textureFormat(k), lockable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                           k.w, k.h);
+                           textureWidth(k), k.h);
 }
 
 void Canvas::releaseSpares() {
@@ -400,8 +407,8 @@ void Canvas::adopt(size_t slot, SDL_Texture* t, void* pixels, int pitch) {
   const Packed& k = p.packed;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  setTexture(p, t, k.w, k.h, k.opaque);
-  if (direct_ && pixels) p.img = WindowPixels::wrap(pixels, k.w, k.h, pitch, k.opaque);
+  setTexture(p, t, k.w, k.h, k.opaque, k.threeBytes);
+  if (direct_ && pixels) p.img = WindowPixels::wrap(pixels, k.w, k.h, pitch, k.opaque, k.threeBytes);
   p.tried = true;
   p.placeholder = false;
   ++unpacked_;
@@ -426,8 +433,8 @@ bool Canvas::unpack(size_t slot) {
   if (!t) return false;
   std::vector<uint8_t>& pixels = staging_;
   pixels.resize(k.pixelBytes());
-  bool ok = k.unpack(pixels.data(), k.w * 4, scratch_) &&
-            SDL_UpdateTexture(t, nullptr, pixels.data(), k.w * 4) == 0;
+  bool ok = k.unpack(pixels.data(), (int)k.rowBytes(), scratch_) &&
+            SDL_UpdateTexture(t, nullptr, pixels.data(), (int)k.rowBytes()) == 0;
   if (!ok) {
     SDL_DestroyTexture(t);
     return false;
@@ -774,12 +781,41 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
     return;
   }
   flushDirect();
-  if (tint == pf::kNoTint) SDL_SetTextureColorMod(p->tex, 255, 255, 255);
-  else SDL_SetTextureColorMod(p->tex, tint >> 16 & 0xFF, tint >> 8 & 0xFF, tint & 0xFF);
-  SDL_SetTextureAlphaMod(p->tex, a);
+  SDL_Texture* tex = p->threeBytes ? copyForSdl(*p) : p->tex;
+  if (!tex) return;
+  if (tint == pf::kNoTint) SDL_SetTextureColorMod(tex, 255, 255, 255);
+  else SDL_SetTextureColorMod(tex, tint >> 16 & 0xFF, tint >> 8 & 0xFF, tint & 0xFF);
+  SDL_SetTextureAlphaMod(tex, a);
   // An opaque picture drawn whole is copied, not blended.
-  SDL_SetTextureBlendMode(p->tex, p->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(r_, p->tex, nullptr, &dst);
+  SDL_SetTextureBlendMode(tex, p->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(r_, tex, nullptr, &dst);
+  if (tex != p->tex) dropCopy(tex);
+}
+
+// A picture held in three bytes a pixel, as a texture SDL draws (for the
+// drawing pixman does not do: the bars, a frame into a texture).
+SDL_Texture* Canvas::copyForSdl(const Picture& p) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(p.tex, nullptr, &pixels, &pitch) != 0) return nullptr;
+  SDL_Texture* t = nullptr;
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGB888)) {
+    for (int y = 0; y < p.h; ++y) {
+      const uint8_t* from = (const uint8_t*)pixels + (size_t)pitch * y;
+      uint32_t* to = (uint32_t*)((uint8_t*)s->pixels + (size_t)s->pitch * y);
+      for (int x = 0; x < p.w; ++x) to[x] = 0xFF000000u | (uint32_t)from[3 * x + 2] << 16 | (uint32_t)from[3 * x + 1] << 8 | from[3 * x];
+    }
+    t = toTexture(r_, s);
+    SDL_FreeSurface(s);
+  }
+  SDL_UnlockTexture(p.tex);
+  return t;
+}
+
+void Canvas::dropCopy(SDL_Texture* t) {
+  // What SDL was asked to draw with it is drawn before it goes.
+  SDL_RenderFlush(r_);
+  SDL_DestroyTexture(t);
 }
 
 TTF_Font* Canvas::measureFont(int id) {
@@ -1016,10 +1052,13 @@ void Canvas::drawCover(int sprite, int outW, int outH, uint8_t shade) {
   SDL_Rect dst{(outW - w) / 2, (outH - h) / 2, w, h};
   flushDirect();
   SDL_RenderSetViewport(r_, nullptr);
-  SDL_SetTextureColorMod(p->tex, shade, shade, shade);
-  SDL_SetTextureAlphaMod(p->tex, 255);
-  SDL_RenderCopy(r_, p->tex, nullptr, &dst);
-  SDL_SetTextureColorMod(p->tex, 255, 255, 255);
+  SDL_Texture* tex = p->threeBytes ? copyForSdl(*p) : p->tex;
+  if (!tex) return;
+  SDL_SetTextureColorMod(tex, shade, shade, shade);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderCopy(r_, tex, nullptr, &dst);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  if (tex != p->tex) dropCopy(tex);
 }
 
 void Canvas::flushDirect() {

@@ -170,7 +170,8 @@ class Canvas : public pf::Drawing {
     uint64_t retryAt = 0;
     uint64_t usedAt = 0;    // the frame that last drew it (0: not drawn yet)
     uint64_t listedAt = 0;  // the drawing that last listed it in lastDrawn_
-    size_t bytes() const { return (size_t)w * h * 4; }
+    bool threeBytes = false;  // opaque, held in three bytes a pixel
+    size_t bytes() const { return Packed::rowBytesOf(w, threeBytes) * h; }
   };
   size_t slotOf(const Picture& p) const { return (size_t)(&p - pictures_.data()); }
   bool fullScreen(size_t slot) const;
@@ -194,8 +195,10 @@ class Canvas : public pf::Drawing {
   SDL_Texture* lockedTexture(size_t slot, Unpacker::Job& job, SDL_Texture* t = nullptr);
   void adopt(size_t slot, SDL_Texture* t, void* pixels, int pitch);
   void dropTexture(Picture& p);
+  SDL_Texture* copyForSdl(const Picture& p);
+  void dropCopy(SDL_Texture* t);
   void releaseSpares();
-  void setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque);
+  void setTexture(Picture& p, SDL_Texture* t, int w, int h, bool opaque, bool threeBytes = false);
   size_t pictureBytes_ = 0, packedBytes_ = 0, budget_ = 12u << 20;
   uint64_t frameNo_ = 0, generation_ = 1, late_ = 0, unpacked_ = 0;
   std::unique_ptr<Rasteriser> worker_;

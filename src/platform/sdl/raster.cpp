@@ -152,17 +152,31 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int bands) {
   return toArgb(s);
 }
 
-Packed Packed::of(SDL_Surface* s, bool premultiply) {
+Packed Packed::of(SDL_Surface* s, bool premultiply, bool threeBytes) {
   Packed p;
   p.w = s->w;
   p.h = s->h;
   p.opaque = surfaceOpaque(s);
   if (premultiply && !p.opaque) premultiplyPixels(s->pixels, s->w, s->h, s->pitch);
   p.premultiplied = premultiply;
-  const size_t row = (size_t)s->w * 4, n = row * s->h;
+  p.threeBytes = threeBytes && p.opaque;
+  const size_t row = p.rowBytes(), n = row * s->h;
   std::vector<uint8_t> tight;
   const uint8_t* src = (const uint8_t*)s->pixels;
-  if ((size_t)s->pitch != row) {
+  if (p.threeBytes) {
+    // Blue, green and red of each pixel (ARGB8888's first three bytes in memory), the alpha left out.
+    tight.assign(n, 0);
+    for (int y = 0; y < s->h; ++y) {
+      const uint32_t* from = (const uint32_t*)((const uint8_t*)s->pixels + (size_t)s->pitch * y);
+      uint8_t* to = tight.data() + row * y;
+      for (int x = 0; x < s->w; ++x) {
+        to[3 * x] = (uint8_t)from[x];
+        to[3 * x + 1] = (uint8_t)(from[x] >> 8);
+        to[3 * x + 2] = (uint8_t)(from[x] >> 16);
+      }
+    }
+    src = tight.data();
+  } else if ((size_t)s->pitch != row) {
     tight.resize(n);
     for (int y = 0; y < s->h; ++y) SDL_memcpy(tight.data() + row * y, (const uint8_t*)s->pixels + (size_t)s->pitch * y, row);
     src = tight.data();
@@ -193,7 +207,7 @@ Packed Packed::of(SDL_Surface* s, bool premultiply) {
 bool Packed::unpack(void* out, int pitch, std::vector<uint8_t>& scratch, int part) const {
   thread_local std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
   if (bytes.empty() || !dctx || part < 0 || part >= parts()) return false;
-  const size_t row = (size_t)w * 4, from = part ? ends[(size_t)part - 1] : 0, to = ends[(size_t)part];
+  const size_t row = rowBytes(), from = part ? ends[(size_t)part - 1] : 0, to = ends[(size_t)part];
   const int top = part * partRows, rows = std::min(partRows, h - top);
   if (rows <= 0 || to > bytes.size() || from > to) return false;
   const size_t n = row * (size_t)rows;
@@ -395,7 +409,7 @@ void Rasteriser::run() {
     d.slot = job.slot;
     d.generation = job.generation;
     if (SDL_Surface* s = rasteriseSvg(job.path, job.w, job.h, bandsFor(job.w, job.h))) {
-      d.picture = Packed::of(s, premultiply_);
+      d.picture = Packed::of(s, premultiply_, premultiply_);
       d.ok = !d.picture.bytes.empty();
       SDL_FreeSurface(s);
     }

@@ -31,21 +31,26 @@ void premultiplyPixels(void* pixels, int w, int h, int pitch);
 
 // A picture's pixels (ARGB8888, rows w * 4 bytes apart), packed. A large
 // one is packed in parts of rows, each unpacked on its own, so that several
-// threads unpack it together.
+// threads unpack it together. An opaque one may be packed in three bytes a
+// pixel (blue, green, red: pixman's r8g8b8 and SDL's BGR24), its rows
+// padded to whole words, as it is then held.
 struct Packed {
   static constexpr size_t kPartBytes = 256u << 10;  // pictures larger than this come in parts
   static constexpr int kParts = 4;
   int w = 0, h = 0;
   bool opaque = false;
   bool premultiplied = false;
+  bool threeBytes = false;
   std::vector<uint8_t> bytes;
   std::vector<size_t> ends;  // where each part's bytes end
   int partRows = 0;          // the rows of a part (the last may have fewer)
-  size_t pixelBytes() const { return (size_t)w * h * 4; }
+  static size_t rowBytesOf(int w, bool threeBytes) { return threeBytes ? ((size_t)w * 3 + 3) & ~(size_t)3 : (size_t)w * 4; }
+  size_t rowBytes() const { return rowBytesOf(w, threeBytes); }
+  size_t pixelBytes() const { return rowBytes() * h; }
   int parts() const { return (int)ends.size(); }
   // Packs a surface of ARGB8888 pixels, premultiplied first if asked (the
-  // surface's pixels with them).
-  static Packed of(SDL_Surface* s, bool premultiply = false);
+  // surface's pixels with them), an opaque one in three bytes if asked.
+  static Packed of(SDL_Surface* s, bool premultiply = false, bool threeBytes = false);
   // Unpacks a part (its rows of `out`, the whole picture pixelBytes() of
   // it, rows `pitch` apart), or every part. Returns false when the packed
   // bytes are not whole.
@@ -103,7 +108,8 @@ class Rasteriser {
     Packed picture;
   };
 
-  // premultiply: pictures are packed premultiplied (for pixman).
+  // premultiply: pictures are packed premultiplied, and opaque ones in
+  // three bytes a pixel (for pixman).
   explicit Rasteriser(bool premultiply = false);
   ~Rasteriser();
   Rasteriser(const Rasteriser&) = delete;

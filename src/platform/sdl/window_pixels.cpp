@@ -6,10 +6,11 @@
 
 namespace vk::sdl {
 
-WindowPixels::Image* WindowPixels::wrap(void* pixels, int w, int h, int pitch, bool opaque) {
+WindowPixels::Image* WindowPixels::wrap(void* pixels, int w, int h, int pitch, bool opaque, bool threeBytes) {
   auto* img = new Image;
+  const pixman_format_code_t format = threeBytes ? PIXMAN_r8g8b8 : opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
   for (pixman_image*& v : img->view) {
-    v = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, (uint32_t*)pixels, pitch);
+    v = pixman_image_create_bits(format, w, h, (uint32_t*)pixels, pitch);
     if (!v) {
       release(img);
       return nullptr;

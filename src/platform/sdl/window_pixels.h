@@ -34,7 +34,8 @@ class WindowPixels {
     pixman_image* view[kMaxBands] = {};
     bool coverage = false;  // a byte a pixel: how much of its colour (draw's tint) each pixel takes
   };
-  static Image* wrap(void* pixels, int w, int h, int pitch, bool opaque);
+  // threeBytes: opaque, blue, green and red a pixel (pixman's r8g8b8).
+  static Image* wrap(void* pixels, int w, int h, int pitch, bool opaque, bool threeBytes = false);
   // A shape of one colour, a byte a pixel (rows a multiple of four bytes
   // apart): drawn whole, at its size, in the colour draw's tint gives.
   static Image* wrapCoverage(void* coverage, int w, int h, int stride);
