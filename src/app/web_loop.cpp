@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/host.h"
 #include "engine/runtime.h"
-#include "game/ads/house_pages.h"
 #include "game/game.h"
 #include "platform/common/json.h"
 #include "platform/web/web_js.h"
@@ -32,13 +32,14 @@ constexpr int kStillFrames = 3;
 
 struct App {
   pf::WebPlatform platform{kDataDir};
-  std::unique_ptr<eng::Runtime> rt;
-  std::vector<pf::Input> pending;  // arrived since the last game frame
+  // The game, with the house ads over it. It waits while the page is not
+  // shown, and while the phone is held sideways (behind the page's card).
+  vk::Host host{platform};
+  eng::Runtime* rt = nullptr;
+  bool pending = false;  // input arrived since the last game frame
   double nextFrameAt = 0;
   double lastFrameAt = 0;
   bool running = false;
-  bool hidden = false;  // the page is not shown: nothing runs
-  bool turned = false;  // the phone is held sideways: the game waits behind a card
   bool soonAsked = false;  // a frame for input that came too soon is on its way
   int screen = -1;      // the screen whose pictures were asked for
   int stillFor = 0;     // frames in a row that painted nothing
@@ -64,33 +65,21 @@ void toLogical(double cx, double cy, double& x, double& y) {
   y = h > 0 ? cy * 640.0 / h : cy;
 }
 
-bool paused() { return app->hidden || app->turned; }
+bool paused() { return app->host.paused(); }
 void tick();
 
 // The frame of input that came too soon after the last frame.
 void tickSoon(void*) {
   app->soonAsked = false;
-  if (!app->running || paused() || app->pending.empty()) return;
+  if (!app->running || paused() || !app->pending) return;
   app->nextFrameAt = emscripten_get_now();
   tick();
 }
 
 void push(const pf::Input& in) {
-  if (!app || !app->running || paused()) return;
-  // The house ads come first: they take the touches on them (all of them while
-  // a card is up), and while a card is up the keys too: back or Escape closes it.
-  pf::WebPlatform& p = app->platform;
-  if ((in.type == pf::Input::Press || in.type == pf::Input::Release) &&
-      p.adsPointer(in.type == pf::Input::Press, in.x, in.y))
-    return;
-  if (p.adsCardShown() && (in.type == pf::Input::Back || in.type == pf::Input::KeyDown)) {
-    // (Enter and Space too: the card's close button is where the focus is.)
-    if (in.type == pf::Input::Back || in.code == (int)pf::Key::Escape || in.code == (int)pf::Key::Return ||
-        in.code == (int)pf::Key::Space)
-      p.adsBack();
-    return;
-  }
-  app->pending.push_back(in);
+  // (The house ads take theirs first: the host.)
+  if (!app || !app->running || !app->host.event(in)) return;
+  app->pending = true;
   app->stillFor = 0;
   if (in.type == pf::Input::KeyDown) app->mirroredAt = -1e9;  // the focus moves in the page's copy at once
   // A touch or key does not wait for the next 30th of a second: its frame
@@ -173,7 +162,7 @@ void mirror(double now) {
   app->mirroredAt = now;
   std::vector<eng::AccessItem>& items = app->access;
   app->rt->describe(items);
-  if (pf::HouseAds* ads = app->platform.ads()) {
+  if (pf::HouseAds* ads = app->host.ads()) {
     auto button = [](const char* name, uint64_t id, const pf::HouseAds::Box& b) {
       eng::AccessItem it;
       it.role = eng::AccessItem::Button;
@@ -273,14 +262,11 @@ void runFrame(double now) {
   // Back from a hidden tab: carry on from now rather than catch up.
   // (A still screen's frames due since its last wake-up are no catching up.)
   if (app->nextFrameAt < now - (app->slow ? kStillFrames * kFrameMs : 0)) app->nextFrameAt = now + kFrameMs;
-  // What the ads said comes first. The runtime takes a press and its release
-  // in two frames, as on a phone.
-  std::vector<pf::Input> said;
-  app->platform.takeAdsEvents(said);
-  app->pending.insert(app->pending.begin(), said.begin(), said.end());
+  // What the ads said comes first (the host). The runtime takes a press and
+  // its release in two frames, as on a phone.
   uint64_t painted = app->platform.paintedFrames();
-  app->rt->frame(app->pending);
-  app->pending.clear();
+  app->host.iterate();
+  app->pending = false;
   app->stillFor = app->platform.paintedFrames() == painted ? app->stillFor + 1 : 0;
   if (app->stillFor == 0) app->mirrorDue = true;
   int screen = app->rt->currentScreen();
@@ -304,6 +290,7 @@ void runFrame(double now) {
   if (app->rt->ended()) {
     app->running = false;
     emscripten_cancel_main_loop();
+    app->host.quit();
   }
 }
 
@@ -325,11 +312,12 @@ EMSCRIPTEN_KEEPALIVE void vk_ready() {
   tick();
 }
 
-void pauseOrGo() {
+// `goes`: the game goes on again from now (the host's word).
+void pauseOrGo(bool goes) {
   if (!app->running) return;
   if (paused()) {
     emscripten_pause_main_loop();
-  } else {
+  } else if (goes) {
     app->nextFrameAt = 0;  // on from now, no catching up
     emscripten_resume_main_loop();
   }
@@ -338,16 +326,15 @@ void pauseOrGo() {
 // The page is hidden (another tab, the phone locked) or shown again.
 EMSCRIPTEN_KEEPALIVE void vk_hidden(int hidden) {
   if (!app) return;
-  app->hidden = hidden != 0;
-  pauseOrGo();
+  pauseOrGo(app->host.setHidden(hidden != 0));
 }
 
 // The phone is turned sideways (the page shows its card) or upright again.
 EMSCRIPTEN_KEEPALIVE void vk_turned(int turned) {
   if (!app) return;
-  app->turned = turned != 0;
-  if (app->turned) app->pending.clear();
-  pauseOrGo();
+  const bool goes = app->host.setTurned(turned != 0);
+  if (turned) app->pending = false;
+  pauseOrGo(goes);
 }
 
 // The player's wish for less motion (prefers-reduced-motion), at start and when it changes.
@@ -406,7 +393,7 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_state() {
   j.key("modal").boolean(app && app->rt && app->rt->modalOpen());
   j.key("message").str(app ? app->platform.lastMessage() : "");
   // The house ads: a card up (and where its close button is), a banner and where.
-  pf::HouseAds* ads = app ? app->platform.ads() : nullptr;
+  pf::HouseAds* ads = app ? app->host.ads() : nullptr;
   j.key("card").boolean(ads && ads->cardShown());
   j.key("banner").str(!ads || !ads->bannerShown() ? "" : ads->bannerAtTop() ? "top" : "bottom");
   j.key("closeX").num(ads ? ads->closeX() : 0).key("closeY").num(ads ? ads->closeY() : 0);
@@ -439,19 +426,25 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_box(const char* kind, int i) {
 int main() {
   app = new App;
   vk_init(kRoot);
-  std::string err = vk::startGame(app->platform, kRoot, "", app->rt);
+  // Progress is written inline (the page's IndexedDB save runs in the
+  // background), with house ads: no ad network serves the web build. A page
+  // that sets window.velkaroHouseAds = 'unpaced' before the game starts is
+  // shown every card and banner the game asks for (the browser tests of the
+  // cards themselves).
+  vk::Host::Options options;
+  options.root = kRoot;
+  options.writerThread = false;
+  options.houseAds = true;
+  if (EM_ASM_INT({ return window.velkaroHouseAds === 'unpaced' ? 1 : 0; }))
+    options.pacing = pf::AdPacing::Rules::unpaced();
+  std::string err = app->host.init(options);
   if (!err.empty()) {
     vk_fail(err.c_str());
     return 1;
   }
+  app->rt = &app->host.runtime();
   app->rt->recordTexts(true);  // for the page's copy of the screen
   pf::WebPlatform::defineAssets(vk::game().assets);
-  // A page that sets window.velkaroHouseAds = 'unpaced' before the game
-  // starts is shown every card and banner the game asks for (the browser
-  // tests of the cards themselves).
-  pf::AdPacing::Rules pacing;
-  if (EM_ASM_INT({ return window.velkaroHouseAds === 'unpaced' ? 1 : 0; })) pacing = pf::AdPacing::Rules::unpaced();
-  app->platform.openAds(vk::game().assets, vk::houseAdPages(vk::game().settings), pacing);
 
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, onTouch);
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, onTouch);

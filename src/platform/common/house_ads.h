@@ -1,7 +1,7 @@
 // The studio's own ads, for a machine that no ad network serves (the desktop,
 // the browser): cards and banners for the other games, behind the same calls
-// and with the same events as a phone's ads service. The backend hands it the
-// player's touches and the back key first, and draws it over the game's frame.
+// and with the same events as a phone's ads service. The app's host hands it
+// the player's touches and keys first, and draws it over the game's frame.
 #pragma once
 #include <functional>
 #include <string>

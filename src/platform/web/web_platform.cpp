@@ -66,13 +66,6 @@ void WebPlatform::fillRect(double x, double y, double w, double h, uint32_t rgb,
   frames_[cur_].fillRect(x, y, w, h, rgb, alpha);
 }
 
-void WebPlatform::openAds(const eng::Assets& assets, HouseAds::Pages pages, AdPacing::Rules pacing) {
-  ads_ = std::make_unique<HouseAds>(
-      HouseAds::picturesOf(assets), std::move(pages), [this] { return hasInternet(); },
-      [this](const std::string& url) { openUrl(url); },
-      AdPacing([this] { return (double)playFrames_ / 30; }, pacing));
-}
-
 namespace {
 // The page's side of the drawing verbs, for DisplayList::replay.
 struct PageCanvas : Drawing {
@@ -105,8 +98,6 @@ void WebPlatform::paintLastWhole() {
 }
 
 void WebPlatform::endFrame() {
-  ++playFrames_;
-  if (ads_) ads_->draw(*this);  // the house ads over the game's frame, in the same list
   const DisplayList& now = frames_[cur_];
   const DisplayList& last = frames_[1 - cur_];
   // (vk_take_changed is asked every frame: it also clears the page's flag.)

@@ -8,7 +8,6 @@
 #include "platform/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
-#include "platform/common/house_ads.h"
 #include "platform/platform.h"
 
 namespace pf {
@@ -18,19 +17,6 @@ class WebPlatform : public Platform {
   explicit WebPlatform(std::string dataDir) : storage_(std::move(dataDir)) {}
   // Hands the manifest's pictures, fonts and sounds to the page.
   static void defineAssets(const eng::Assets& assets);
-  // No ad network serves the web build: the studio's own ads take its place.
-  // Without them the ads calls do nothing and no ads event ever comes back.
-  void openAds(const eng::Assets& assets, HouseAds::Pages pages, AdPacing::Rules pacing = {});
-  HouseAds* ads() { return ads_.get(); }
-  // A touch or the back key, offered to the ads first: true when they took it.
-  bool adsPointer(bool down, double x, double y) { return ads_ && ads_->pointer(down, x, y); }
-  bool adsBack() { return ads_ && ads_->back(); }
-  bool adsCardShown() const { return ads_ && ads_->cardShown(); }
-  // What the ads said since the last frame, for the start of the next.
-  void takeAdsEvents(std::vector<Input>& out) {
-    if (ads_) ads_->takeEvents(out);
-  }
-
   void beginFrame(int background) override;
   void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
   void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, Align align, double wrap) override;
@@ -58,35 +44,12 @@ class WebPlatform : public Platform {
   // How a background save to IndexedDB ended (the page calls it, through vk_saved).
   void savedToDisk(bool ok);
 
-  void screenStarted(std::string_view) override {
-    if (ads_) ads_->screenChanged();
-  }
   void messageShown(std::string_view text, bool modal) override;
-  void noticeUp(bool up) override {
-    if (ads_) ads_->setNotice(up);
-  }
   void openUrl(std::string_view url) override;
   void share(std::string_view text) override;
   void endGame() override;
 
-  void adsInitBanner(std::string_view, int) override {
-    if (ads_) ads_->initBanner();
-  }
-  void adsInitInterstitial(std::string_view) override {
-    if (ads_) ads_->initInterstitial();
-  }
-  void adsShowBannerTop() override {
-    if (ads_) ads_->showBanner(true);
-  }
-  void adsShowBannerBottom() override {
-    if (ads_) ads_->showBanner(false);
-  }
-  void adsRemoveBanner() override {
-    if (ads_) ads_->removeBanner();
-  }
-  void adsShowInterstitial() override {
-    if (ads_) ads_->showInterstitial();
-  }
+  // (No ad network serves the web build: the host's house ads take its place.)
   bool hasInternet() override;
   bool reducedMotion() override { return reduced_; }
   void setReducedMotion(bool on) { reduced_ = on; }
@@ -102,8 +65,6 @@ class WebPlatform : public Platform {
   DisplayList frames_[2];
   int cur_ = 0;
   uint64_t painted_ = 0;
-  uint64_t playFrames_ = 0;  // the house ads' clock: game frames
-  std::unique_ptr<HouseAds> ads_;
   bool reduced_ = false;
 };
 
