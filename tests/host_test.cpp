@@ -242,6 +242,12 @@ TEST(Host, TheHouseAdsTakeTheirInputBeforeTheGameWhicheverWayItCame) {
           EXPECT_EQ(took, c.presses + c.backs + c.keys > 0);
         } else {
           game.host.iterate({i});
+          // What the frame's input was, as the game got it (the desktop's frame log counts it).
+          const auto& got = game.host.input();
+          const bool reached = std::any_of(got.begin(), got.end(), [&](const pf::Input& g) {
+            return g.type == i.type && g.code == i.code && g.x == i.x && g.y == i.y;
+          });
+          EXPECT_EQ(reached, c.presses + c.backs + c.keys > 0);
         }
       }
       game.host.iterate();

@@ -53,7 +53,7 @@ void desktopFrame(sdl::Desktop& desk, Host& host, const std::vector<pf::Input>* 
   // The card the next interstitial shows is made ready before it is asked for.
   if (pf::HouseAds* ads = host.ads(); ads && !ads->cardShown()) desk.prepareNext(ads->cardSprite(), ads->nextCardProduct());
   host.iterate(in);
-  desk.show();
+  desk.show(&host.input());
 }
 
 int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,

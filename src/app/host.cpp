@@ -149,8 +149,8 @@ bool Host::event(const pf::Input& in) {
 }
 
 void Host::iterate(const std::vector<pf::Input>& withFrame) {
-  if (paused() || ended()) return;
   in_.clear();
+  if (paused() || ended()) return;
   if (ads_) ads_->takeEvents(in_);
   in_.insert(in_.end(), pending_.begin(), pending_.end());
   pending_.clear();

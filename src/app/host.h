@@ -76,6 +76,8 @@ class Host {
   pf::HouseAds* ads() { return ads_.get(); }
   // Frames run so far: the house ads' clock of play.
   uint64_t frames() const { return frames_; }
+  // The input the game got in the last frame.
+  const std::vector<pf::Input>& input() const { return in_; }
 
  private:
   class Front;

@@ -252,12 +252,12 @@ std::vector<pf::Input>& Desktop::takeInput(bool user) {
   return in_;
 }
 
-void Desktop::show() {
+void Desktop::show(const std::vector<pf::Input>* taken) {
   present();
   // After the first frame is on the screen, the fonts get ready, then the
   // sounds, one a frame.
   if (presented_ && !canvas_->warmNextFont()) sound_.loadNext();
-  if (!frameLogFile_.empty()) logFrame(frameStart_);
+  if (!frameLogFile_.empty()) logFrame(frameStart_, taken ? *taken : in_);
   if (paced_) pace();
 }
 
@@ -268,7 +268,7 @@ void Desktop::screenStarted(std::string_view name) {
   if (it == screenNames_.end()) screenNames_.emplace_back(name);
 }
 
-void Desktop::logFrame(uint64_t start) {
+void Desktop::logFrame(uint64_t start, const std::vector<pf::Input>& taken) {
   FrameRecord r{};
   const double ms = 1000.0 / (double)SDL_GetPerformanceFrequency();
   r.ms = (float)((SDL_GetPerformanceCounter() - start) * ms);
@@ -277,7 +277,7 @@ void Desktop::logFrame(uint64_t start) {
   renderTicks_ = presentTicks_ = 0;
   r.screen = screen_;
   r.shownUs = (double)presentedAt_ * 1e6 / (double)SDL_GetPerformanceFrequency();
-  for (const pf::Input& i : in_) {
+  for (const pf::Input& i : taken) {
     r.presses += i.type == pf::Input::Press;
     r.keys += i.type == pf::Input::KeyDown;
   }

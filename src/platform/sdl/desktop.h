@@ -53,7 +53,9 @@ class Desktop : public pf::Platform {
   // Makes frame `frame` of the picture shown in turn ready before it is drawn.
   void prepareNext(int sprite, int frame) { canvas_->prepare(sprite, frame); }
   // Shows the frame drawn since takeInput, then waits for the next one.
-  void show();
+  // `taken`: the input the game got in it (the frame log counts its presses
+  // and keys); null: the window's, as takeInput gave it.
+  void show(const std::vector<pf::Input>* taken = nullptr);
   void setPaced(bool on) { paced_ = on; }
   // The pacing's parts, on any clock (ticks): the deadline of the next
   // frame after one due at `deadline`, at `now`, frames `step` apart; and
@@ -197,7 +199,7 @@ class Desktop : public pf::Platform {
     double shownUs;
     int keys;
   };
-  void logFrame(uint64_t start);
+  void logFrame(uint64_t start, const std::vector<pf::Input>& taken);
   void writeFrameLog();
   std::string frameLogFile_;
   std::vector<FrameRecord> frameLog_;
