@@ -412,6 +412,42 @@ TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
   SDL_DestroyWindow(win);
 }
 
+// A picture a frame rasterises itself (not ready ahead) is held as those
+// rasterised ahead are, where pixman draws the window: drawn by pixman (not
+// SDL's slower blending), with the same pixels, whole and faded.
+TEST(SdlPictures, RasterisedInTheFrameIsDrawnByPixmanAsIfAhead) {
+  Scene sc(false);
+  SDL_Window* win = SDL_CreateWindow("t", 0, 0, 360, 640, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(win, nullptr);
+  SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(r, nullptr);
+  std::vector<uint32_t> shown[2];
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    SCOPED_TRACE(ahead ? "rasterised ahead" : "rasterised in the frame");
+    vk::sdl::Canvas c(r, sc.assets, sc.root.path);
+    c.drawOntoWindow();
+    c.setLayout(1, SDL_Rect{0, 0, 360, 640});
+    if (ahead) {
+      c.rasteriseAhead(1 << 20);
+      c.finishAhead();
+    }
+    const int white = sc.sprite("white"), pair = sc.sprite("pair");
+    c.beginFrame(-1);
+    c.drawSprite(white, 0, 100, 100, 1, pf::kNoTint, 1);
+    c.drawSprite(pair, 1, 150, 150, 1, pf::kNoTint, 0.6);
+    c.drawSprite(white, 0, 105, 102, 1, 0x8090A0, 0.5);
+    c.endFrame();
+    EXPECT_TRUE(c.drawnByPixman({{white, 0}, {pair, 1}}));
+    SDL_Surface* out = SDL_GetWindowSurface(win);
+    ASSERT_NE(out, nullptr);
+    for (int y = 0; y < 640; ++y)
+      for (int x = 0; x < 360; ++x) shown[ahead].push_back(((const uint32_t*)((const uint8_t*)out->pixels + y * out->pitch))[x] & 0xFFFFFF);
+  }
+  EXPECT_TRUE(shown[0] == shown[1]);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(win);
+}
+
 // A shape kept as its coverage alone (a text: a byte a pixel) and drawn in
 // a colour lands as the very pixels of its picture in that colour,
 // premultiplied, drawn over: over every background, across the bands, in

@@ -676,6 +676,13 @@ void Canvas::load(Picture& p, const eng::SpriteInfo& info, int frame) {
   }
   if (!s) return;
   bool opaque = !missing && surfaceOpaque(s);
+  // Held as the worker's pictures are, for pixman to draw (else SDL would,
+  // many times slower: a faded background, 12 ms at 1413x2512).
+  if (!missing && holdForPixman(p, s, opaque)) {
+    SDL_FreeSurface(s);
+    p.placeholder = false;
+    return;
+  }
   SDL_Texture* t = toTexture(r_, s);
   SDL_FreeSurface(s);
   if (!t) return;
@@ -683,6 +690,36 @@ void Canvas::load(Picture& p, const eng::SpriteInfo& info, int frame) {
   SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
   setTexture(p, t, tw, th, opaque);
   p.placeholder = missing;
+}
+
+// A picture rasterised here, held as one unpacked from the worker's is
+// (where pixman draws the window): premultiplied, or opaque in three bytes.
+bool Canvas::holdForPixman(Picture& p, SDL_Surface* s, bool opaque) {
+  if (!lockable_ || !direct_ || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  Packed shape;
+  shape.w = s->w;
+  shape.h = s->h;
+  shape.opaque = shape.threeBytes = opaque;
+  SDL_Texture* t = newTexture(shape);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+    if (t) SDL_DestroyTexture(t);
+    return false;
+  }
+  if (opaque) {
+    threeBytePixels(s, pixels, (size_t)pitch);
+  } else {
+    premultiplyPixels(s->pixels, s->w, s->h, s->pitch);
+    for (int y = 0; y < s->h; ++y)
+      SDL_memcpy((uint8_t*)pixels + (size_t)pitch * y, (const uint8_t*)s->pixels + (size_t)s->pitch * y, (size_t)s->w * 4);
+  }
+  SDL_UnlockTexture(t);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  setTexture(p, t, s->w, s->h, opaque, opaque);
+  p.img = WindowPixels::wrap(pixels, s->w, s->h, pitch, opaque, opaque);
+  return true;
 }
 
 TTF_Font* Canvas::font(int id) {

@@ -268,6 +268,7 @@ class Canvas : public pf::Drawing {
 
   Picture* picture(int sprite, int frame);
   void load(Picture& p, const eng::SpriteInfo& info, int frame);
+  bool holdForPixman(Picture& p, SDL_Surface* s, bool opaque);
   std::string path(const eng::SpriteInfo& info, int frame) const;
   int pixelsW(const eng::SpriteInfo& info) const;
   int pixelsH(const eng::SpriteInfo& info) const;

@@ -164,17 +164,8 @@ Packed Packed::of(SDL_Surface* s, bool premultiply, bool threeBytes) {
   std::vector<uint8_t> tight;
   const uint8_t* src = (const uint8_t*)s->pixels;
   if (p.threeBytes) {
-    // Blue, green and red of each pixel (ARGB8888's first three bytes in memory), the alpha left out.
     tight.assign(n, 0);
-    for (int y = 0; y < s->h; ++y) {
-      const uint32_t* from = (const uint32_t*)((const uint8_t*)s->pixels + (size_t)s->pitch * y);
-      uint8_t* to = tight.data() + row * y;
-      for (int x = 0; x < s->w; ++x) {
-        to[3 * x] = (uint8_t)from[x];
-        to[3 * x + 1] = (uint8_t)(from[x] >> 8);
-        to[3 * x + 2] = (uint8_t)(from[x] >> 16);
-      }
-    }
+    threeBytePixels(s, tight.data(), row);
     src = tight.data();
   } else if ((size_t)s->pitch != row) {
     tight.resize(n);
@@ -224,6 +215,18 @@ bool Packed::unpack(void* out, int pitch, std::vector<uint8_t>& scratch) const {
   for (int i = 0; i < parts(); ++i)
     if (!unpack(out, pitch, scratch, i)) return false;
   return true;
+}
+
+void threeBytePixels(const SDL_Surface* s, void* out, size_t pitch) {
+  for (int y = 0; y < s->h; ++y) {
+    const uint32_t* from = (const uint32_t*)((const uint8_t*)s->pixels + (size_t)s->pitch * y);
+    uint8_t* to = (uint8_t*)out + pitch * y;
+    for (int x = 0; x < s->w; ++x) {
+      to[3 * x] = (uint8_t)from[x];
+      to[3 * x + 1] = (uint8_t)(from[x] >> 8);
+      to[3 * x + 2] = (uint8_t)(from[x] >> 16);
+    }
+  }
 }
 
 bool surfaceOpaque(SDL_Surface* s) {

@@ -28,6 +28,9 @@ inline int bandsFor(int w, int h) { return (size_t)w * h * 4 >= (1u << 20) ? 4 :
 bool surfaceOpaque(SDL_Surface* s);
 // Straight alpha to premultiplied, in place (ARGB8888, rows pitch bytes apart).
 void premultiplyPixels(void* pixels, int w, int h, int pitch);
+// An ARGB8888 surface's blue, green and red, three bytes a pixel (pixman's
+// r8g8b8), into rows `pitch` bytes apart; the alpha is left out.
+void threeBytePixels(const SDL_Surface* s, void* out, size_t pitch);
 
 // A picture's pixels (ARGB8888, rows w * 4 bytes apart), packed. A large
 // one is packed in parts of rows, each unpacked on its own, so that several
