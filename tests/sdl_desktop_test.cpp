@@ -438,6 +438,44 @@ TEST(SdlDesktop, ClosingTheWindowEndsTheGame) {
   EXPECT_TRUE(game.rt->ended());
 }
 
+// Minimised, the game waits: no frame runs and what the player types is not
+// its; seen again, it goes on from where it was. Closing the window ends it
+// all the same.
+TEST(SdlDesktop, AMinimisedWindowsGameWaits) {
+  t::DesktopGame game;
+  ASSERT_EQ(game.error, "");
+  game.level(1);
+  game.frames(2);
+  auto window = [&](SDL_WindowEventID what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = game.windowId();
+    e.window.event = (Uint8)what;
+    SDL_PushEvent(&e);
+  };
+  const uint64_t at = game.rt->frameNumber();
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  game.frames(3);
+  EXPECT_TRUE(game.desk->hidden());
+  game.key(SDLK_a);
+  EXPECT_EQ(game.rt->frameNumber(), at);
+  window(SDL_WINDOWEVENT_RESTORED);
+  game.frames(2);
+  EXPECT_FALSE(game.desk->hidden());
+  EXPECT_EQ(game.rt->frameNumber(), at + 2);
+  EXPECT_EQ(vk::g.text, "");
+  game.key(SDLK_a);
+  EXPECT_EQ(vk::g.text.size(), 1u);
+
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  game.frames(1);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  game.frames(1);
+  EXPECT_TRUE(game.rt->ended());
+}
+
 TEST(SdlDesktop, SharingCopiesTheTextAndSaysSo) {
   t::DesktopGame game;
   ASSERT_EQ(game.error, "");

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,13 @@ std::string openDesktop(sdl::Desktop& desk, Host& host, const Settings& s, bool 
 void desktopFrame(sdl::Desktop& desk, Host& host, const std::vector<pf::Input>* scripted) {
   std::vector<pf::Input>& in = desk.takeInput(scripted == nullptr);
   if (scripted) in.insert(in.end(), scripted->begin(), scripted->end());
+  // The player's game waits while the window is minimised, and goes on from
+  // where it was when it is seen again (the pacing's clock starts afresh
+  // after a stall); closing the window ends it all the same. A script plays
+  // on: its trace is the same however the window is shown.
+  else
+    host.setHidden(desk.hidden() && std::none_of(in.begin(), in.end(),
+                                                 [](const pf::Input& i) { return i.type == pf::Input::Quit; }));
   // The card the next interstitial shows is made ready before it is asked for.
   if (pf::HouseAds* ads = host.ads(); ads && !ads->cardShown()) desk.prepareNext(ads->cardSprite(), ads->nextCardProduct());
   host.iterate(in);

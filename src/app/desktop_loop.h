@@ -37,6 +37,7 @@ Host::Options desktopHost(const std::string& root, const std::string& settings);
 std::string openDesktop(sdl::Desktop& desk, Host& host, const Settings& settings, bool keepFrames);
 // One frame: gather the input (the window's, and the script's in place of
 // the player's), run the game's frame on its host, show it, wait for the next.
+// (None runs for the player while the window is minimised.)
 void desktopFrame(sdl::Desktop& desk, Host& host, const std::vector<pf::Input>* scripted = nullptr);
 
 // A painter that draws frames off screen at the screen's size (see `shot`).

@@ -212,6 +212,14 @@ void Desktop::pollEvents(bool user) {
         // What another window covered is gone from the screen: the next
         // frame goes to it whole, not only where it changed.
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+        if ((ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN) && !hidden_) {
+          hidden_ = true;
+          sound_.pauseAll();
+        } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    ev.window.event == SDL_WINDOWEVENT_MAXIMIZED) && hidden_) {
+          hidden_ = false;
+          sound_.resumeAll();
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

@@ -81,6 +81,9 @@ class Desktop : public pf::Platform {
   Canvas& canvas() { return *canvas_; }
   const Layout& layout() const { return layout_; }
   bool soundEnabled() const { return sound_.enabled(); }
+  // The window is minimised or hidden: nothing of it is seen (its sounds
+  // are paused meanwhile, and resumed when it is seen again).
+  bool hidden() const { return hidden_; }
   const Sound& sound() const { return sound_; }
   // Window coordinates (points, as mouse events give them) of a logical point.
   void windowPoint(double x, double y, int& wx, int& wy) const;
@@ -163,6 +166,7 @@ class Desktop : public pf::Platform {
   bool presentNothing_ = false;        // the next present has nothing new to show: the window keeps its pixels
   std::vector<SDL_Rect> shownPart_;
   bool exposed_ = false;               // the window system lost some of the window's pixels
+  bool hidden_ = false;
   struct PictureList;
   std::unique_ptr<PictureList> pictureList_;
   void paintBars(int backdrop);

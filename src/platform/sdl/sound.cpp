@@ -98,6 +98,10 @@ void Sound::stopAll() {
   if (open_) Mix_HaltChannel(-1);
 }
 
+void Sound::pauseAll() {
+  if (open_) Mix_Pause(-1);
+}
+
 void Sound::resumeAll() {
   if (open_) Mix_Resume(-1);
 }

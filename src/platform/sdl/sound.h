@@ -29,6 +29,7 @@ class Sound {
   void play(int id, bool loop);
   void stop(int id);
   void stopAll();
+  void pauseAll();
   void resumeAll();
 
   // Copies of sound `id` playing now, and how many of them loop.
