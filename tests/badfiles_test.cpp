@@ -345,10 +345,10 @@ TEST(BadFiles, ADataFilePastAFewMiBIsRefusedByName) {
     EXPECT_NE(r.err.find("settings file " + path + " is larger than 4 MiB"), std::string::npos) << r.err;
     EXPECT_TRUE(r.lines.empty());
   }
-  // The manifest, the levels and their rules, in a game folder of their own.
+  // The manifest, the levels, their rules and the screens, in a game folder of their own.
   const char* const all[] = {"assets/manifest.toml", "assets/settings.toml", "content/levels.toml",
-                             "content/rules.toml"};
-  for (const char* file : {"assets/manifest.toml", "content/levels.toml", "content/rules.toml"}) {
+                             "content/rules.toml", "content/screens.toml"};
+  for (const char* file : {"assets/manifest.toml", "content/levels.toml", "content/rules.toml", "content/screens.toml"}) {
     SCOPED_TRACE(file);
     t::DataDir root;
     for (const char* sub : {"assets", "content"}) ASSERT_EQ(::mkdir(root.file(sub).c_str(), 0755), 0);

@@ -245,10 +245,13 @@ TEST(DataFiles, AMisspeltKeyInAnyOfThemStopsTheStartNamingFileAndKey) {
       {"assets/settings.toml", "link_a =", "lnk_a =", "settings.toml: share.lnk_a is not a setting"},
       {"assets/settings.toml", "[ads]", "[adds]", "settings.toml: adds is not a setting"},
       {"content/rules.toml", "ad_click_first", "ad_clik_first", "rules.toml: hint.ad_clik_first is not a rule"},
+      {"content/screens.toml", "background = \"bg_logo\"", "backgroud = \"bg_logo\"",
+       "screens.toml: screen rmLogo, backgroud is not a key of a screen"},
   };
   for (const Case& c : cases) {
     t::DataDir root;
-    for (const char* f : {"assets/manifest.toml", "assets/settings.toml", "content/levels.toml", "content/rules.toml"}) {
+    for (const char* f : {"assets/manifest.toml", "assets/settings.toml", "content/levels.toml", "content/rules.toml",
+                          "content/screens.toml"}) {
       std::filesystem::create_directories(std::filesystem::path(root.file(f)).parent_path());
       std::string text = t::readFile(src + "/" + f);
       if (c.file == std::string(f)) {

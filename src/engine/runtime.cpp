@@ -41,7 +41,7 @@ Runtime::~Runtime() = default;
 KindId Runtime::registerKind(std::string name, int sprite, Factory make) {
   KindId id = (KindId)kinds_.size();
   kindIds_[name] = id;
-  kinds_.push_back({std::move(name), sprite, std::move(make)});
+  kinds_.push_back({std::move(name), sprite, std::move(make), Takes::Nothing});
   return id;
 }
 

@@ -17,6 +17,10 @@ namespace eng {
 
 using Factory = std::function<std::unique_ptr<Element>()>;
 
+// What a kind makes of its placements' argument (Placement::arg): nothing,
+// a number of its own (a level), or the id of the screen it leads to.
+enum class Takes { Nothing, Number, Screen };
+
 // Where a screen puts one element when it starts.
 struct Placement {
   KindId kind = -1;
@@ -94,6 +98,8 @@ class Runtime {
   const std::string& kindName(KindId k) const;
   int kindCount() const { return (int)kinds_.size(); }
   int kindSprite(KindId k) const { return k >= 0 && k < (int)kinds_.size() ? kinds_[k].sprite : -1; }
+  void setKindTakes(KindId k, Takes t) { kinds_.at((size_t)k).takes = t; }
+  Takes kindTakes(KindId k) const { return k >= 0 && k < (int)kinds_.size() ? kinds_[k].takes : Takes::Nothing; }
   int addScreen(ScreenDef def);  // screens stand in the order they are added
   int screenId(std::string_view name) const;
   const ScreenDef& screen(int id) const { return screens_[id]; }
@@ -248,6 +254,7 @@ class Runtime {
     std::string name;
     int sprite;
     Factory make;
+    Takes takes = Takes::Nothing;
   };
   std::vector<Kind> kinds_;
   std::unordered_map<std::string, KindId> kindIds_;

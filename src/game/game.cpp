@@ -120,7 +120,8 @@ std::string readDataFiles(const std::string& root, const std::string& settingsFi
   if (std::string err = readWhole(root + "/assets/manifest.toml", "", out.manifest); !err.empty()) return err;
   if (std::string err = readWhole(settingsPath, "settings file ", out.settings); !err.empty()) return err;
   if (std::string err = readWhole(root + "/content/levels.toml", "", out.levels); !err.empty()) return err;
-  return readWhole(root + "/content/rules.toml", "", out.rules);
+  if (std::string err = readWhole(root + "/content/rules.toml", "", out.rules); !err.empty()) return err;
+  return readWhole(root + "/content/screens.toml", "", out.screens);
 }
 
 std::string startGame(pf::Platform& platform, const std::string& root, const std::string& settingsFile,
@@ -173,7 +174,7 @@ std::string startGame(pf::Platform& platform, const std::string& root, const std
   registerSocialKinds(*out);
   G.levelScreens.assign(kLevels + 1, nullptr);
   for (int L = 1; L <= kLevels; ++L) G.levelScreens[L] = out->screenNamed(levelScreenName(L));
-  if (std::string err = buildScreens(*out); !err.empty()) return err;
+  if (std::string err = buildScreens(*out, files.screens); !err.empty()) return err;
   // Every kind and screen that a handler names is there, or the game does not start.
   if (std::string err = out->resolveNames(); !err.empty()) return err;
   G.decoyKinds.assign(kLevels + 1, {});

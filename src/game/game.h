@@ -89,15 +89,15 @@ MapKind mapKindOf(const std::string& kind, int arg);
 // Level L's screen (1 to kLevels), as resolved at start-up.
 int levelScreen(int level);
 
-// The screens, in the screen order. Returns "" or the first kind that no
-// one registered, with the screen that names it.
-std::string buildScreens(eng::Runtime& rt);
+// The screens of content/screens.toml (its text), in its order. Returns ""
+// or the first fault, naming the screen and the key.
+std::string buildScreens(eng::Runtime& rt, std::string_view text);
 
 // The texts of the game's data files, read whole: the manifest, the settings
-// (settingsFile, or the shipped one when empty), the level data and its rules. Returns
-// "" or which file could not be read.
+// (settingsFile, or the shipped one when empty), the level data and its rules, the
+// screens. Returns "" or which file could not be read.
 struct DataFiles {
-  std::string manifest, settings, levels, rules;
+  std::string manifest, settings, levels, rules, screens;
 };
 std::string readDataFiles(const std::string& root, const std::string& settingsFile, DataFiles& out);
 

@@ -235,7 +235,7 @@ void registerMenuKinds(eng::Runtime& rt) {
   reg<OEx>(rt, "oEx", nullptr);
   for (const GroupRow& r : kGroups) reg<OGroup>(rt, r.kind, "group_button", &r, rt.screenNamed(r.dest));
   for (const LabelRow& r : kLabels) reg<OLabel>(rt, r.kind, "group_label", r.frame);
-  reg<OLevelTile>(rt, kLevelTile, "level_tile");
+  rt.setKindTakes(reg<OLevelTile>(rt, kLevelTile, "level_tile"), eng::Takes::Number);
   reg<OLink>(rt, "olinkmap", "btn_map", names.rmain);
   reg<OLink>(rt, "omap", "btn_back", names.rmain);
   reg<OLink>(rt, "olinkshare", "btn_share_small", rt.screenNamed("rmshare"));

@@ -1,212 +1,401 @@
-// Every screen of the game, in the screen order, and what stands on it.
+// The screens of the game, read from content/screens.toml, in its order:
+// each screen's picture and what stands on it, the group and level screens
+// made from the file's templates and the game's layout.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "game/game.h"
 #include "game/layout.h"
+#include "platform/toml_guard.h"
 
 namespace vk {
 
 namespace {
 
-// The first kind a screen names that no one registered.
-std::string unknown;
-
-struct Builder {
-  eng::Runtime& rt;
-  eng::ScreenDef def;
-  Builder(eng::Runtime& r, std::string name, const char* bg) : rt(r) {
-    def.name = std::move(name);
-    def.background = bg ? r.assets().sprite(bg) : -1;
-  }
-  Builder& put(const char* kind, double x = 0, double y = 0, int frame = -1, double speed = -1, double scale = -1,
-                int arg = 0, std::string name = "") {
-    eng::KindId k = rt.kindId(kind);
-    if (k >= 0) def.items.push_back({k, x, y, frame, speed, scale, arg, std::move(name)});
-    else if (unknown.empty()) unknown = "screen " + def.name + ": no element kind '" + kind + "'";
-    return *this;
-  }
-  void add() { rt.addScreen(std::move(def)); }
+// The points the game lays out, that a placement may stand at.
+struct Point {
+  const char* name;
+  double x, y;
+};
+const Point kPoints[] = {
+    {"back", 8, layout::kBannerH + 8},  // the back arrow of the map and the group, share and promotion screens
+    {"clear", layout::kClearX, layout::kButtonRowY},
+    {"hint", layout::kHintButtonX, layout::kHintButtonY},
+    {"enter", layout::kEnterX, layout::kButtonRowY},
+    {"first_letter", layout::kFirstLetterX, layout::kFirstLetterY},
+    {"card", layout::kCardX, layout::kCardY},
+    {"card_share", layout::kCardShareX, layout::kCardShareY},
 };
 
-const char* groupScreen(int g) {
-  static std::string names[24];
-  if (names[g].empty()) names[g] = (g <= 3 ? "rmLevel" : "rmlevel") + std::to_string(g);
-  return names[g].c_str();
-}
+constexpr int kGroups = (kLevels + 9) / 10;
 
-// Letter tiles stand in rows below the answer bar, each row centred, the
-// tiles spread evenly over the rows and as large as the board allows, the
-// block in the middle of the room. On a level with the first-letter tile,
-// the first rows keep to its left.
-void placeTiles(Builder& b, const Level& lv) {
-  using namespace layout;
-  const size_t n = lv.tiles.size();
-  size_t at = 0;
-  if (!lv.firstLetterTile) {
-    const TileBoard board = tileBoard(n);
-    const size_t rows = (size_t)board.rows;
-    const double side = board.side, step = side + kTileGap;
-    const double height = rows * step - kTileGap;
-    const double top = std::round(kTileTop + (kTileBottom - kTileTop - height) / 2);
-    for (size_t row = 0; row < rows; ++row) {
-      size_t inRow = (n - at + (rows - row) - 1) / (rows - row);
-      double left = (kScreenW - (inRow * step - kTileGap)) / 2;
-      for (size_t i = 0; i < inRow; ++i, ++at)
-        b.put(lv.tiles[at].c_str(), std::round(left + i * step), top + row * step, -1, -1, side / kTileW);
+// What a template puts in its placements: the words for {title}, {banner}
+// and {back}, the group (0: a level's screen) and the level shown.
+struct Fill {
+  bool tpl = false;
+  std::string title, banner, back;
+  int group = 0;
+  const Level* level = nullptr;
+};
+
+class ScreenReader {
+ public:
+  ScreenReader(eng::Runtime& rt, const Content& content) : rt_(rt), content_(content) {}
+
+  std::string read(std::string_view text) {
+    toml::table t;
+    if (std::string err = eng::parseToml(text, "screens", "screens.toml", t); !err.empty()) return err;
+    if (std::string k = eng::unknownKey(t, {"screen", "groups", "levels"}); !k.empty())
+      return "screens.toml: " + k + " is not a key of screens.toml";
+    const toml::array* screens = t["screen"].as_array();
+    if (!screens || screens->empty()) return "screens.toml: no [[screen]]";
+    base_ = rt_.screenCount();
+    groups_ = t["groups"].as_table();
+    levels_ = t["levels"].as_table();
+    // The names first, so that a placement may lead to a screen further on.
+    for (size_t i = 0; i < screens->size() && err_.empty(); ++i) name(screens->get(i), i);
+    for (const char* tpl : {"groups", "levels"})
+      if (err_.empty() && t[tpl] && std::count(templates_.begin(), templates_.end(), tpl) == 0)
+        err_ = std::string("screens.toml: [") + tpl + "] is used by no [[screen]] template = \"" + tpl + "\"";
+    for (size_t i = 0; i < screens->size() && err_.empty(); ++i) build(*screens->get(i)->as_table());
+    return err_;
+  }
+
+ private:
+  eng::Runtime& rt_;
+  const Content& content_;
+  const toml::table* groups_ = nullptr;
+  const toml::table* levels_ = nullptr;
+  int base_ = 0;                        // the id of the file's first screen
+  std::vector<std::string> names_;      // every screen's, in the order
+  std::vector<std::string> templates_;  // the templates, as they come
+  std::string where_;                   // the screen being read, for the faults
+  std::string err_;
+
+  bool fail(const std::string& what) {
+    if (err_.empty()) err_ = "screens.toml: " + where_ + what;
+    return false;
+  }
+
+  void name(const toml::node* n, size_t i) {
+    where_ = "screen " + std::to_string(i + 1) + ", ";
+    const toml::table* s = n ? n->as_table() : nullptr;
+    if (!s) return (void)fail("must be a table");
+    if (auto tpl = (*s)["template"].value<std::string>()) {
+      if (std::string k = eng::unknownKey(*s, {"template"}); !k.empty())
+        return (void)fail(k + ": a template's screens are given in [" + *tpl + "]");
+      if (std::count(templates_.begin(), templates_.end(), *tpl))
+        return (void)fail("template: " + *tpl + " is used twice");
+      templates_.push_back(*tpl);
+      if (*tpl == "groups") {
+        if (!groups_) return (void)fail("template: groups needs [groups]");
+        where_ = "[groups], ";
+        std::vector<std::string> names = strings(*groups_, "names", kGroups);
+        names_.insert(names_.end(), names.begin(), names.end());
+      } else if (*tpl == "levels") {
+        if (!levels_) return (void)fail("template: levels needs [levels]");
+        for (int L = 1; L <= kLevels; ++L) names_.push_back(levelScreenName(L));
+      } else {
+        return (void)fail("template: must be \"groups\" or \"levels\"");
+      }
+    } else {
+      auto nm = (*s)["name"].value<std::string>();
+      if (nm && !nm->empty()) where_ = "screen " + *nm + ", ";
+      if (std::string k = eng::unknownKey(*s, {"name", "background", "place"}); !k.empty())
+        return (void)fail(k + " is not a key of a screen");
+      if (!nm || nm->empty()) return (void)fail("name: must be a string");
+      names_.push_back(*nm);
     }
-    return;
+    for (size_t k = 0; k + 1 < names_.size(); ++k)
+      if (names_[k] == names_.back()) return (void)fail("name: an earlier screen has it too");
   }
-  // Beside the first-letter tile, then the full rows below it, centred.
-  for (int row = 0; row < kTileRows && at < n; ++row) {
-    const bool beside = row < kFirstLetterRows;
-    const size_t cols = std::min(n - at, (size_t)(beside ? kFirstLetterFromCol : kTilesPerRow));
-    double left = beside ? kTileLeft : std::round((kScreenW - (cols * kTileStep - (kTileStep - kTileW))) / 2);
-    for (size_t col = 0; col < cols; ++col, ++at)
-      b.put(lv.tiles[at].c_str(), left + col * kTileStep, kTileTop + row * kTileRowStep);
+
+  // A list of `count` strings (every one, when count is 0).
+  std::vector<std::string> strings(const toml::table& t, const char* key, size_t count) {
+    std::vector<std::string> out;
+    const toml::array* a = t[key].as_array();
+    if (a)
+      for (const toml::node& n : *a)
+        if (auto s = n.value<std::string>(); s && !s->empty()) out.push_back(*s);
+    if (!a || out.size() != a->size() || out.empty() || (count && out.size() != count))
+      fail(std::string(key) + ": must be a list of " + (count ? std::to_string(count) + " " : "") + "names");
+    return out;
   }
-}
 
-// The back arrow of the map and the group, share and promotion screens: below the banner.
-constexpr double kBackX = 8, kBackY = layout::kBannerH + 8;
-
-// The promotion banner at the foot of each group screen, in turn.
-const char* const kGroupBanners[] = {"oiklanku2", "opromo1", "oVelkaro2", "oDravuleno", "opromo3"};
-
-const char* const kLabelOf[24] = {nullptr,   "OLEVEL1",  "OLEVEL2",  "OLEVEL3",  "olevel4",  "olevel5",
-                                  "olevel6", "olevel7",  "olevel8",  "olevel9",  "olevel10", "olevel11",
-                                  "olevel12", "olevel13", "olevel14", "olevel15", "olevel16", "olevel17",
-                                  "olevel18", "olevel19", "olevel20", "olevel21", "olevel22", "olevel23"};
-
-const char* const kGroupButtonOf[24] = {nullptr, "OLV1",  "olv2",  "OLV3",  "OLV4",  "olv5",   "oblv6",
-                                        "OLV7",  "olv8",  "olv9",  "olv10", "olv11", "olv12",  "olv13",
-                                        "olv14", "olv15", "olv16", "olv17b", "olv18", "olv19", "olv20",
-                                        "olv21", "olv22", "olv23"};
-
-// What the back key does on a level's screen: back to its group on
-// groups 2 to 5, to the menu on group 1, to the menu after an ad later on.
-const char* backKeyOfLevel(int L) {
-  int gr = (L - 1) / 10 + 1;
-  switch (gr) {
-    case 1: return "obmain";
-    case 2: return "oblv2";
-    case 3: return "oblv3";
-    case 4: return "oblv4";
-    case 5: return "oblv5";
-    default: return "oBack";
+  int background(const toml::table& s) {
+    const toml::node* n = s.get("background");
+    if (!n) return -1;
+    auto bg = n->value<std::string>();
+    int sprite = bg ? rt_.assets().sprite(*bg) : -1;
+    if (sprite < 0) fail("background: must be a picture of manifest.toml");
+    return sprite;
   }
-}
+
+  void build(const toml::table& s) {
+    if (auto tpl = s["template"].value<std::string>()) {
+      if (*tpl == "groups") buildGroups();
+      else buildLevels();
+      return;
+    }
+    const std::string name = *s["name"].value<std::string>();
+    where_ = "screen " + name + ", ";
+    eng::ScreenDef def;
+    def.name = name;
+    def.background = background(s);
+    place(s, Fill{}, def);
+    add(std::move(def));
+  }
+
+  void buildGroups() {
+    const toml::table& t = *groups_;
+    where_ = "[groups], ";
+    if (std::string k = eng::unknownKey(t, {"names", "background", "titles", "banners", "place", "tile", "tile_name",
+                                           "tile_names"});
+        !k.empty())
+      return (void)fail(k + " is not a key of [groups]");
+    const std::vector<std::string> names = strings(t, "names", kGroups), titles = strings(t, "titles", kGroups),
+                                   banners = strings(t, "banners", 0);
+    const int bg = background(t);
+    tileKind_ = rt_.kindId(t["tile"].value_or(std::string()));
+    if (tileKind_ < 0 || rt_.kindTakes(tileKind_) != eng::Takes::Number)
+      fail("tile: must be a kind that takes a level");
+    tileNames_.assign(kLevels + 1, t["tile_name"].value_or(std::string()));
+    if (tileNames_[0].find("{level}") == std::string::npos) fail("tile_name: must be a name with {level} in it");
+    for (int L = 1; L <= kLevels; ++L)
+      tileNames_[L].replace(tileNames_[L].find("{level}"), 7, std::to_string(L));
+    if (const toml::node* n = t.get("tile_names")) {
+      if (!n->as_table()) fail("tile_names: must be a table of level = name");
+      else
+        for (auto&& [key, v] : *n->as_table()) {
+          const int L = std::atoi(std::string(key.str()).c_str());
+          auto nm = v.value<std::string>();
+          if (L < 1 || L > kLevels || std::to_string(L) != key.str() || !nm || nm->empty())
+            return (void)fail("tile_names: must be a table of level = name");
+          tileNames_[L] = *nm;
+        }
+    }
+    if (!err_.empty()) return;
+    for (int gr = 1; gr <= kGroups && err_.empty(); ++gr) {
+      eng::ScreenDef def;
+      def.name = names[gr - 1];
+      def.background = bg;
+      Fill f;
+      f.tpl = true;
+      f.group = gr;
+      f.title = titles[gr - 1];
+      f.banner = banners[(gr - 1) % banners.size()];
+      place(t, f, def);
+      add(std::move(def));
+    }
+  }
+
+  void buildLevels() {
+    const toml::table& t = *levels_;
+    where_ = "[levels], ";
+    if (std::string k = eng::unknownKey(t, {"background", "back", "place"}); !k.empty())
+      return (void)fail(k + " is not a key of [levels]");
+    const std::vector<std::string> back = strings(t, "back", 0);
+    const int bg = background(t);
+    for (int L = 1; L <= kLevels && err_.empty(); ++L) {
+      eng::ScreenDef def;
+      def.name = levelScreenName(L);
+      def.background = bg;
+      Fill f;
+      f.tpl = true;
+      f.level = content_.level(L);
+      f.back = back[std::min((size_t)(L - 1) / 10, back.size() - 1)];
+      place(t, f, def);
+      add(std::move(def));
+    }
+  }
+
+  void add(eng::ScreenDef def) {
+    if (err_.empty()) rt_.addScreen(std::move(def));
+  }
+
+  // The placements of `place`, with the template's words and tiles put in.
+  void place(const toml::table& s, const Fill& f, eng::ScreenDef& def) {
+    const toml::node* n = s.get("place");
+    if (!n) return;
+    const toml::array* a = n->as_array();
+    if (!a) return (void)fail("place: must be a list of placements");
+    const bool tpl = f.tpl;
+    for (size_t i = 0; i < a->size() && err_.empty(); ++i) {
+      const std::string at = where_;
+      where_ += "place " + std::to_string(i + 1) + ": ";
+      const toml::table* p = a->get(i)->as_table();
+      if (!p) fail("must be a table");
+      else if (tpl && p->get("tiles")) tiles(*p, f, def);
+      else placement(*p, f, tpl, def);
+      where_ = at;
+    }
+  }
+
+  void tiles(const toml::table& p, const Fill& f, eng::ScreenDef& def) {
+    if (p.size() != 1 || p["tiles"].value<bool>() != true) return (void)fail("tiles: must stand alone, as tiles = true");
+    if (f.group) return groupTiles(f.group, def);
+    if (f.level) letterTiles(*f.level, def);
+  }
+
+  void placement(const toml::table& p, const Fill& f, bool tpl, eng::ScreenDef& def) {
+    static const std::initializer_list<std::string_view> keys = {"kind", "x",  "y",    "at",  "frame", "speed",
+                                                                 "scale", "to", "name", "arg", "only"};
+    for (auto&& [key, v] : p) {
+      (void)v;
+      if (std::find(keys.begin(), keys.end(), key.str()) == keys.end() || (!tpl && key.str() == "only"))
+        return (void)fail(std::string(key.str()) + " is not a key of a placement");
+    }
+    if (!stands(p, f)) return;
+    std::string kind = p["kind"].value_or(std::string());
+    if (tpl && kind == "{title}") kind = f.title;
+    else if (tpl && kind == "{banner}") kind = f.banner;
+    else if (tpl && kind == "{back}") kind = f.back;
+    eng::Placement out;
+    out.kind = rt_.kindId(kind);
+    if (kind.empty()) return (void)fail("kind: must be an element kind's name");
+    if (out.kind < 0) return (void)fail("kind: no element kind '" + kind + "'");
+    auto number = [&](const char* key, double lo, double& to) {
+      if (const toml::node* n = p.get(key)) {
+        std::optional<double> v = n->value_exact<double>();
+        if (!v) v = eng::wholeNumber(*n);
+        if (!v || !std::isfinite(*v) || *v < lo || *v > 100000)
+          return fail(std::string(key) + (lo < 0 ? ": must be a number" : ": must be a number, 0 or more"));
+        to = *v;
+      }
+      return true;
+    };
+    double frame = -1;
+    if (!number("x", -100000, out.x) || !number("y", -100000, out.y) || !number("frame", 0, frame) ||
+        !number("speed", 0, out.frameSpeed) || !number("scale", 0, out.scale))
+      return;
+    if (frame >= 0) {
+      if (frame != std::floor(frame)) return (void)fail("frame: must be a whole number, 0 or more");
+      out.frame = (int)frame;
+    }
+    if (p.get("scale") && out.scale <= 0) return (void)fail("scale: must be a number above 0");
+    if (const toml::node* n = p.get("at")) {
+      auto name = n->value<std::string>();
+      const Point* pt = nullptr;
+      for (const Point& q : kPoints)
+        if (name && *name == q.name) pt = &q;
+      if (!pt) return (void)fail("at: no point '" + name.value_or("") + "' that the game lays out");
+      if (p.get("x") || p.get("y")) return (void)fail("at: stands in place of x and y");
+      out.x = pt->x;
+      out.y = pt->y;
+    }
+    const eng::Takes takes = rt_.kindTakes(out.kind);
+    if (const toml::node* n = p.get("to")) {
+      auto to = n->value<std::string>();
+      auto it = to ? std::find(names_.begin(), names_.end(), *to) : names_.end();
+      if (it == names_.end()) return (void)fail("to: no screen '" + to.value_or("") + "'");
+      if (takes != eng::Takes::Screen) return (void)fail("to: " + kind + " leads to no screen");
+      out.arg = base_ + (int)(it - names_.begin());
+    } else if (takes == eng::Takes::Screen) {
+      return (void)fail("to: " + kind + " needs the screen it leads to");
+    }
+    if (const toml::node* n = p.get("arg")) {
+      std::optional<int64_t> v = eng::wholeNumber(*n);
+      if (takes != eng::Takes::Number) return (void)fail("arg: " + kind + " takes none");
+      if (!v || *v < 1 || *v > kLevels) return (void)fail("arg: must be a level number, 1 to 230");
+      out.arg = (int)*v;
+    } else if (takes == eng::Takes::Number) {
+      return (void)fail("arg: " + kind + " needs its level");
+    }
+    if (const toml::node* n = p.get("name")) {
+      auto name = n->value<std::string>();
+      if (!name || name->empty()) return (void)fail("name: must be a string");
+      out.name = *name;
+    }
+    def.items.push_back(std::move(out));
+  }
+
+  // Whether a template's placement stands on this screen (`only`).
+  bool stands(const toml::table& p, const Fill& f) {
+    const toml::node* n = p.get("only");
+    if (!n) return true;
+    if (f.group) {
+      const toml::array* a = n->as_array();
+      bool here = false, good = a && !a->empty();
+      if (a)
+        for (const toml::node& g : *a) {
+          std::optional<int64_t> v = eng::wholeNumber(g);
+          good &= v && *v >= 1 && *v <= kGroups;
+          here |= v && *v == f.group;
+        }
+      if (!good) return fail("only: must be a list of group numbers, 1 to " + std::to_string(kGroups));
+      return here;
+    }
+    if (n->value<std::string>() != "first_letter") return fail("only: must be \"first_letter\"");
+    return f.level && f.level->firstLetterTile;
+  }
+
+  void groupTiles(int gr, eng::ScreenDef& def) {
+    for (int i = 0; i < 10; ++i) {
+      const int L = (gr - 1) * 10 + 1 + i;
+      if (L > kLevels) break;
+      const int row = i / 4, inRow = row < 2 ? 4 : 2, col = i % 4;
+      const double left = (layout::kScreenW - (inRow * 80 - 16)) / 2;
+      eng::Placement p;
+      p.kind = tileKind_;
+      p.x = left + col * 80;
+      p.y = 134 + row * 88;
+      p.arg = L;
+      p.name = tileNames_[L];
+      def.items.push_back(std::move(p));
+    }
+  }
+
+  void letter(const std::string& kind, double x, double y, double scale, eng::ScreenDef& def) {
+    eng::Placement p;
+    p.kind = rt_.kindId(kind);
+    p.x = x;
+    p.y = y;
+    p.scale = scale;
+    if (p.kind < 0) fail("no element kind '" + kind + "' for the level's tiles");
+    else def.items.push_back(p);
+  }
+
+  // Letter tiles stand in rows below the answer bar, each row centred, the
+  // tiles spread evenly over the rows and as large as the board allows, the
+  // block in the middle of the room. On a level with the first-letter tile,
+  // the first rows keep to its left.
+  void letterTiles(const Level& lv, eng::ScreenDef& def) {
+    using namespace layout;
+    const size_t n = lv.tiles.size();
+    size_t at = 0;
+    if (!lv.firstLetterTile) {
+      const TileBoard board = tileBoard(n);
+      const size_t rows = (size_t)board.rows;
+      const double side = board.side, step = side + kTileGap;
+      const double height = rows * step - kTileGap;
+      const double top = std::round(kTileTop + (kTileBottom - kTileTop - height) / 2);
+      for (size_t row = 0; row < rows; ++row) {
+        size_t inRow = (n - at + (rows - row) - 1) / (rows - row);
+        double left = (kScreenW - (inRow * step - kTileGap)) / 2;
+        for (size_t i = 0; i < inRow; ++i, ++at)
+          letter(lv.tiles[at], std::round(left + i * step), top + row * step, side / kTileW, def);
+      }
+      return;
+    }
+    // Beside the first-letter tile, then the full rows below it, centred.
+    for (int row = 0; row < kTileRows && at < n; ++row) {
+      const bool beside = row < kFirstLetterRows;
+      const size_t cols = std::min(n - at, (size_t)(beside ? kFirstLetterFromCol : kTilesPerRow));
+      double left = beside ? kTileLeft : std::round((kScreenW - (cols * kTileStep - (kTileStep - kTileW))) / 2);
+      for (size_t col = 0; col < cols; ++col, ++at)
+        letter(lv.tiles[at], left + col * kTileStep, kTileTop + row * kTileRowStep, -1, def);
+    }
+  }
+
+  eng::KindId tileKind_ = -1;
+  std::vector<std::string> tileNames_;  // [L]: level L's tile's name
+};
 
 }  // namespace
 
-std::string buildScreens(eng::Runtime& rt) {
-  unknown.clear();
-  const Content& c = game().content;
-  // Start-up: the studio splash, then the game's logo.
-  Builder(rt, "rmSplash", "bg_splash").put("oskor").put("object480").put("oInit").add();
-  Builder(rt, "rmLogo", "bg_logo").put("oskor2").put("ODETIK").add();
-
-  // The main menu.
-  Builder(rt, "rmmain", "bg_menu")
-      .put("oEx")
-      .put("oSundalop", 304, 226)
-      .put("oplay", 176, 336)
-      .put("olinkmap", 180, 408)
-      .put("orate1", 24, 446)
-      .put("osaya", 186, 446)
-      .put("oshare1", 24, 508)
-      .put("olinkmore", 186, 508)
-      .put("osound", 16, 570)
-      .put("olinkshare", 152, 570)
-      .put("omenuexit", 288, 570)
-      .add();
-
-  // The level map: the 23 groups and the festive button, four to a row,
-  // below the back arrow; the banner keeps the top.
-  {
-    Builder b(rt, "rmain", "bg_map");
-    b.put("obmain").put("oprev", kBackX, kBackY);
-    for (int gr = 1; gr <= 24; ++gr) {
-      int col = (gr - 1) % 4, row = (gr - 1) / 4;
-      b.put(gr <= 23 ? kGroupButtonOf[gr] : "olvllebaran", 48 + col * 88, 151 + row * 66);
-    }
-    b.put("oiklanku");
-    b.add();
-  }
-
-  // The group screens: a title, ten level tiles, back to the map.
-  for (int gr = 1; gr <= 23; ++gr) {
-    Builder b(rt, groupScreen(gr), "bg_group");
-    b.put("obmain").put("omap", kBackX, kBackY);
-    b.put(kLabelOf[gr], 200, 86);
-    for (int i = 0; i < 10; ++i) {
-      int L = (gr - 1) * 10 + 1 + i;
-      int row = i / 4, inRow = row < 2 ? 4 : 2, col = i % 4;
-      double left = (360 - (inRow * 80 - 16)) / 2;
-      b.put(kLevelTile, left + col * 80, 134 + row * 88, -1, -1, -1, L, levelTileName(L));
-    }
-    if (gr == 2) b.put("object588", 180, 452);  // back to the first ten
-    b.put(kGroupBanners[(gr - 1) % 5]);
-    b.add();
-  }
-
-  for (int L = 1; L <= kLevels; ++L) {
-    Builder b(rt, levelScreenName(L), "bg_level");
-    b.put(backKeyOfLevel(L)).put("oControl").put("oCl", layout::kClearX, layout::kButtonRowY);
-    b.put("op1a", layout::kHintButtonX, layout::kHintButtonY).put("oEnter1", layout::kEnterX, layout::kButtonRowY);
-    if (const Level* lv = c.level(L)) {
-      placeTiles(b, *lv);
-      if (lv->firstLetterTile) b.put("op1b", layout::kFirstLetterX, layout::kFirstLetterY);
-    }
-    b.add();
-  }
-
-  // The interlude: the card, its share button and the one-tap Next button
-  // that the connection poller brings.
-  Builder(rt, "r1", "bg_card").put("obmain").put("oket", layout::kCardX, layout::kCardY).put("oQuote", layout::kCardShareX, layout::kCardShareY)
-      .put("orandom").add();
-  // The same interlude with each of the four-tap Next buttons, kept for
-  // trying other paces of play; reached with `goto` in scripts.
-  for (const char* k : {"oNext1", "oNext2", "oNext22", "oNext23"}) {
-    std::string name = std::string("r1_") + k;
-    Builder(rt, name, "bg_card").put("obmain").put("oket", layout::kCardX, layout::kCardY).put("oQuote", layout::kCardShareX, layout::kCardShareY)
-        .put(k).add();
-  }
-
-  // Sharing the game.
-  Builder(rt, "rmshare", "bg_promo")
-      .put("obmain")
-      .put("omap", kBackX, kBackY)
-      .put("obagi", 105, 230)
-      .put("oShare3", 105, 300)
-      .put("oShare5")
-      .add();
-
-  // The developer's other games, then the promotion exit and the quiz teaser.
-  Builder(rt, "rmmore", "bg_promo")
-      .put("obmain")
-      .put("oprev", kBackX, kBackY)
-      .put("oshare2")
-      // each game once: Sundalop, Pirokesta, Tokanesh; a new game, and Lumbravi's
-      // word puzzle in the middle, under its teaser word
-      .put("oad1", 24, 190)
-      .put("oInstal", 132, 190)
-      .put("oad2", 240, 190)
-      .put("opromo2", 24, 300)
-      .put("oLumbravi", 132, 300)
-      .put("oshare6")
-      .put("olinkquiz", 186, 408)
-      .put("oNext", 180, 500)
-      .add();
-  Builder(rt, "rmpromo", "bg_promo").put("oxit", 40, 140).add();
-  // The quiz's teaser, with the quiz's own tile under its answers and a way back to the other games.
-  Builder(rt, "rmteaser", "bg_teaser")
-      .put("obmain")
-      .put("ofpetunjuk")
-      .put("omore", 16, 316)
-      .put("oad3", 132, 306)
-      .add();
-  return unknown;
+std::string buildScreens(eng::Runtime& rt, std::string_view text) {
+  return ScreenReader(rt, game().content).read(text);
 }
 
 }  // namespace vk

@@ -16,7 +16,7 @@ WEB_JSLIB := src/platform/web/library_velkaro.js
 # frame is painted (pack_art.py).
 WEB_FIRST_ART := bg_splash
 WEB_ART := $(shell find assets/sprites -type f -name '*.svg' 2>/dev/null)
-WEB_PACKED := assets/manifest.toml assets/settings.toml content/levels.toml content/rules.toml \
+WEB_PACKED := assets/manifest.toml assets/settings.toml content/levels.toml content/rules.toml content/screens.toml \
               $(filter $(WEB_FIRST_ART:%=assets/sprites/%/%),$(WEB_ART))
 WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.toml assets/icon-192.png assets/icon-512.png \
               assets/icon.svg $(wildcard assets/sounds/*.wav content/*.toml web/screenshots/*.png) src/platform/web/stage.sh $(WEB_SRCS) $(WEB_JSLIB)
@@ -64,7 +64,7 @@ $(WEB_OUT)/pkg/.stamp: $(WEB_PACKED) src/platform/web/web.mk
 	@cp assets/manifest.toml assets/settings.toml $(WEB_OUT)/pkg/velkaro/assets/
 	@mkdir -p $(WEB_OUT)/pkg/velkaro/assets/sprites
 	@$(foreach s,$(WEB_FIRST_ART),cp -r assets/sprites/$(s) $(WEB_OUT)/pkg/velkaro/assets/sprites/;)
-	@cp content/levels.toml content/rules.toml $(WEB_OUT)/pkg/velkaro/content/
+	@cp content/levels.toml content/rules.toml content/screens.toml $(WEB_OUT)/pkg/velkaro/content/
 	@touch $@
 
 $(WEB_OUT)/velkaro.js: $(WEB_OBJS) $(WEB_JSLIB) $(WEB_OUT)/pkg/.stamp

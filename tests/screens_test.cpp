@@ -1,0 +1,75 @@
+// The screens as content/screens.toml gives them: faults refused at start-up
+// with the screen and key named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+const char* const kDataFiles[] = {"assets/manifest.toml", "assets/settings.toml", "content/levels.toml",
+                                  "content/rules.toml", "content/screens.toml"};
+
+// A game folder with the shipped data, content/screens.toml changed: `from`
+// (which must be there) becomes `to`.
+struct GameCopy {
+  t::DataDir root;
+  GameCopy(const std::string& from, const std::string& to) {
+    const std::string src = VELKARO_SOURCE_DIR;
+    for (const char* f : kDataFiles) {
+      std::filesystem::create_directories(std::filesystem::path(root.file(f)).parent_path());
+      std::string text = t::readFile(src + "/" + f);
+      if (std::string(f) == "content/screens.toml") {
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+      }
+      root.write(f, text);
+    }
+  }
+  t::Run play(const std::string& script) const { return t::play(script, "", {"--root", root.path}); }
+};
+
+TEST(Screens, AFaultInTheScreensFileStopsTheStartNamingScreenAndKey) {
+  struct Case {
+    std::string from, to;
+    const char* said;
+  } cases[] = {
+      // A misspelt key, where a screen, a placement and a template have theirs.
+      {"name = \"rmpromo\"", "nmae = \"rmpromo\"", "screens.toml: screen 14, nmae is not a key of a screen"},
+      {"background = \"bg_menu\"", "backgrond = \"bg_menu\"", "screens.toml: screen rmmain, backgrond is not a key of a screen"},
+      {"{ kind = \"oplay\", x = 176", "{ kind = \"oplay\", xx = 176",
+       "screens.toml: screen rmmain, place 3: xx is not a key of a placement"},
+      {"tile_names =", "tile_nmes =", "screens.toml: [groups], tile_nmes is not a key of [groups]"},
+      {"[[screen]]\ntemplate = \"groups\"", "[[screen]]\ntemplate = \"gruops\"",
+       "screens.toml: screen 5, template: must be \"groups\" or \"levels\""},
+      // A kind, a picture, a point or a screen that is not there.
+      {"kind = \"oplay\"", "kind = \"oplya\"", "screens.toml: screen rmmain, place 3: kind: no element kind 'oplya'"},
+      {"\"bg_menu\"", "\"bg_mneu\"", "screens.toml: screen rmmain, background: must be a picture of manifest.toml"},
+      {"at = \"clear\"", "at = \"claer\"", "screens.toml: [levels], place 3: at: no point 'claer' that the game lays out"},
+      {"\"OLEVEL2\"", "\"OLEVEL\"", "screens.toml: [groups], place 3: kind: no element kind 'OLEVEL'"},
+      // A value of the wrong sort or out of its range.
+      {"y = 336", "y = \"336\"", "screens.toml: screen rmmain, place 3: y: must be a number"},
+      {"x = 40, y = 140", "x = 40, y = 140, scale = 0", "screens.toml: screen rmpromo, place 1: scale: must be a number above 0"},
+      {"x = 40, y = 140", "x = 40, y = 140, frame = 1.5", "screens.toml: screen rmpromo, place 1: frame: must be a whole number"},
+      {"only = [2]", "only = [24]", "screens.toml: [groups], place 5: only: must be a list of group numbers, 1 to 23"},
+      {"48 = \"otm48\"", "231 = \"otm48\"", "screens.toml: [groups], tile_names: must be a table of level = name"},
+      {"\"rmLevel1\", \"rmLevel2\",", "\"rmLevel1\",", "screens.toml: [groups], names: must be a list of 23 names"},
+      // What a kind needs, or cannot take.
+      {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", arg = 3, x = 40", "screens.toml: screen rmpromo, place 1: arg: oxit takes none"},
+      {"{ kind = \"oxit\", x = 40", "{ kind = \"otile\", x = 40", "screens.toml: screen rmpromo, place 1: arg: otile needs its level"},
+      {"name = \"rmpromo\"", "name = \"rmshare\"", "screens.toml: screen rmshare, name: an earlier screen has it too"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    GameCopy game(c.from, c.to);
+    t::Run r = game.play("frames 1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << "got '" << r.err << "'";
+    EXPECT_TRUE(r.lines.empty());
+  }
+}
+
+}  // namespace
