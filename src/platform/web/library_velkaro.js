@@ -15,6 +15,8 @@ mergeInto(LibraryManager.library, {
     sounds: [],          // {url, buffer, playing: [sources]}
     raster: null,        // Map: sprite frames drawn at device size, and tinted copies
     rasterPixels: 0,
+    wanted: null,        // Set: the sprites of this screen, the next and the last one
+    wantedHere: null,    // the sprites of this screen alone
     layouts: null,       // Map: wrapped lines of a text, by font, wrap and text
     boxes: null,         // Map: a text's widest line and height, by the same
     clipped: false,      // a frame is being painted in part
@@ -65,7 +67,7 @@ mergeInto(LibraryManager.library, {
     paintedAt: 0,
     kLogicalW: 360,
     kLogicalH: 640,
-    kRasterBudget: 24e6, // device pixels kept in the sprite cache
+    kRasterBudget: 8e6,  // device pixels kept in the sprite cache (32 MB)
     kMaxPixelRatio: 2,
     touchedAt: -1e9,     // the last touch, click or key
     kQuietMs: 1000,      // pictures wanted ahead wait this long after it
@@ -158,17 +160,22 @@ mergeInto(LibraryManager.library, {
       return c;
     },
 
-    keep: function(key, canvas) {
+    keep: function(key, canvas, id) {
+      canvas.vkSprite = id;
       VK.raster.set(key, canvas);
       VK.rasterPixels += canvas.width * canvas.height;
-      // Oldest first: drop what has not been drawn for the longest.
-      var it = VK.raster.keys();
-      while (VK.rasterPixels > VK.kRasterBudget && VK.raster.size > 1) {
-        var k = it.next().value;
-        var old = VK.raster.get(k);
-        VK.raster.delete(k);
-        VK.rasterPixels -= old.width * old.height;
-      }
+      if (VK.rasterPixels <= VK.kRasterBudget) return;
+      // Over the budget: what this screen, the next and the last one do not
+      // draw goes first, then what has not been drawn for the longest.
+      var drop = function(wanted) {
+        VK.raster.forEach(function(c, k) {
+          if (VK.rasterPixels <= VK.kRasterBudget || c === canvas || (wanted && VK.wanted.has(c.vkSprite))) return;
+          VK.raster.delete(k);
+          VK.rasterPixels -= c.width * c.height;
+        });
+      };
+      drop(true);
+      drop(false);
     },
 
     // A kept bitmap, now the one drawn last (the last to be dropped).
@@ -189,6 +196,7 @@ mergeInto(LibraryManager.library, {
       var hit = VK.kept(key);
       if (hit) return hit;
       var sp = VK.sprites[id];
+      if (sp && sp.opaque && frame === 0 && tint === 0xFFFFFFFF && VK.fillsScreen(sp)) return VK.backdropBitmap(id);
       var img = sp && sp.img;
       if (!img || !img.complete || !img.naturalWidth) {
         if (sp) VK.request(id, frame, true);
@@ -210,25 +218,37 @@ mergeInto(LibraryManager.library, {
         x.globalCompositeOperation = 'destination-in';
         x.drawImage(plain, 0, 0);
       }
+      // A background without a see-through pixel is its copy on black:
+      // one copy of it is kept, not two.
+      if (tint === 0xFFFFFFFF && frame === 0 && VK.fillsScreen(sp)) {
+        if (sp.opaque === undefined) sp.opaque = VK.opaque(x);
+        if (sp.opaque) return VK.backdropBitmap(id, c);
+      }
       VK.rasterise(x);
-      VK.keep(key, c);
+      VK.keep(key, c, id);
       return c;
     },
     // A canvas paints what it was told at its first use, unless made to
     // now: a picture's first frame would pay for drawing its SVG.
     rasterise: function(x) { x.getImageData(0, 0, 1, 1); },
+    opaque: function(x) {
+      var d = x.getImageData(0, 0, x.canvas.width, x.canvas.height).data;
+      for (var i = 3; i < d.length; i += 4) if (d[i] !== 255) return false;
+      return true;
+    },
     // Whether a sprite fills the screen from its corner, as a background does.
     fillsScreen: function(sp) { return !sp.ox && !sp.oy && sp.w >= VK.kLogicalW && sp.h >= VK.kLogicalH; },
     // A background as begin paints it: on black, on a canvas without
     // transparency (as 'copy' onto the page's canvas would leave it), which
     // the page knows covers whatever was drawn before.
-    backdropBitmap: function(id) {
+    backdropBitmap: function(id, plain) {
       var key = 'b' + id;
       var hit = VK.kept(key);
       if (hit) return hit;
       // From the plain copy when there is one, else from the picture itself.
       var sp = VK.sprites[id];
-      var plain = VK.raster.get(VK.frameKey(id, 0, 0xFFFFFFFF)), img = sp && sp.img;
+      plain = plain || VK.raster.get(VK.frameKey(id, 0, 0xFFFFFFFF));
+      var img = sp && sp.img;
       if (!plain && !(img && img.complete && img.naturalWidth)) {
         if (sp) VK.request(id, 0, true);
         return null;
@@ -240,7 +260,7 @@ mergeInto(LibraryManager.library, {
       if (plain) x.drawImage(plain, 0, 0, c.width, c.height);
       else VK.fromSheet(x, sp, img, 0);
       VK.rasterise(x);
-      VK.keep(key, c);
+      VK.keep(key, c, id);
       return c;
     },
 
@@ -323,10 +343,12 @@ mergeInto(LibraryManager.library, {
     // game 4 ms later on a slow phone and its frame 10 to 15 ms later. A copy
     // dropped for room is drawn again from the sheet, decoded anew.
     // Whether the copies a frame is drawn from are at hand.
-    // (A background has two: on black, and its plain copy for fades.)
+    // (A background has two, on black and its plain copy for fades, unless
+    // no pixel of it is see-through: then the one on black is both.)
     drawn: function(id, k) {
-      if (!VK.raster.has(VK.frameKey(id, k, 0xFFFFFFFF))) return false;
-      return k !== 0 || !VK.fillsScreen(VK.sprites[id]) || VK.raster.has('b' + id);
+      var sp = VK.sprites[id], plain = VK.raster.has(VK.frameKey(id, k, 0xFFFFFFFF));
+      if (k !== 0 || !VK.fillsScreen(sp)) return plain;
+      return VK.raster.has('b' + id) && (plain || sp.opaque === true);
     },
     request: function(id, k, urgent) {
       var sp = VK.sprites[id];
@@ -1353,6 +1375,7 @@ mergeInto(LibraryManager.library, {
     VK.root = UTF8ToString(root);
     // (Made here: the library's own object literal keeps plain values only.)
     VK.raster = new Map();
+    VK.wanted = new Set();
     VK.layouts = new Map();
     VK.boxes = new Map();
     VK.colors = new Map();
@@ -1500,9 +1523,17 @@ mergeInto(LibraryManager.library, {
     // The screen began with the frame just painted: what earlier screens
     // missed no longer paints anything when it comes in.
     VK.screenFrom = VK.frames - 1;
-    for (var i = 0; i < n; ++i) {
+    // What the screen before drew stays wanted too: back is a tap away.
+    VK.wanted = new Set(VK.wantedHere || []);
+    VK.wantedHere = [];
+    for (var i = 0, ends = 0; i < n; ++i) {
       var id = HEAP32[(list >> 2) + i];
-      if (id < 0) continue;
+      if (id < 0) {
+        ++ends;
+        continue;
+      }
+      VK.wanted.add(id);
+      if (ends === 0) VK.wantedHere.push(id);
       var sp = VK.sprites[id];
       if (!sp) continue;
       for (var k = 0; k < sp.frames; ++k) VK.request(id, k, false);
