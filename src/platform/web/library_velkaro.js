@@ -1382,7 +1382,11 @@ mergeInto(LibraryManager.library, {
     VK.wantLoops = new Set();
     VK.mainMs = performance.now();
     VK.canvas = document.getElementById('canvas');
-    VK.ctx = VK.canvas.getContext('2d', {alpha: false});
+    // Desynchronized: a frame painted goes to the screen without a frame of
+    // the page's own (style, layout, paint, commit), which cost a slow phone
+    // more than the game's own frame. Each frame is painted whole within one
+    // task, so none shows half-painted.
+    VK.ctx = VK.canvas.getContext('2d', {alpha: false, desynchronized: true});
     VK.setUpMirror();
     // The safe area, read from CSS: env() is there and nowhere else.
     VK.inset = document.createElement('div');
