@@ -80,8 +80,8 @@ struct RecordedGame {
   pf::Trace trace{sink};
   CountingPlatform platform;
   std::unique_ptr<eng::Runtime> rt;
-  explicit RecordedGame(const std::string& d) : dir(d), platform(trace, d) {
-    std::string err = vk::startGame(platform, VELKARO_SOURCE_DIR, "", rt);
+  explicit RecordedGame(const std::string& d) : dir(d), platform(trace, pf::GameFolder(VELKARO_SOURCE_DIR), d) {
+    std::string err = vk::startGame(platform, rt);
     if (!err.empty()) {
       std::fprintf(stderr, "bench: %s\n", err.c_str());
       std::exit(1);

@@ -5,7 +5,7 @@
 # Read by CMakeLists.txt and by the web build (src/platform/web/web.mk).
 
 # The words the game and a machine share: platform.h, and helpers any backend may use.
-platform_SOURCES := src/platform/common/dir_storage.cpp src/platform/common/house_ads.cpp
+platform_SOURCES := src/platform/common/dir_storage.cpp src/platform/common/game_folder.cpp src/platform/common/house_ads.cpp
 platform_SHOWS := platform/platform.h platform/common
 platform_USES :=
 

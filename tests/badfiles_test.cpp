@@ -355,11 +355,40 @@ TEST(BadFiles, ADataFilePastAFewMiBIsRefusedByName) {
     for (const char* f : all)
       root.write(f, std::string(f) == file ? big : t::readFile(std::string(VELKARO_SOURCE_DIR) + "/" + f));
     vk::DataFiles files;
-    std::string err = vk::readDataFiles(root.path, "", files);
+    pf::FolderOnlyPlatform data{pf::GameFolder(root.path)};
+    std::string err = vk::readDataFiles(data, files);
     EXPECT_EQ(err, root.file(file) + " is larger than 4 MiB: not a data file of the game");
   }
   vk::DataFiles files;
-  EXPECT_EQ(vk::readDataFiles(VELKARO_SOURCE_DIR, "", files), "");
+  pf::FolderOnlyPlatform shipped{pf::GameFolder(VELKARO_SOURCE_DIR)};
+  EXPECT_EQ(vk::readDataFiles(shipped, files), "");
+}
+
+// A data file that is not there is named as the machine knows it, the
+// settings as the settings; a settings file placed elsewhere is read there.
+TEST(BadFiles, AMissingDataFileIsNamedWhereItWasLookedFor) {
+  const char* const all[] = {"assets/manifest.toml", "assets/settings.toml", "content/levels.toml",
+                             "content/rules.toml", "content/screens.toml"};
+  for (const char* missing : all) {
+    SCOPED_TRACE(missing);
+    t::DataDir root;
+    for (const char* sub : {"assets", "content"}) ASSERT_EQ(::mkdir(root.file(sub).c_str(), 0755), 0);
+    for (const char* f : all)
+      if (std::string(f) != missing) root.write(f, t::readFile(std::string(VELKARO_SOURCE_DIR) + "/" + f));
+    vk::DataFiles files;
+    pf::FolderOnlyPlatform data{pf::GameFolder(root.path)};
+    std::string what = std::string(missing) == "assets/settings.toml" ? "settings file " : "";
+    EXPECT_EQ(vk::readDataFiles(data, files), "cannot read " + what + root.file(missing));
+    // The settings from a file of their own: the folder's are not needed.
+    if (what.empty()) continue;
+    t::DataDir other;
+    other.write("mine.toml", t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/settings.toml"));
+    pf::GameFolder placed(root.path);
+    placed.place("assets/settings.toml", other.file("mine.toml"));
+    pf::FolderOnlyPlatform withOwn{placed};
+    EXPECT_EQ(vk::readDataFiles(withOwn, files), "");
+    EXPECT_EQ(files.settings, other.read("mine.toml"));
+  }
 }
 
 }  // namespace

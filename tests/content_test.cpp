@@ -399,7 +399,7 @@ TEST_F(Shipped, CardsAndShareTexts) {
 // among them (the same run the writers use).
 TEST(ShippedChecks, PassesEveryCheckOfTheLevelData) {
   std::string err;
-  std::vector<std::string> faults = vk::levelFaults(VELKARO_SOURCE_DIR, "", err);
+  std::vector<std::string> faults = vk::levelFaults(pf::GameFolder(VELKARO_SOURCE_DIR), err);
   ASSERT_EQ(err, "");
   std::string all;
   for (const std::string& f : faults) all += f + "\n";

@@ -28,6 +28,10 @@ struct Recorder : pf::Platform {
   void stopSound(int) override { note("stopSound"); }
   void stopAllSounds() override { note("stopAllSounds"); }
   void resumeAllSounds() override { note("resumeAllSounds"); }
+  pf::AssetRead readAsset(std::string_view) override {
+    note("readAsset");
+    return {};
+  }
   pf::FileRead readFile(std::string_view) override {
     note("readFile");
     return {};
@@ -90,6 +94,7 @@ const std::vector<Call>& everyCall() {
       {"stopSound", [](pf::Platform& p) { p.stopSound(1); }, false},
       {"stopAllSounds", [](pf::Platform& p) { p.stopAllSounds(); }, false},
       {"resumeAllSounds", [](pf::Platform& p) { p.resumeAllSounds(); }, false},
+      {"readAsset", [](pf::Platform& p) { p.readAsset("assets/manifest.toml"); }, false},
       {"readFile", [](pf::Platform& p) { p.readFile("xyz.ini"); }, false},
       {"writeFile", [](pf::Platform& p) { p.writeFile("xyz.ini", "x"); }, false},
       {"setAside", [](pf::Platform& p) { p.setAside("xyz.ini", "xyz.ini.damaged"); }, false},

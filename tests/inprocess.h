@@ -27,8 +27,8 @@ struct Game {
 
   // In its own fresh folder, or in a given one; sys: storage's system calls.
   explicit Game(const std::string& dataDir = "", pf::Sys* sys = nullptr)
-      : path(dataDir.empty() ? dir.path : dataDir), platform(trace, path, sys) {
-    error = vk::startGame(platform, VELKARO_SOURCE_DIR, "", rt);
+      : path(dataDir.empty() ? dir.path : dataDir), platform(trace, pf::GameFolder(VELKARO_SOURCE_DIR), path, sys) {
+    error = vk::startGame(platform, rt);
     trace.frame = [this] { return rt ? (unsigned long long)rt->frameNumber() : 0ull; };
   }
   ~Game() {

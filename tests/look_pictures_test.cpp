@@ -6,11 +6,13 @@
 #include <set>
 
 #include "game/game.h"
+#include "platform/common/game_folder.h"
 #include "support.h"
 
 namespace {
 
-struct Seen : pf::NullPlatform {
+struct Seen : pf::FolderOnlyPlatform {
+  Seen() : FolderOnlyPlatform(pf::GameFolder(VELKARO_SOURCE_DIR)) {}
   std::set<int> sprites;
   void drawSprite(int s, int, double, double, double, uint32_t, double) override { sprites.insert(s); }
   bool writeFile(std::string_view, std::string_view) override { return true; }
@@ -19,7 +21,7 @@ struct Seen : pf::NullPlatform {
 TEST(LookPictures, EveryPictureTheLookDrawsIsNamedForItsScreen) {
   Seen pf;
   std::unique_ptr<eng::Runtime> rt;
-  ASSERT_EQ(vk::startGame(pf, VELKARO_SOURCE_DIR, "", rt), "");
+  ASSERT_EQ(vk::startGame(pf, rt), "");
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) rt->frame({});
   };

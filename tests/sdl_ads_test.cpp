@@ -46,7 +46,7 @@ struct ProbeGame {
   std::string error;
   explicit ProbeGame(const char* connection) {
     error = assets.load(t::manifestText());
-    desk = std::make_unique<vk::sdl::Desktop>(VELKARO_SOURCE_DIR, dir.path);
+    desk = std::make_unique<vk::sdl::Desktop>(pf::GameFolder(VELKARO_SOURCE_DIR), dir.path);
     host = std::make_unique<vk::Host>(*desk);
     // The cards themselves, at every call.
     host->openHouseAds(assets, vk::houseAdPages(vk::Settings{}), pf::AdPacing::Rules::unpaced());

@@ -38,9 +38,9 @@ struct DesktopGame {
 
   // (Progress written inline, in the frame.)
   explicit DesktopGame(const std::string& connection = "off", bool keepFrames = false) {
-    desk = std::make_unique<vk::sdl::Desktop>(VELKARO_SOURCE_DIR, dir.path);
+    desk = std::make_unique<vk::sdl::Desktop>(pf::GameFolder(VELKARO_SOURCE_DIR), dir.path);
     host = std::make_unique<vk::Host>(*desk);
-    vk::Host::Options o = vk::desktopHost(VELKARO_SOURCE_DIR, "");
+    vk::Host::Options o = vk::desktopHost();
     o.writerThread = false;
     error = host->init(o);
     if (!error.empty()) return;

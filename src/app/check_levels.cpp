@@ -38,11 +38,12 @@ std::string makeFitSetup(const eng::Assets& assets, const std::string& root, pf:
   return "";
 }
 
-std::vector<std::string> levelFaults(const std::string& root, const std::string& settingsFile, std::string& err) {
+std::vector<std::string> levelFaults(const pf::GameFolder& folder, std::string& err) {
   DataFiles files;
   eng::Assets assets;
   Settings settings;
-  err = readDataFiles(root, settingsFile, files);
+  pf::FolderOnlyPlatform data(folder);
+  err = readDataFiles(data, files);
   if (err.empty()) err = assets.load(files.manifest);
   if (err.empty()) err = loadSettings(files.settings, settings);
   if (!err.empty()) return {};
@@ -54,16 +55,16 @@ std::vector<std::string> levelFaults(const std::string& root, const std::string&
   if (faults.empty() && !first.empty()) faults.push_back(first);  // a fault of the file as a whole
   pf::TextMeasure m;
   FitSetup setup;
-  if (std::string e = makeFitSetup(assets, root, m, setup); !e.empty()) faults.push_back("text fit: " + e);
+  if (std::string e = makeFitSetup(assets, folder.root(), m, setup); !e.empty()) faults.push_back("text fit: " + e);
   else
     for (std::string& f : textFitFaults(*content, setup)) faults.push_back(std::move(f));
   for (std::string& f : cardFaults(*content, settings.storePage)) faults.push_back(std::move(f));
   return faults;
 }
 
-int checkLevels(const std::string& root, const std::string& settingsFile) {
+int checkLevels(const pf::GameFolder& folder) {
   std::string err;
-  std::vector<std::string> faults = levelFaults(root, settingsFile, err);
+  std::vector<std::string> faults = levelFaults(folder, err);
   if (!err.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", err.c_str());
     return 1;

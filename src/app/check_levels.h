@@ -7,6 +7,7 @@
 
 #include "platform/assets.h"
 #include "game/content/checks.h"
+#include "platform/common/game_folder.h"
 #include "platform/measure/text_measure.h"
 
 namespace vk {
@@ -17,9 +18,9 @@ std::string makeFitSetup(const eng::Assets& assets, const std::string& root, pf:
 
 // Every fault of the level data in the game's folder; err says why the
 // files could not be read at all.
-std::vector<std::string> levelFaults(const std::string& root, const std::string& settingsFile, std::string& err);
+std::vector<std::string> levelFaults(const pf::GameFolder& folder, std::string& err);
 
 // Prints each fault on its own line. Returns 0 when there are none, 1 otherwise.
-int checkLevels(const std::string& root, const std::string& settingsFile);
+int checkLevels(const pf::GameFolder& folder);
 
 }  // namespace vk

@@ -29,10 +29,8 @@ std::string prefDir() {
 
 }  // namespace
 
-Host::Options desktopHost(const std::string& root, const std::string& settings) {
+Host::Options desktopHost() {
   Host::Options o;
-  o.root = root;
-  o.settings = settings;
   o.houseAds = true;
   if (const char* v = std::getenv("VELKARO_HOUSE_ADS"); v && std::strcmp(v, "unpaced") == 0)
     o.pacing = pf::AdPacing::Rules::unpaced();
@@ -64,8 +62,8 @@ void desktopFrame(sdl::Desktop& desk, Host& host, const std::vector<pf::Input>* 
   desk.show(&host.input());
 }
 
-int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,
-               const std::string& scriptFile, const pf::ScriptLimits& limits) {
+int runDesktop(const pf::GameFolder& folder, const std::string& dataDir, const std::string& scriptFile,
+               const pf::ScriptLimits& limits) {
   pf::ScriptFile script;
   if (!scriptFile.empty() && !openScript(scriptFile, limits, script)) return 2;
   std::string dir = dataDir.empty() ? prefDir() : dataDir;
@@ -74,10 +72,10 @@ int runDesktop(const std::string& root, const std::string& settings, const std::
     return 1;
   }
 
-  sdl::Desktop desk(root, dir);
+  sdl::Desktop desk(folder, dir);
   // (Leaving waits for the progress to be on disk: the host's end.)
   Host host(desk);
-  if (std::string e = host.init(desktopHost(root, settings)); !e.empty()) {
+  if (std::string e = host.init(desktopHost()); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     return 1;
   }

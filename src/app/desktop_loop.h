@@ -10,6 +10,7 @@
 #include "app/host.h"
 #include "app/script.h"
 #include "platform/assets.h"
+#include "platform/common/game_folder.h"
 #include "platform/platform.h"
 
 namespace eng {
@@ -25,13 +26,13 @@ class Desktop;
 
 // Opens the window and plays until the game ends or the window closes. With a
 // script, plays it (as the headless runner does, paced and on screen) and exits.
-int runDesktop(const std::string& root, const std::string& settings, const std::string& dataDir,
-               const std::string& scriptFile, const pf::ScriptLimits& limits);
+int runDesktop(const pf::GameFolder& folder, const std::string& dataDir, const std::string& scriptFile,
+               const pf::ScriptLimits& limits);
 
 // How the desktop runs the game on its host: progress on the writer's
 // thread, and house ads (VELKARO_HOUSE_ADS=unpaced: every card and banner
 // the game asks for is shown, for the benchmarks and tests of the cards).
-Host::Options desktopHost(const std::string& root, const std::string& settings);
+Host::Options desktopHost();
 // Opens the desktop's window for the game its host started, with the
 // settings' connection. Returns "" or what went wrong.
 std::string openDesktop(sdl::Desktop& desk, Host& host, const Settings& settings, bool keepFrames);

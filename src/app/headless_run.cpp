@@ -60,9 +60,8 @@ void openLevel(int L) {
   game().rt->gotoScreen(levelScreen(L));
 }
 
-int runHeadless(const std::string& root, const std::string& settings, const std::string& dataDir,
-                const std::string& scriptFile, const std::string& traceFile, const pf::ScriptLimits& limits,
-                const PainterFactory& makePainter) {
+int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const std::string& scriptFile,
+                const std::string& traceFile, const pf::ScriptLimits& limits, const PainterFactory& makePainter) {
   pf::ScriptFile script;
   std::string err;
   if (!openScript(scriptFile, limits, script)) return 2;
@@ -81,22 +80,19 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
     return 1;
   }
   pf::Trace trace(out);
-  pf::HeadlessPlatform platform(trace, dir);
+  pf::HeadlessPlatform platform(trace, folder, dir);
   // Progress is written on its own thread, as in the window; the trace waits
   // for each frame's writes, so it reads the same however the thread ran.
   // Its ads calls are the trace's: no house ads here.
   Host host(platform);
-  Host::Options options;
-  options.root = root;
-  options.settings = settings;
-  if (std::string e = host.init(options); !e.empty()) {
+  if (std::string e = host.init({}); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     if (out != stdout) std::fclose(out);
     return 1;
   }
   platform.setAssets(&game().assets);
   std::unique_ptr<pf::Painter> painter;
-  if (makePainter) painter = makePainter(game().assets, root);
+  if (makePainter) painter = makePainter(game().assets, folder.root());
   platform.setPainter(painter.get());
   Globals last;
   bool haveLast = false;
@@ -123,7 +119,7 @@ int runHeadless(const std::string& root, const std::string& settings, const std:
     if (d.font < 0 || d.font >= (int)opened.size()) return;
     if (opened[d.font] == -2) {
       const eng::FontInfo& f = game().assets.fonts()[d.font];
-      std::string file = pf::findFontFile(f.face, root), why;
+      std::string file = pf::findFontFile(f.face, folder.root()), why;
       opened[d.font] = file.empty() ? -1 : measure.open(file, (int)f.size, why);
     }
     if (opened[d.font] < 0) return;

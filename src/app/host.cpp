@@ -36,6 +36,7 @@ class Host::Front : public pf::Platform {
   void stopAllSounds() override { b_.stopAllSounds(); }
   void resumeAllSounds() override { b_.resumeAllSounds(); }
 
+  pf::AssetRead readAsset(std::string_view path) override { return b_.readAsset(path); }
   pf::FileRead readFile(std::string_view name) override { return b_.readFile(name); }
   bool writeFile(std::string_view name, std::string_view data) override { return b_.writeFile(name, data); }
   bool setAside(std::string_view name, std::string_view prefix) override { return b_.setAside(name, prefix); }
@@ -101,7 +102,7 @@ Host::~Host() {
 pf::Platform& Host::platform() { return *front_; }
 
 std::string Host::init(const Options& o) {
-  if (std::string e = startGame(*front_, o.root, o.settings, own_); !e.empty()) return e;
+  if (std::string e = startGame(*front_, own_); !e.empty()) return e;
   rt_ = own_.get();
   if (o.houseAds) openHouseAds(game().assets, houseAdPages(game().settings), o.pacing);
   if (o.writerThread) {

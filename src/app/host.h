@@ -26,8 +26,6 @@ namespace vk {
 class Host {
  public:
   struct Options {
-    std::string root;      // the game's folder
-    std::string settings;  // another settings file, or "" for the shipped one
     // Progress goes to disk on a thread of its own (else inline: the browser).
     bool writerThread = true;
     // The studio's own ads, for a machine that no ad network serves; without

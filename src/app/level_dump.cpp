@@ -9,11 +9,11 @@
 
 namespace vk {
 
-int printLevelsJson(const std::string& root, const std::string& settings) {
+int printLevelsJson(const pf::GameFolder& folder) {
   // The records as the game loads them, with the same checks.
-  pf::NullPlatform quiet;
+  pf::FolderOnlyPlatform quiet(folder);
   std::unique_ptr<eng::Runtime> rt;
-  if (std::string e = startGame(quiet, root, settings, rt); !e.empty()) {
+  if (std::string e = startGame(quiet, rt); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     return 1;
   }

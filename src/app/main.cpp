@@ -21,6 +21,19 @@
 
 namespace {
 
+// The game's folder when none is given: next to the binary (an installed or
+// web build), else the source tree.
+std::string gameFolder(const char* argv0) {
+  std::string exe = argv0 ? argv0 : "";
+  size_t slash = exe.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+  for (const std::string& cand : {dir, dir + "/..", std::string(VELKARO_SOURCE_DIR)}) {
+    std::ifstream probe(cand + "/assets/manifest.toml");
+    if (probe) return cand;
+  }
+  return VELKARO_SOURCE_DIR;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: velkaro [--data-dir DIR] [--settings FILE] [--script FILE [--shots DIR] [--max-frames N]]\n"
@@ -64,15 +77,16 @@ int main(int argc, char** argv) {
     }
     else return usage();
   }
-  if (root.empty()) root = vk::defaultRoot(argv[0]);
+  pf::GameFolder folder(root.empty() ? gameFolder(argv[0]) : root);
+  if (!settings.empty()) folder.place("assets/settings.toml", settings);
 
   if (levelsSchema) return std::fputs(vk::levelFieldsJson().c_str(), stdout) < 0;
-  if (levelsJson) return vk::printLevelsJson(root, settings);
-  if (checkLevels) return vk::checkLevels(root, settings);
+  if (levelsJson) return vk::printLevelsJson(folder);
+  if (checkLevels) return vk::checkLevels(folder);
 
   if (!headless) {
 #ifdef VELKARO_HAVE_SDL
-    return vk::runDesktop(root, settings, dataDir, script, limits);
+    return vk::runDesktop(folder, dataDir, script, limits);
 #else
     std::fprintf(stderr, "velkaro: this build has no window; run it with --headless --script FILE\n");
     return 1;
@@ -80,8 +94,8 @@ int main(int argc, char** argv) {
   }
   if (script.empty()) return usage();
 #ifdef VELKARO_HAVE_SDL
-  return vk::runHeadless(root, settings, dataDir, script, tracePath, limits, vk::makeOffscreenPainter);
+  return vk::runHeadless(folder, dataDir, script, tracePath, limits, vk::makeOffscreenPainter);
 #else
-  return vk::runHeadless(root, settings, dataDir, script, tracePath, limits);
+  return vk::runHeadless(folder, dataDir, script, tracePath, limits);
 #endif
 }

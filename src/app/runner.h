@@ -7,6 +7,7 @@
 
 #include "platform/assets.h"
 #include "app/script.h"
+#include "platform/common/game_folder.h"
 #include "platform/platform.h"
 
 namespace vk {
@@ -20,9 +21,8 @@ bool openScript(const std::string& file, const pf::ScriptLimits& limits, pf::Scr
 // What the script's `level L` does: as an open level tile.
 void openLevel(int level);
 
-int runHeadless(const std::string& root, const std::string& settings, const std::string& dataDir,
-                const std::string& scriptFile, const std::string& traceFile, const pf::ScriptLimits& limits,
-                const PainterFactory& painter = {});
-int printLevelsJson(const std::string& root, const std::string& settings);
+int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const std::string& scriptFile,
+                const std::string& traceFile, const pf::ScriptLimits& limits, const PainterFactory& painter = {});
+int printLevelsJson(const pf::GameFolder& folder);
 
 }  // namespace vk

@@ -31,7 +31,7 @@ constexpr int kStillAfter = 30;
 constexpr int kStillFrames = 3;
 
 struct App {
-  pf::WebPlatform platform{kDataDir};
+  pf::WebPlatform platform{pf::GameFolder(kRoot), kDataDir};
   // The game, with the house ads over it. It waits while the page is not
   // shown, and while the phone is held sideways (behind the page's card).
   vk::Host host{platform};
@@ -432,7 +432,6 @@ int main() {
   // shown every card and banner the game asks for (the browser tests of the
   // cards themselves).
   vk::Host::Options options;
-  options.root = kRoot;
   options.writerThread = false;
   options.houseAds = true;
   if (EM_ASM_INT({ return window.velkaroHouseAds === 'unpaced' ? 1 : 0; }))

@@ -1,9 +1,7 @@
 #include "game/game.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "game/look.h"
 #include "game/state/progress.h"
@@ -19,33 +17,6 @@ const char* const kSoundNames[kSounds] = {"t1",      "t2",  "t3",     "t4",     
 namespace {
 Game* current = nullptr;
 
-// The data files are read whole; one larger than this is not ours (a device
-// such as /dev/zero never ends).
-constexpr size_t kMaxDataFile = 4 << 20;
-
-// In large reads: through a stream a byte at a time, the levels alone cost a
-// slow phone a tenth of a second at start. "" when read, else what went wrong.
-std::string readWhole(const std::string& path, const std::string& what, std::string& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "cannot read " + what + path;
-  out.clear();
-  constexpr size_t kChunk = 1 << 16;
-  size_t n = 0;
-  do {
-    size_t at = out.size();
-    out.resize(at + kChunk);
-    n = std::fread(out.data() + at, 1, kChunk, f);
-    out.resize(at + n);
-  } while (n == kChunk && out.size() <= kMaxDataFile);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return "cannot read " + what + path;
-  if (out.size() > kMaxDataFile) {
-    out.clear();
-    return what + path + " is larger than " + std::to_string(kMaxDataFile >> 20) + " MiB: not a data file of the game";
-  }
-  return "";
-}
 }  // namespace
 
 Game& game() { return *current; }
@@ -103,35 +74,37 @@ void finishWrites() {
 
 int levelScreen(int L) { return game().levelScreens[L]->id; }
 
-std::string defaultRoot(const char* argv0) {
-  // Next to the binary (an installed or web build), else the source tree.
-  std::string exe = argv0 ? argv0 : "";
-  size_t slash = exe.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
-  for (const std::string& cand : {dir, dir + "/..", std::string(VELKARO_SOURCE_DIR)}) {
-    std::ifstream probe(cand + "/assets/manifest.toml");
-    if (probe) return cand;
-  }
-  return VELKARO_SOURCE_DIR;
+namespace {
+
+// "" when read, else what went wrong, naming the file.
+std::string readData(pf::Platform& platform, const char* path, const std::string& what, std::string& out) {
+  pf::AssetRead r = platform.readAsset(path);
+  if (r.status == pf::AssetRead::TooLarge)
+    return what + r.where + " is larger than " + std::to_string(pf::kMaxAssetBytes >> 20) +
+           " MiB: not a data file of the game";
+  if (r.status != pf::AssetRead::Ok) return "cannot read " + what + r.where;
+  out = std::move(r.data);
+  return "";
 }
 
-std::string readDataFiles(const std::string& root, const std::string& settingsFile, DataFiles& out) {
-  std::string settingsPath = settingsFile.empty() ? root + "/assets/settings.toml" : settingsFile;
-  if (std::string err = readWhole(root + "/assets/manifest.toml", "", out.manifest); !err.empty()) return err;
-  if (std::string err = readWhole(settingsPath, "settings file ", out.settings); !err.empty()) return err;
-  if (std::string err = readWhole(root + "/content/levels.toml", "", out.levels); !err.empty()) return err;
-  if (std::string err = readWhole(root + "/content/rules.toml", "", out.rules); !err.empty()) return err;
-  return readWhole(root + "/content/screens.toml", "", out.screens);
+}  // namespace
+
+std::string readDataFiles(pf::Platform& platform, DataFiles& out) {
+  if (std::string err = readData(platform, "assets/manifest.toml", "", out.manifest); !err.empty()) return err;
+  if (std::string err = readData(platform, "assets/settings.toml", "settings file ", out.settings); !err.empty())
+    return err;
+  if (std::string err = readData(platform, "content/levels.toml", "", out.levels); !err.empty()) return err;
+  if (std::string err = readData(platform, "content/rules.toml", "", out.rules); !err.empty()) return err;
+  return readData(platform, "content/screens.toml", "", out.screens);
 }
 
-std::string startGame(pf::Platform& platform, const std::string& root, const std::string& settingsFile,
-                      std::unique_ptr<eng::Runtime>& out) {
+std::string startGame(pf::Platform& platform, std::unique_ptr<eng::Runtime>& out) {
   static Game theGame;
   Game& G = theGame;
   current = &G;
   g = Globals{};
   DataFiles files;
-  if (std::string err = readDataFiles(root, settingsFile, files); !err.empty()) return err;
+  if (std::string err = readDataFiles(platform, files); !err.empty()) return err;
   if (std::string err = G.assets.load(files.manifest); !err.empty()) return err;
   for (int i = 0; i < kSounds; ++i)
     if (G.assets.sound(kSoundNames[i]) != i)

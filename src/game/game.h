@@ -93,26 +93,22 @@ int levelScreen(int level);
 // or the first fault, naming the screen and the key.
 std::string buildScreens(eng::Runtime& rt, std::string_view text);
 
-// The texts of the game's data files, read whole: the manifest, the settings
-// (settingsFile, or the shipped one when empty), the level data and its rules, the
-// screens. Returns "" or which file could not be read.
+// The texts of the game's data files, read whole through the platform: the
+// manifest, the settings, the level data and its rules, the screens. Returns
+// "" or which file could not be read.
 struct DataFiles {
   std::string manifest, settings, levels, rules, screens;
 };
-std::string readDataFiles(const std::string& root, const std::string& settingsFile, DataFiles& out);
+std::string readDataFiles(pf::Platform& platform, DataFiles& out);
 
-// Loads everything from the game's folder (assets/, content/) and sets the
-// game up on a platform. Returns "" or what went wrong.
-std::string startGame(pf::Platform& platform, const std::string& root, const std::string& settingsFile,
-                      std::unique_ptr<eng::Runtime>& out);
+// Loads everything from the game's data files and sets the game up on a
+// platform. Returns "" or what went wrong.
+std::string startGame(pf::Platform& platform, std::unique_ptr<eng::Runtime>& out);
 
 // Progress is written on a thread of its own from now on (desktop, headless).
 void startWriterThread();
 // Waits for every progress write and stops the writer's thread: a game that
 // ends, ends with its progress on disk.
 void finishWrites();
-
-// Where the game's folder is when none is given.
-std::string defaultRoot(const char* argv0);
 
 }  // namespace vk

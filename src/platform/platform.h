@@ -3,6 +3,7 @@
 // the game see nothing else.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +25,16 @@ struct FileRead {
   enum Status { Ok, Missing, Failed };
   Status status = Missing;
   std::string data;  // when Ok
+};
+
+// One of the game's own data files, read whole. One larger than
+// kMaxAssetBytes is not the game's (a device such as /dev/zero never ends).
+inline constexpr size_t kMaxAssetBytes = 4 << 20;
+struct AssetRead {
+  enum Status { Ok, Unreadable, TooLarge };
+  Status status = Unreadable;
+  std::string data;   // when Ok
+  std::string where;  // the file as this machine names it, for messages
 };
 
 // Anything that draws a frame of the 360 x 640 screen, in logical units: a
@@ -101,6 +112,12 @@ class Platform : public Drawing {
   virtual void stopAllSounds() {}
   virtual void resumeAllSounds() {}
 
+  // The game's own data (the manifest, the settings, the levels and their
+  // rules) by its path in the game's folder, "assets/manifest.toml". The
+  // backend knows where that folder is: beside the binary, in the web's
+  // preloaded files, in a phone's package.
+  virtual AssetRead readAsset(std::string_view path) = 0;
+
   // The app's storage: small named files in one folder. A read says whether
   // the file is there, or could not be read at all (which is not "empty").
   // writeFile replaces the file whole (the old or the new content is on disk
@@ -157,6 +174,7 @@ class NullPlatform : public Platform {
   void drawText(int, std::string_view, double, double, uint32_t, Align, double) override {}
   void fillRect(double, double, double, double, uint32_t, double) override {}
   void endFrame() override {}
+  AssetRead readAsset(std::string_view path) override { return {AssetRead::Unreadable, "", std::string(path)}; }
   FileRead readFile(std::string_view) override { return {}; }
   bool writeFile(std::string_view, std::string_view) override { return false; }
 };

@@ -10,6 +10,7 @@
 #include "platform/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
+#include "platform/common/game_folder.h"
 #include "platform/common/house_ads.h"
 #include "platform/common/json.h"
 #include "platform/platform.h"
@@ -32,9 +33,10 @@ class Trace {
 
 class HeadlessPlatform : public Platform {
  public:
-  // sys: the storage's system calls (tests fail them on purpose); null: the real ones.
-  HeadlessPlatform(Trace& trace, std::string dataDir, Sys* sys = nullptr)
-      : trace_(trace), storage_(std::move(dataDir), sys) {}
+  // The game's data from `folder`, its storage in dataDir. sys: the storage's
+  // system calls (tests fail them on purpose); null: the real ones.
+  HeadlessPlatform(Trace& trace, GameFolder folder, std::string dataDir, Sys* sys = nullptr)
+      : trace_(trace), folder_(std::move(folder)), storage_(std::move(dataDir), sys) {}
   void setAssets(const eng::Assets* a) { assets_ = a; }
   void setOnline(bool on) { online_ = on; }
   // With a painter, the last frame's drawing is kept so that it can be painted on demand.
@@ -51,6 +53,7 @@ class HeadlessPlatform : public Platform {
   void stopSound(int id) override;
   void stopAllSounds() override;
 
+  AssetRead readAsset(std::string_view path) override { return folder_.read(path); }
   FileRead readFile(std::string_view name) override { return storage_.read(name); }
   // Files may be written from the game's writer thread: their `save` lines
   // wait for flushSaves, which the runner calls at the end of each frame once
@@ -87,6 +90,7 @@ class HeadlessPlatform : public Platform {
   double playSeconds() const { return trace_.frame ? (double)trace_.frame() / 30 : 0; }
   std::string_view soundName(int id) const { return assets_ ? assets_->soundName(id) : "?"; }
   Trace& trace_;
+  GameFolder folder_;
   DirStorage storage_;
   std::mutex savedMu_;
   std::vector<std::string> saved_;

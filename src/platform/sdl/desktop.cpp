@@ -31,7 +31,7 @@ SDL_Surface* loadIcon(const std::string& root) {
 
 }  // namespace
 
-Desktop::Desktop(std::string root, std::string dataDir) : root_(std::move(root)), storage_(std::move(dataDir)) {
+Desktop::Desktop(pf::GameFolder folder, std::string dataDir) : folder_(std::move(folder)), storage_(std::move(dataDir)) {
   if (const char* f = SDL_getenv("VELKARO_FRAME_LOG"); f && *f) {
     frameLogFile_ = f;
     frameLog_.reserve(1 << 13);
@@ -86,7 +86,7 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, kScreenW / 2, kScreenH / 2);
-  if (SDL_Surface* icon = loadIcon(root_)) {
+  if (SDL_Surface* icon = loadIcon(folder_.root())) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
@@ -97,13 +97,13 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
   SDL_RendererInfo info;
   // The software renderer keeps the window's pixels from one frame to the next.
   keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  canvas_ = std::make_unique<Canvas>(renderer_, assets, root_);
+  canvas_ = std::make_unique<Canvas>(renderer_, assets, folder_.root());
   if (keepsPixels_) canvas_->drawOntoWindow();
   relayout();
   if (keepFrames_ && !target_ && !keepsPixels_)
     return std::string("cannot keep frames for screenshots: ") + SDL_GetError();
 
-  sound_.open(assets, root_);
+  sound_.open(assets, folder_.root());
   canvas_->showsInTurn(options.inTurn);
   return "";
 }

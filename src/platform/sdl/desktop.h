@@ -15,6 +15,7 @@
 #include "platform/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
+#include "platform/common/game_folder.h"
 #include "platform/platform.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/sound.h"
@@ -31,7 +32,8 @@ class Desktop : public pf::Platform {
   // are unpacked when drawn.
   static size_t pictureBudget(size_t screen) { return screen * 4; }
 
-  Desktop(std::string root, std::string dataDir);
+  // The game's data and art from `folder`, the player's files in dataDir.
+  Desktop(pf::GameFolder folder, std::string dataDir);
   ~Desktop() override;
 
   struct Options {
@@ -105,6 +107,7 @@ class Desktop : public pf::Platform {
   void stopAllSounds() override { sound_.stopAll(); }
   void resumeAllSounds() override { sound_.resumeAll(); }
 
+  pf::AssetRead readAsset(std::string_view path) override { return folder_.read(path); }
   pf::FileRead readFile(std::string_view name) override { return storage_.read(name); }
   // (Called on the progress writer's thread.)
   bool writeFile(std::string_view name, std::string_view data) override {
@@ -129,7 +132,7 @@ class Desktop : public pf::Platform {
   void present();
   void pace();
 
-  std::string root_;
+  pf::GameFolder folder_;
   pf::DirStorage storage_;
   Sound sound_;
   std::string connection_ = "auto";

@@ -8,13 +8,16 @@
 #include "platform/assets.h"
 #include "platform/common/dir_storage.h"
 #include "platform/common/display_list.h"
+#include "platform/common/game_folder.h"
 #include "platform/platform.h"
 
 namespace pf {
 
 class WebPlatform : public Platform {
  public:
-  explicit WebPlatform(std::string dataDir) : storage_(std::move(dataDir)) {}
+  // The game's data in `folder` (the files packed with the build), the
+  // player's in dataDir (kept in IndexedDB).
+  WebPlatform(GameFolder folder, std::string dataDir) : folder_(std::move(folder)), storage_(std::move(dataDir)) {}
   // Hands the manifest's pictures, fonts and sounds to the page.
   static void defineAssets(const eng::Assets& assets);
   void beginFrame(int background) override;
@@ -33,6 +36,7 @@ class WebPlatform : public Platform {
   void stopAllSounds() override;
   void resumeAllSounds() override;
 
+  AssetRead readAsset(std::string_view path) override { return folder_.read(path); }
   FileRead readFile(std::string_view name) override;
   bool writeFile(std::string_view name, std::string_view data) override;
   bool setAside(std::string_view name, std::string_view prefix) override;
@@ -58,6 +62,7 @@ class WebPlatform : public Platform {
 
  private:
   void paintAll(Drawing& to, const DisplayList& list);
+  GameFolder folder_;
   DirStorage storage_;
   std::set<std::string> unsaved_;  // written to the folder since IndexedDB last took everything
   bool lost_ = false;
