@@ -67,9 +67,9 @@ std::string readAll(const std::string& p) {
 struct CountingPlatform : pf::HeadlessPlatform {
   using pf::HeadlessPlatform::HeadlessPlatform;
   long writes = 0;
-  bool writeFile(std::string_view n, std::string_view d) override {
+  bool writeFile(std::string_view n, pf::StorageRole r, std::string_view d) override {
     ++writes;
-    return pf::HeadlessPlatform::writeFile(n, d);
+    return pf::HeadlessPlatform::writeFile(n, r, d);
   }
 };
 

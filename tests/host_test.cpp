@@ -32,15 +32,15 @@ struct Recorder : pf::Platform {
     note("readAsset");
     return {};
   }
-  pf::FileRead readFile(std::string_view) override {
+  pf::FileRead readFile(std::string_view, pf::StorageRole) override {
     note("readFile");
     return {};
   }
-  bool writeFile(std::string_view, std::string_view) override {
+  bool writeFile(std::string_view, pf::StorageRole, std::string_view) override {
     note("writeFile");
     return true;
   }
-  bool setAside(std::string_view, std::string_view) override {
+  bool setAside(std::string_view, pf::StorageRole, std::string_view) override {
     note("setAside");
     return true;
   }
@@ -95,9 +95,9 @@ const std::vector<Call>& everyCall() {
       {"stopAllSounds", [](pf::Platform& p) { p.stopAllSounds(); }, false},
       {"resumeAllSounds", [](pf::Platform& p) { p.resumeAllSounds(); }, false},
       {"readAsset", [](pf::Platform& p) { p.readAsset("assets/manifest.toml"); }, false},
-      {"readFile", [](pf::Platform& p) { p.readFile("xyz.ini"); }, false},
-      {"writeFile", [](pf::Platform& p) { p.writeFile("xyz.ini", "x"); }, false},
-      {"setAside", [](pf::Platform& p) { p.setAside("xyz.ini", "xyz.ini.damaged"); }, false},
+      {"readFile", [](pf::Platform& p) { p.readFile("xyz.ini", pf::StorageRole::Copy); }, false},
+      {"writeFile", [](pf::Platform& p) { p.writeFile("xyz.ini", pf::StorageRole::Copy, "x"); }, false},
+      {"setAside", [](pf::Platform& p) { p.setAside("xyz.ini", pf::StorageRole::Copy, ".damaged"); }, false},
       {"exclusive", [](pf::Platform& p) { p.exclusive([] {}, std::chrono::milliseconds(1)); }, false},
       {"takeLostSave", [](pf::Platform& p) { p.takeLostSave(); }, false},
       {"reducedMotion", [](pf::Platform& p) { p.reducedMotion(); }, false},

@@ -15,7 +15,7 @@ struct Seen : pf::FolderOnlyPlatform {
   Seen() : FolderOnlyPlatform(pf::GameFolder(VELKARO_SOURCE_DIR)) {}
   std::set<int> sprites;
   void drawSprite(int s, int, double, double, double, uint32_t, double) override { sprites.insert(s); }
-  bool writeFile(std::string_view, std::string_view) override { return true; }
+  bool writeFile(std::string_view, pf::StorageRole, std::string_view) override { return true; }
 };
 
 TEST(LookPictures, EveryPictureTheLookDrawsIsNamedForItsScreen) {

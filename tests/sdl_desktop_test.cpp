@@ -523,7 +523,7 @@ TEST(SdlDesktop, ProgressIsKeptInTheDataFolder) {
   EXPECT_FALSE(game.dir.exists("xyz.ini"));
   game.frames(1);  // the game writes its progress file as it starts
   EXPECT_TRUE(game.dir.exists("xyz.ini"));
-  EXPECT_EQ(game.desk->readFile("xyz.ini").data, game.dir.read("xyz.ini"));
+  EXPECT_EQ(game.desk->readFile("xyz.ini", pf::StorageRole::File).data, game.dir.read("xyz.ini"));
 }
 
 // Another game stopped while it holds the data folder's lock: the window's

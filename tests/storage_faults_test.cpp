@@ -114,9 +114,9 @@ INSTANTIATE_TEST_SUITE_P(StorageFaults, EveryFailingCall, testing::ValuesIn(kSta
 struct Store : pf::NullPlatform {
   pf::DirStorage storage;
   Store(const std::string& dir, pf::Sys* sys) : storage(dir, sys) {}
-  pf::FileRead readFile(std::string_view n) override { return storage.read(n); }
-  bool writeFile(std::string_view n, std::string_view d) override { return storage.write(n, d); }
-  bool setAside(std::string_view n, std::string_view p) override { return storage.setAside(n, p); }
+  pf::FileRead readFile(std::string_view n, pf::StorageRole r) override { return storage.read(n, r); }
+  bool writeFile(std::string_view n, pf::StorageRole r, std::string_view d) override { return storage.write(n, r, d); }
+  bool setAside(std::string_view n, pf::StorageRole r, std::string_view s) override { return storage.setAside(n, r, s); }
   bool exclusive(const std::function<void()>& f, std::chrono::milliseconds wait) override {
     return storage.exclusive(f, wait);
   }

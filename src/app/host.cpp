@@ -37,9 +37,13 @@ class Host::Front : public pf::Platform {
   void resumeAllSounds() override { b_.resumeAllSounds(); }
 
   pf::AssetRead readAsset(std::string_view path) override { return b_.readAsset(path); }
-  pf::FileRead readFile(std::string_view name) override { return b_.readFile(name); }
-  bool writeFile(std::string_view name, std::string_view data) override { return b_.writeFile(name, data); }
-  bool setAside(std::string_view name, std::string_view prefix) override { return b_.setAside(name, prefix); }
+  pf::FileRead readFile(std::string_view name, pf::StorageRole role) override { return b_.readFile(name, role); }
+  bool writeFile(std::string_view name, pf::StorageRole role, std::string_view data) override {
+    return b_.writeFile(name, role, data);
+  }
+  bool setAside(std::string_view name, pf::StorageRole role, std::string_view suffix) override {
+    return b_.setAside(name, role, suffix);
+  }
   bool exclusive(const std::function<void()>& f, std::chrono::milliseconds wait) override {
     return b_.exclusive(f, wait);
   }

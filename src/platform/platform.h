@@ -21,6 +21,11 @@ constexpr uint32_t kNoTint = 0xFFFFFFFFu;
 // holds it a few milliseconds, one on a slow card a few hundred.
 inline constexpr std::chrono::milliseconds kStorageWait{2000};
 
+// Which of a stored file's two places: the file itself, or the copy kept of
+// it. Where each is kept is the backend's: a folder names the copy NAME.bak,
+// the web keeps it in localStorage.
+enum class StorageRole { File, Copy };
+
 struct FileRead {
   enum Status { Ok, Missing, Failed };
   Status status = Missing;
@@ -118,18 +123,20 @@ class Platform : public Drawing {
   // preloaded files, in a phone's package.
   virtual AssetRead readAsset(std::string_view path) = 0;
 
-  // The app's storage: small named files in one folder. A read says whether
-  // the file is there, or could not be read at all (which is not "empty").
-  // writeFile replaces the file whole (the old or the new content is on disk
-  // at any instant), never writes through a link out of the folder, and says
-  // whether it did. setAside renames a file to a free name beginning with
-  // `prefix`, keeping its bytes and mode. exclusive runs f while no other game
-  // on the same storage is inside its own exclusive, waiting at most `wait`
-  // for one that is; false when f did not run. These four may be called from
-  // a writer thread while frames run.
-  virtual FileRead readFile(std::string_view name) = 0;
-  virtual bool writeFile(std::string_view name, std::string_view data) = 0;
-  virtual bool setAside(std::string_view /*name*/, std::string_view /*prefix*/) { return false; }
+  // The app's storage: small named files, each a file and a copy (its role).
+  // A read says whether the file is there, or could not be read at all
+  // (which is not "empty"). writeFile replaces the file whole (the old or
+  // the new content is on disk at any instant), never writes through a link
+  // out of the storage, and says whether it did. setAside renames a file to
+  // a free name, its stored name followed by `suffix`, keeping its bytes and
+  // mode. exclusive runs f while no other game on the same storage is inside
+  // its own exclusive, waiting at most `wait` for one that is; false when f
+  // did not run. These four may be called from a writer thread while frames run.
+  virtual FileRead readFile(std::string_view name, StorageRole role) = 0;
+  virtual bool writeFile(std::string_view name, StorageRole role, std::string_view data) = 0;
+  virtual bool setAside(std::string_view /*name*/, StorageRole /*role*/, std::string_view /*suffix*/) {
+    return false;
+  }
   virtual bool exclusive(const std::function<void()>& f, std::chrono::milliseconds /*wait*/) {
     f();
     return true;
@@ -175,8 +182,8 @@ class NullPlatform : public Platform {
   void fillRect(double, double, double, double, uint32_t, double) override {}
   void endFrame() override {}
   AssetRead readAsset(std::string_view path) override { return {AssetRead::Unreadable, "", std::string(path)}; }
-  FileRead readFile(std::string_view) override { return {}; }
-  bool writeFile(std::string_view, std::string_view) override { return false; }
+  FileRead readFile(std::string_view, StorageRole) override { return {}; }
+  bool writeFile(std::string_view, StorageRole, std::string_view) override { return false; }
 };
 
 // Something that draws frames off screen and saves the last one as a

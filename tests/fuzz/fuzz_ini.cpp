@@ -8,17 +8,17 @@
 namespace {
 struct Store : pf::NullPlatform {
   std::string data, copy = "[score]\nhighscore = 40\ntes = 3\n";
-  pf::FileRead readFile(std::string_view n) override {
+  pf::FileRead readFile(std::string_view, pf::StorageRole role) override {
     pf::FileRead r;
     r.status = pf::FileRead::Ok;
-    r.data = n == "xyz.ini" ? data : copy;
+    r.data = role == pf::StorageRole::File ? data : copy;
     return r;
   }
-  bool writeFile(std::string_view n, std::string_view d) override {
-    (n == "xyz.ini" ? data : copy).assign(d);
+  bool writeFile(std::string_view, pf::StorageRole role, std::string_view d) override {
+    (role == pf::StorageRole::File ? data : copy).assign(d);
     return true;
   }
-  bool setAside(std::string_view, std::string_view) override { return true; }
+  bool setAside(std::string_view, pf::StorageRole, std::string_view) override { return true; }
 };
 }  // namespace
 

@@ -240,29 +240,29 @@ ProgressWriter::Result ProgressWriter::run(pf::Platform& pf, const Job& job, std
   // Storage held by another game past the wait: nothing is written, and the
   // game's values wait for its next change.
   pf.exclusive([&] {
-    const std::string copyName = job.file + ".bak";
-    pf::FileRead file = pf.readFile(job.file), copy = pf.readFile(copyName);
+    pf::FileRead file = pf.readFile(job.file, pf::StorageRole::File),
+                 copy = pf.readFile(job.file, pf::StorageRole::Copy);
     IniRead f = file.status == pf::FileRead::Ok ? parseProgress(file.data) : IniRead{};
     IniRead c = copy.status == pf::FileRead::Ok ? parseProgress(copy.data) : IniRead{};
     r.stored = mergeProgress(job.values, job.changed, file.status == pf::FileRead::Ok ? &f : nullptr,
                              copy.status == pf::FileRead::Ok ? &c : nullptr);
     const std::string text = progressText(r.stored);
     r.ok = true;
-    auto replace = [&](const std::string& name, const pf::FileRead& now, const IniRead& held) {
+    auto replace = [&](pf::StorageRole role, const pf::FileRead& now, const IniRead& held) {
       // What cannot be read is not written over: it may hold more than we know.
       if (now.status == pf::FileRead::Failed) {
         r.ok = false;
         return;
       }
       if (now.status == pf::FileRead::Ok && !held.damaged && held.hasSection && held.values == r.stored) return;
-      if (now.status == pf::FileRead::Ok && held.damaged && !pf.setAside(name, name + ".damaged")) {
+      if (now.status == pf::FileRead::Ok && held.damaged && !pf.setAside(job.file, role, ".damaged")) {
         r.ok = false;
         return;
       }
-      if (!pf.writeFile(name, text)) r.ok = false;
+      if (!pf.writeFile(job.file, role, text)) r.ok = false;
     };
-    replace(job.file, file, f);
-    replace(copyName, copy, c);
+    replace(pf::StorageRole::File, file, f);
+    replace(pf::StorageRole::Copy, copy, c);
   }, wait);
   return r;
 }
@@ -280,7 +280,7 @@ bool ProgressFile::looksWhole(const std::string& text) {
 void ProgressFile::open() {
   if (loaded_) return;
   loaded_ = true;
-  pf::FileRead file = pf_.readFile(name_), copy = pf_.readFile(name_ + ".bak");
+  pf::FileRead file = pf_.readFile(name_, pf::StorageRole::File), copy = pf_.readFile(name_, pf::StorageRole::Copy);
   IniRead f = file.status == pf::FileRead::Ok ? parseProgress(file.data) : IniRead{};
   IniRead c = copy.status == pf::FileRead::Ok ? parseProgress(copy.data) : IniRead{};
   values_ = mergeProgress({}, {}, file.status == pf::FileRead::Ok ? &f : nullptr,

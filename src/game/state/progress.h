@@ -1,7 +1,8 @@
 // The two INI progress files in the app's storage, and their writer.
 //
-// A stored best level never goes down. Each file has a copy beside it
-// (NAME.bak); both are read and each key takes the best value either holds.
+// A stored best level never goes down. Each file has a copy (kept where the
+// platform keeps copies); both are read and each key takes the best value
+// either holds.
 // Before a file is replaced, what is on disk now is read again and merged
 // in: the larger `highscore` wins, and any other key keeps its stored value
 // unless the game changed it. So a stale copy, a second game on the same

@@ -193,6 +193,21 @@ bool DirStorage::write(std::string_view name, std::string_view data) const {
   return synced;
 }
 
+std::string storedName(std::string_view name, StorageRole role) {
+  return std::string(name) + (role == StorageRole::Copy ? ".bak" : "");
+}
+
+FileRead DirStorage::read(std::string_view name, StorageRole role) const { return read(storedName(name, role)); }
+
+bool DirStorage::write(std::string_view name, StorageRole role, std::string_view data) const {
+  return write(storedName(name, role), data);
+}
+
+bool DirStorage::setAside(std::string_view name, StorageRole role, std::string_view suffix) const {
+  std::string stored = storedName(name, role);
+  return setAside(stored, stored + std::string(suffix));
+}
+
 bool DirStorage::setAside(std::string_view name, std::string_view prefix) const {
   if (!plainFileName(name) || !plainFileName(prefix)) return false;
   std::string from = path(name);

@@ -46,6 +46,10 @@ class DirStorage {
   FileRead read(std::string_view name) const;
   bool write(std::string_view name, std::string_view data) const;
   bool setAside(std::string_view name, std::string_view prefix) const;
+  // The same for a stored file's role, by its name in the folder (storedName).
+  FileRead read(std::string_view name, StorageRole role) const;
+  bool write(std::string_view name, StorageRole role, std::string_view data) const;
+  bool setAside(std::string_view name, StorageRole role, std::string_view suffix) const;
   // Runs f holding the folder's lock: another game on the same folder waits
   // for it, at most `wait`. False, and f not run, when the lock stayed taken
   // that long (its holder stopped, or stuck). Where the folder has no locks,
@@ -67,5 +71,8 @@ bool makeDirs(const std::string& dir);
 
 // A plain file name: letters, digits, '.', '-', '_', not starting with '.'.
 bool plainFileName(std::string_view name);
+
+// The name a stored file's role has in a folder: NAME, or its copy NAME.bak.
+std::string storedName(std::string_view name, StorageRole role);
 
 }  // namespace pf

@@ -31,11 +31,12 @@ void HeadlessPlatform::stopAllSounds() {
   trace_.end();
 }
 
-bool HeadlessPlatform::writeFile(std::string_view name, std::string_view data) {
-  bool ok = storage_.write(name, data);
+bool HeadlessPlatform::writeFile(std::string_view name, StorageRole role, std::string_view data) {
+  std::string stored = storedName(name, role);
+  bool ok = storage_.write(stored, data);
   if (ok) {
     std::lock_guard<std::mutex> lock(savedMu_);
-    saved_.emplace_back(name);
+    saved_.push_back(std::move(stored));
   }
   return ok;
 }

@@ -54,12 +54,14 @@ class HeadlessPlatform : public Platform {
   void stopAllSounds() override;
 
   AssetRead readAsset(std::string_view path) override { return folder_.read(path); }
-  FileRead readFile(std::string_view name) override { return storage_.read(name); }
+  FileRead readFile(std::string_view name, StorageRole role) override { return storage_.read(name, role); }
   // Files may be written from the game's writer thread: their `save` lines
   // wait for flushSaves, which the runner calls at the end of each frame once
   // the writes are done, so the trace is the same however the thread ran.
-  bool writeFile(std::string_view name, std::string_view data) override;
-  bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
+  bool writeFile(std::string_view name, StorageRole role, std::string_view data) override;
+  bool setAside(std::string_view name, StorageRole role, std::string_view suffix) override {
+    return storage_.setAside(name, role, suffix);
+  }
   bool exclusive(const std::function<void()>& f, std::chrono::milliseconds wait) override {
     return storage_.exclusive(f, wait);
   }

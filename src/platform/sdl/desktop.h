@@ -108,13 +108,15 @@ class Desktop : public pf::Platform {
   void resumeAllSounds() override { sound_.resumeAll(); }
 
   pf::AssetRead readAsset(std::string_view path) override { return folder_.read(path); }
-  pf::FileRead readFile(std::string_view name) override { return storage_.read(name); }
+  pf::FileRead readFile(std::string_view name, pf::StorageRole role) override { return storage_.read(name, role); }
   // (Called on the progress writer's thread.)
-  bool writeFile(std::string_view name, std::string_view data) override {
+  bool writeFile(std::string_view name, pf::StorageRole role, std::string_view data) override {
     writes_.fetch_add(1, std::memory_order_relaxed);
-    return storage_.write(name, data);
+    return storage_.write(name, role, data);
   }
-  bool setAside(std::string_view name, std::string_view prefix) override { return storage_.setAside(name, prefix); }
+  bool setAside(std::string_view name, pf::StorageRole role, std::string_view suffix) override {
+    return storage_.setAside(name, role, suffix);
+  }
   bool exclusive(const std::function<void()>& f, std::chrono::milliseconds wait) override {
     return storage_.exclusive(f, wait);
   }

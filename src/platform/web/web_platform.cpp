@@ -133,20 +133,15 @@ void WebPlatform::stopSound(int id) { vk_stop(id); }
 void WebPlatform::stopAllSounds() { vk_stop_all(); }
 void WebPlatform::resumeAllSounds() { vk_resume_all(); }
 
-namespace {
-
-// A progress file's copy ("NAME.bak") is kept in localStorage.
-bool isCopy(std::string_view name) { return name.size() > 4 && name.substr(name.size() - 4) == ".bak"; }
-
-}  // namespace
-
-FileRead WebPlatform::readFile(std::string_view name) {
-  if (!isCopy(name)) return storage_.read(name);
-  std::string key(name);
+// A file's copy is kept in localStorage, under the name a folder gives it
+// (NAME.bak); the file itself in the folder, which IndexedDB keeps.
+FileRead WebPlatform::readFile(std::string_view name, StorageRole role) {
+  if (role != StorageRole::Copy) return storage_.read(name, role);
+  std::string key = storedName(name, role);
   int n = vk_store_length(key.c_str());
   // No localStorage (a private window may refuse it): the copy is in the folder.
   // No copy there: one kept in the folder when localStorage could not be used.
-  if (n == -2 || n == -1) return storage_.read(name);
+  if (n == -2 || n == -1) return storage_.read(name, role);
   FileRead out;
   std::string buf((size_t)n + 1, '\0');
   if (vk_store_get(key.c_str(), buf.data(), n + 1) != n) {
@@ -159,33 +154,33 @@ FileRead WebPlatform::readFile(std::string_view name) {
   return out;
 }
 
-bool WebPlatform::writeFile(std::string_view name, std::string_view data) {
-  if (isCopy(name)) {
-    std::string key(name);
+bool WebPlatform::writeFile(std::string_view name, StorageRole role, std::string_view data) {
+  if (role == StorageRole::Copy) {
+    std::string key = storedName(name, role);
     if (vk_store_set(key.c_str(), data.data(), data.size())) return true;
   }
-  bool ok = storage_.write(name, data);
+  bool ok = storage_.write(name, role, data);
   // The folder is in memory; IndexedDB gets the change in the background,
   // and savedToDisk hears how that went.
   if (ok) {
-    unsaved_.insert(std::string(name));
+    unsaved_.emplace(name, role);
     vk_sync();
   }
   return ok;
 }
 
-bool WebPlatform::setAside(std::string_view name, std::string_view prefix) {
-  if (isCopy(name)) {
-    std::string key(name), to(prefix);
+bool WebPlatform::setAside(std::string_view name, StorageRole role, std::string_view suffix) {
+  if (role == StorageRole::Copy) {
+    std::string key = storedName(name, role), to = key + std::string(suffix);
     int r = vk_store_aside(key.c_str(), to.c_str());
     if (r == 1) return true;
     // No room to keep the damaged copy: it is let go and written over, as it
     // is only a copy (the file itself is in IndexedDB). Nothing was set aside.
     if (r == 0) return true;
-    if (r == -2 || r == -1) return storage_.setAside(name, prefix);  // the copy is in the folder
+    if (r == -2 || r == -1) return storage_.setAside(name, role, suffix);  // the copy is in the folder
     return false;
   }
-  return storage_.setAside(name, prefix);
+  return storage_.setAside(name, role, suffix);
 }
 
 void WebPlatform::savedToDisk(bool ok) {
@@ -195,12 +190,12 @@ void WebPlatform::savedToDisk(bool ok) {
   }
   // IndexedDB has none of the changes since its last save: each is lost
   // unless localStorage holds its copy, byte for byte.
-  for (const std::string& name : unsaved_) {
-    if (isCopy(name)) {
+  for (const auto& [name, role] : unsaved_) {
+    if (role == StorageRole::Copy) {
       lost_ = true;  // its copy went to the folder: localStorage refused it
       continue;
     }
-    FileRead file = storage_.read(name), copy = readFile(name + ".bak");
+    FileRead file = storage_.read(name, role), copy = readFile(name, StorageRole::Copy);
     if (file.status != FileRead::Ok || copy.status != FileRead::Ok || copy.data != file.data) lost_ = true;
   }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets.h"
@@ -37,9 +38,9 @@ class WebPlatform : public Platform {
   void resumeAllSounds() override;
 
   AssetRead readAsset(std::string_view path) override { return folder_.read(path); }
-  FileRead readFile(std::string_view name) override;
-  bool writeFile(std::string_view name, std::string_view data) override;
-  bool setAside(std::string_view name, std::string_view prefix) override;
+  FileRead readFile(std::string_view name, StorageRole role) override;
+  bool writeFile(std::string_view name, StorageRole role, std::string_view data) override;
+  bool setAside(std::string_view name, StorageRole role, std::string_view suffix) override;
   bool takeLostSave() override {
     bool lost = lost_;
     lost_ = false;
@@ -64,7 +65,7 @@ class WebPlatform : public Platform {
   void paintAll(Drawing& to, const DisplayList& list);
   GameFolder folder_;
   DirStorage storage_;
-  std::set<std::string> unsaved_;  // written to the folder since IndexedDB last took everything
+  std::set<std::pair<std::string, StorageRole>> unsaved_;  // written to the folder since IndexedDB last took everything
   bool lost_ = false;
   std::string lastMessage_;
   DisplayList frames_[2];
