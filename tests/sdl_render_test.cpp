@@ -54,7 +54,7 @@ TEST(SdlLayout, FitsTheScreenAndLetterboxes) {
 // ------------------------------------------------------------------ a small scene
 
 // A game folder of its own: a white bar, a two-frame picture (red, blue),
-// two pictures whose files are missing, and a font.
+// two pictures whose files are missing, and the game's riddle face.
 struct Scene {
   t::DataDir root;
   eng::Assets assets;
@@ -68,6 +68,8 @@ struct Scene {
            "\"/></svg>";
   }
   explicit Scene(bool withMissing = true) {
+    pf::makeDirs(root.path + "/assets/fonts");
+    root.write("assets/fonts/Cabin-Bold.otf", t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/fonts/Cabin-Bold.otf"));
     pf::makeDirs(root.path + "/assets/sprites/white");
     pf::makeDirs(root.path + "/assets/sprites/pair");
     root.write("assets/sprites/white/0.svg", svg(20, 10, "#FFFFFF"));
@@ -78,7 +80,7 @@ struct Scene {
         "[sprites.pair]\nsize = [10, 10]\nframes = 2\n"
         + std::string(withMissing ? "[sprites.missing_one]\nsize = [30, 30]\n"
                                     "[sprites.missing_two]\nsize = [30, 30]\n" : "") +
-        "[fonts.f]\nface = \"DejaVuSans-Bold.ttf\"\nsize = 20\n");
+        "[fonts.f]\nface = \"Cabin-Bold.otf\"\nsize = 20\n");
     EXPECT_EQ(err, "");
     painter = std::make_unique<OffscreenPainter>(assets, root.path);
     // The first frame makes the canvas; from then on its clock is ours.
@@ -332,7 +334,7 @@ TEST(SdlPictures, DrawnOntoTheWindowAsSdlDrawsThem) {
   ASSERT_EQ(assets.load("[sprites.white]\nsize = [20, 10]\norigin = [10, 5]\n"
                         "[sprites.glass]\nsize = [40, 30]\n[sprites.wall]\nsize = [360, 640]\n"
                         "[sprites.missing_one]\nsize = [60, 60]\n[sprites.stripes]\nsize = [40, 40]\n"
-                        "[fonts.f]\nface = \"DejaVuSans-Bold.ttf\"\nsize = 20\n"),
+                        "[fonts.f]\nface = \"Cabin-Bold.otf\"\nsize = 20\n"),
             "");
   OffscreenPainter painter(assets, sc.root.path);
   SDL_Window* win = SDL_CreateWindow("t", 0, 0, 360, 640, SDL_WINDOW_HIDDEN);
@@ -645,13 +647,15 @@ TEST(SdlPictures, ANewScaleShowsTheOldPictureStretchedUntilTheNewOneIsMade) {
   EXPECT_EQ(c.latePictures(), late);
 }
 
-TEST(SdlFonts, FoundInTheGameFolderTheSystemsFolderOrThroughFontconfig) {
+TEST(SdlFonts, FoundInTheGameFolderElseThroughFontconfig) {
   t::DataDir root, other;
-  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-  std::string bytes = t::readFile(dejavu);
+  std::string bytes = t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/fonts/Quicksand-Bold.ttf");
   ASSERT_FALSE(bytes.empty());
   pf::makeDirs(root.path + "/assets/fonts");
   root.write("assets/fonts/Shipped.ttf", bytes);
+  // One face in both places: the game's own is taken.
+  root.write("assets/fonts/Velkaro-Both.ttf", bytes);
+  other.write("Velkaro-Both.ttf", bytes);
   other.write("Velkaro-Elsewhere.ttf", bytes);
   // Fontconfig told of one more folder.
   other.write("fonts.conf", "<?xml version=\"1.0\"?><fontconfig><dir>" + other.path +
@@ -665,7 +669,7 @@ TEST(SdlFonts, FoundInTheGameFolderTheSystemsFolderOrThroughFontconfig) {
     std::string expect;
   } cases[] = {
       {"Shipped.ttf", root.file("assets/fonts/Shipped.ttf")},
-      {"DejaVuSans-Bold.ttf", dejavu},
+      {"Velkaro-Both.ttf", root.file("assets/fonts/Velkaro-Both.ttf")},
       {"Velkaro-Elsewhere.ttf", other.file("Velkaro-Elsewhere.ttf")},
       {"Nowhere-At-All.ttf", ""},
   };

@@ -95,7 +95,7 @@ TEST_F(Fit, ThePanelsComeFromTheSetup) {
 TEST(Measure, LinesWrapAtBlanksAndBreakAtHashes) {
   pf::TextMeasure m;
   std::string err;
-  int f = m.open(pf::findFontFile("DejaVuSans-Bold.ttf", VELKARO_SOURCE_DIR), 17, err);
+  int f = m.open(pf::findFontFile("Cabin-Bold.otf", VELKARO_SOURCE_DIR), 17, err);
   ASSERT_GE(f, 0) << err;
   double one = m.width(f, "sedia kunci");
   EXPECT_GT(one, m.width(f, "sedia"));

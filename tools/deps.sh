@@ -4,14 +4,13 @@
 set -euo pipefail
 want="${1:-all}"
 core=(build-essential cmake pkg-config libtomlplusplus-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
-      fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       hunspell hunspell-id hunspell-tools tesseract-ocr tesseract-ocr-ind python3-fonttools)
 # hunspell-id, hunspell-tools and tesseract-ocr-ind give tools/wordcheck.py its Indonesian words;
 # python3-fonttools, tools/gen_art.py its fonts (the suite checks the art it draws).
 # libx11-dev, libgl1-mesa-dri and python3: the window tests (read back from Xvfb, OpenGL on it, the bench's session).
 desktop=(libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libzstd-dev libpixman-1-dev libx11-dev
-         fonts-dejavu-core xvfb xauth time libgl1-mesa-dri python3)
+         xvfb xauth time libgl1-mesa-dri python3)
 # brotli, lame, librsvg2-bin and python3-brotli make the web build's compressed files;
 # firefox-esr and webkit2gtk-driver (WebKitWebDriver, MiniBrowser) are the browser tests' other engines.
 web=(emscripten chromium brotli lame librsvg2-bin python3-brotli firefox-esr webkit2gtk-driver)

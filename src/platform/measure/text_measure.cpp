@@ -132,9 +132,9 @@ TextExtent TextMeasure::measure(int font, std::string_view text, double wrap) co
 }
 
 std::string findFontFile(const std::string& face, const std::string& root) {
-  for (const std::string& dir : {root + "/assets/fonts/", std::string("/usr/share/fonts/truetype/dejavu/")})
-    if (fileThere(dir + face)) return dir + face;
-  // Anywhere else fontconfig knows of: the file with that very name.
+  // The game's own faces, named by the manifest.
+  if (std::string shipped = root + "/assets/fonts/" + face; fileThere(shipped)) return shipped;
+  // Else anywhere fontconfig knows of: the file with that very name.
   std::string found;
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return found;

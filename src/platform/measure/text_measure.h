@@ -39,8 +39,8 @@ class TextMeasure {
   std::unique_ptr<Impl> impl_;
 };
 
-// The file of a font face: the game's own assets/fonts, Debian's DejaVu
-// folder, then wherever fontconfig knows the file name. "" when none.
+// The file of a font face: the game's own in assets/fonts, else wherever
+// fontconfig knows the file name (a face the game does not ship). "" when none.
 std::string findFontFile(const std::string& face, const std::string& root);
 
 }  // namespace pf

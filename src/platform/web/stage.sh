@@ -7,7 +7,6 @@
 # Usage: stage.sh OUT   (run from the source folder)
 set -euo pipefail
 out="$1"
-fontdir="${FONT_DIR:-/usr/share/fonts/truetype/dejavu}"
 manifest=assets/manifest.toml
 py=/usr/bin/python3   # Debian's, with python3-fonttools and python3-brotli
 
@@ -50,9 +49,12 @@ done
 # far as the face has them). The game's own faces are in assets/fonts.
 sed -n 's/^face = "\(.*\)"$/\1/p' "$manifest" | sort -u | while read -r f; do
   src="assets/fonts/$f"
-  [ -f "$src" ] || src="$fontdir/$f"
-  if [ ! -f "$src" ]; then
-    echo "stage.sh: font $f neither in assets/fonts nor in $fontdir" >&2
+  # A face the game does not ship: the file of that name wherever fontconfig knows one.
+  if [ ! -f "$src" ] && command -v fc-list >/dev/null; then
+    src=$(fc-list --format '%{file}\n' | awk -v f="/$f" 'substr($0, length($0) - length(f) + 1) == f { print; exit }')
+  fi
+  if [ -z "$src" ] || [ ! -f "$src" ]; then
+    echo "stage.sh: font $f neither in assets/fonts nor known to fontconfig" >&2
     exit 1
   fi
   texts=$(mktemp)
