@@ -1560,6 +1560,9 @@ mergeInto(LibraryManager.library, {
     VK.begin(bg);
   },
 
+  vk_pixel_scale__deps: ['$VK'],
+  vk_pixel_scale: function() { return VK.scale; },
+
   vk_begin_part__deps: ['$VK'],
   vk_begin_part: function() {
     VK.paintStart = performance.now();

@@ -20,6 +20,8 @@ void vk_draw_text(int font, const char* s, size_t len, double x, double y, uint3
                   double wrap);
 void vk_fill_rect(double x, double y, double w, double h, uint32_t rgb, double alpha);
 void vk_end_frame();
+// Device pixels a logical unit across, as the canvas is painted now.
+double vk_pixel_scale();
 // A frame painted in part: vk_begin_part, then for each box (logical l, t,
 // r, b) vk_begin_box (the canvas clipped to it, the background painted
 // there), the items over it and vk_end_box; then vk_end_frame.

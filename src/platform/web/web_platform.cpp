@@ -1,5 +1,8 @@
 #include "platform/web/web_platform.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/web/web_js.h"
 
 namespace pf {
@@ -50,10 +53,21 @@ void WebPlatform::defineAssets(const eng::Assets& assets) {
   for (size_t i = 0; i < sounds.size(); ++i) vk_define_sound((int)i, sounds[i].file.c_str());
 }
 
-void WebPlatform::beginFrame(int background) { frames_[cur_].beginFrame(background); }
+void WebPlatform::beginFrame(int background) {
+  pixelScale_ = vk_pixel_scale();
+  frames_[cur_].beginFrame(background);
+}
 
 void WebPlatform::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
                              double alpha) {
+  // A picture grown or shrunk is drawn a whole number of device pixels
+  // across: a breathing button that grew by less than a pixel since the
+  // last frame is that frame's picture, and nothing is painted again.
+  if (scale != 1 && sprite >= 0 && (size_t)sprite < pageSizes.pictures.size()) {
+    const auto& p = pageSizes.pictures[(size_t)sprite];
+    double px = std::max(p.w, p.h) * pixelScale_;
+    if (px >= 1) scale = std::round(scale * px) / px;
+  }
   frames_[cur_].drawSprite(sprite, frame, x, y, scale, tint, alpha);
 }
 

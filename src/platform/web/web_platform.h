@@ -71,6 +71,7 @@ class WebPlatform : public Platform {
   DisplayList frames_[2];
   int cur_ = 0;
   uint64_t painted_ = 0;
+  double pixelScale_ = 2;  // device pixels a logical unit across, as the page paints
   bool reduced_ = false;
 };
 
