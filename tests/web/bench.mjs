@@ -5,7 +5,9 @@
 // environment), behind site.mjs's relay, which counts the bytes on the wire.
 // Prints lines "figure|measured|floor|ratio|budget|ok" for the benchmark table.
 // Usage: node bench.mjs WEB_BUILD_DIR [RUNS]
+import fs from 'node:fs';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { serve, launchChromium } from './site.mjs';
 
 const WEB = path.resolve(process.argv[2] || 'build-web');
@@ -132,12 +134,151 @@ async function busy(page, cdp, ms = 3000) {
   return (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
 }
 
+// ---- memory: the page's renderer process and the canvas pixels it holds.
+// Every canvas the page makes is counted (through a few lines run before
+// its own scripts), once a garbage collection has let the dropped ones go.
+const countCanvases = (ctx) => ctx.addInitScript(() => {
+  const made = [];
+  const create = Document.prototype.createElement;
+  Document.prototype.createElement = function(name, options) {
+    const el = create.call(this, name, options);
+    if (String(name).toLowerCase() === 'canvas') made.push(new WeakRef(el));
+    return el;
+  };
+  window.__canvasPixels = () => {
+    const all = new Set(document.querySelectorAll('canvas'));
+    for (const r of made) { const c = r.deref(); if (c) all.add(c); }
+    let px = 0;
+    for (const c of all) px += c.width * c.height;
+    return px;
+  };
+});
+const rssOf = (pid) => {
+  try { return Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) * 1024; } catch { return 0; }
+};
+// The renderer process a page runs in: the one whose CPU time grows while
+// the page alone keeps its main thread busy for a moment.
+async function rendererOf(page, browserCdp) {
+  const cpu = async () => new Map((await browserCdp.send('SystemInfo.getProcessInfo')).processInfo
+    .filter((p) => p.type === 'renderer').map((p) => [p.id, p.cpuTime]));
+  const a = await cpu();
+  await page.evaluate(() => { const t = performance.now(); while (performance.now() - t < 300); });
+  const b = await cpu();
+  let pid = 0, most = 0;
+  for (const [id, t] of b) if (t - (a.get(id) || 0) > most) { most = t - (a.get(id) || 0); pid = id; }
+  return pid;
+}
+async function memoryNow(page, cdp, pid) {
+  await cdp.send('HeapProfiler.collectGarbage');
+  await settle(page, 300);
+  const px = await page.evaluate(() => (window.__canvasPixels ? window.__canvasPixels() : 0));
+  return { rss: rssOf(pid), canvas: px * 4 };
+}
+const MiB = (b) => `${(b / 1048576).toFixed(0)} MiB`;
+
 const browser = await launchChromium();
 const site = await serve(WEB, process.env.VELKARO_SERVE);
 const rows = [];
 const row = (name, measured, goal, ok) => rows.push(`${name}|${measured}|||${goal}|${ok ? 1 : 0}`);
+const rowBeside = (name, measured, floor, ratio, goal, ok) =>
+  rows.push(`${name}|${measured}|${floor}|${ratio}|${goal}|${ok ? 1 : 0}`);
+const range = (xs, f) => xs.length > 1 ? `${f(Math.min(...xs))} to ${f(Math.max(...xs))}` : f(xs[0]);
+
+// The empty page on a budget phone, then the game from its menu through
+// level 1 and its interlude to level 2 and its interlude: the largest figure
+// of each run from the first interlude on. Needs the levels' answers (the
+// desktop build's --levels-json).
+async function memoryRuns(runs) {
+  const bin = process.env.VELKARO_BIN || path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../build/velkaro');
+  const emptyDir = process.env.VELKARO_EMPTY_PAGE;
+  if (!emptyDir || !fs.existsSync(bin)) {
+    console.error(`bench: no memory figures (an empty page: ${emptyDir || 'none'}; ${bin}: ${fs.existsSync(bin) ? 'there' : 'missing'})`);
+    return;
+  }
+  const levels = JSON.parse(execFileSync(bin, ['--levels-json'], { maxBuffer: 64 << 20 }));
+  const empty = await serve(path.resolve(emptyDir));
+  const browserCdp = await browser.newBrowserCDPSession();
+  const game = { rss: [], canvas: [] }, floor = { rss: [], canvas: [] }, menu = [], menuFloor = [];
+  try {
+    for (let run = 0; run < runs; ++run) {
+      let ctx = await browser.newContext(phone);
+      await countCanvases(ctx);
+      let page = await ctx.newPage();
+      let cdp = await budget(page);
+      await page.goto(empty.url);
+      await settle(page, 2000);
+      let pid = await rendererOf(page, browserCdp);
+      const e = await memoryNow(page, cdp, pid);
+      floor.rss.push(e.rss);
+      floor.canvas.push(e.canvas);
+      menuFloor.push(await busy(page, cdp));
+      await ctx.close();
+
+      ctx = await browser.newContext(phone);
+      await countCanvases(ctx);
+      page = await ctx.newPage();
+      cdp = await budget(page);
+      await page.goto(site.url);
+      await screenIs(page, 'rmmain');
+      await settle(page, 1500);
+      menu.push(await busy(page, cdp));
+      pid = await rendererOf(page, browserCdp);
+      await tapKind(page, 'olinkmap');
+      await screenIs(page, 'rmain');
+      await tapKind(page, 'OLV1');
+      await screenIs(page, 'rmLevel1');
+      await tapKind(page, 'orm1');
+      let most = { rss: 0, canvas: 0 };
+      for (const L of [1, 2]) {
+        await screenIs(page, levels[L - 1].screen);
+        await settle(page, 1500);
+        const used = {};
+        for (const c of levels[L - 1].tile_answer) {
+          await tapKind(page, 'O' + c, (used[c] = (used[c] || 0) + 1) - 1);
+          await settle(page, 150);
+        }
+        await tapKind(page, 'oEnter1');
+        await screenIs(page, 'r1');
+        await settle(page, 1500);
+        const st = await vk(page, 'state');
+        if (st.card) await tapBox(page, { l: st.closeX, r: st.closeX, t: st.closeY, b: st.closeY });
+        await settle(page, 1500);
+        for (const at of [0, 1]) {
+          if (at) await settle(page, 2000);
+          const m = await memoryNow(page, cdp, pid);
+          most = { rss: Math.max(most.rss, m.rss), canvas: Math.max(most.canvas, m.canvas) };
+        }
+        // On to the next level: its Next button, tapped until the level shows.
+        for (let i = 0; i < 8 && (await vk(page, 'screen')) === 'r1'; ++i) {
+          for (const k of ['oNext0', 'oNext', 'oNext1', 'oNext2', 'oNext3', 'oNext4']) {
+            const b = await vk(page, 'box', k, 0);
+            if (b) { await tapBox(page, b); break; }
+          }
+          await settle(page, 400);
+        }
+      }
+      game.rss.push(most.rss);
+      game.canvas.push(most.canvas);
+      log('memory run', run, JSON.stringify(most), 'floor', JSON.stringify(e));
+      await ctx.close();
+    }
+  } finally {
+    await empty.close();
+  }
+  const ratio = (a, b) => (median(b) > 0 ? `${(median(a) / median(b)).toFixed(2)}x` : '');
+  const pc = (x) => `${(x * 100).toFixed(1)}%`;
+  rowBeside(`renderer memory from the first interlude on, budget phone (largest of each of ${runs} runs)`,
+            range(game.rss, MiB), range(floor.rss, MiB), ratio(game.rss, floor.rss), '<= 200 MB',
+            Math.max(...game.rss) <= 200e6);
+  rowBeside(`canvas pixels held from the first interlude on, budget phone (largest of each of ${runs} runs)`,
+            range(game.canvas, MiB), range(floor.canvas, MiB), ratio(game.canvas, floor.canvas), '<= 40 MB',
+            Math.max(...game.canvas) <= 40e6);
+  rowBeside(`main thread busy, menu (its buttons breathe), budget phone, beside an empty page (${runs} runs)`,
+            range(menu, pc), range(menuFloor, pc), '', '<= 5%', Math.max(...menu) <= 0.05);
+}
 
 try {
+  await memoryRuns(Math.min(RUNS, 2));
   const first = [], again = [], wire = [], most = [], stillLevel = [], stillMenu = [], menuToMap = [];
   const againBudget = [], stillLevelBudget = [], stillMenuBudget = [], mapAtOnce = [], mapAfterReload = [];
   let taps = [];
