@@ -9,6 +9,10 @@ namespace vk::sdl {
 WindowPixels::Image* WindowPixels::wrap(void* pixels, int w, int h, int pitch, bool opaque, bool threeBytes) {
   auto* img = new Image;
   const pixman_format_code_t format = threeBytes ? PIXMAN_r8g8b8 : opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
+  if (threeBytes) {
+    img->rgb = (const uint8_t*)pixels;
+    img->pitch = pitch;
+  }
   for (pixman_image*& v : img->view) {
     v = pixman_image_create_bits(format, w, h, (uint32_t*)pixels, pitch);
     if (!v) {
@@ -62,6 +66,7 @@ WindowPixels::~WindowPixels() {
       if (s) pixman_image_unref(s);
     for (pixman_image* c : b.colour)
       if (c) pixman_image_unref(c);
+    if (b.fourView) pixman_image_unref(b.fourView);
   }
 }
 
@@ -115,6 +120,8 @@ void WindowPixels::setClip(Band& b, const SDL_Rect* rects, int n, bool whole) {
     pixman_region32_fini(&part);
   }
   pixman_image_set_clip_region32(b.out, &region);
+  const pixman_box32_t* e = pixman_region32_extents(&region);
+  b.reach = SDL_Rect{e->x1, e->y1, e->x2 - e->x1, e->y2 - e->y1};
   pixman_region32_fini(&region);
 }
 
@@ -188,9 +195,10 @@ void WindowPixels::composite(int band) {
   for (const Op& op : ops_) {
     // Only what reaches the band's rows.
     if (op.dst.y >= b.rows.y + b.rows.h || op.dst.y + op.dst.h <= b.rows.y) continue;
-    if (op.picture && op.picture->coverage) shapeOp(b, op.picture->view[band], op);
-    else if (op.picture) drawOp(b, op.picture->view[band], op);
-    else fillOp(b, op);
+    if (!op.picture) fillOp(b, op);
+    else if (op.picture->coverage) shapeOp(b, op.picture->view[band], op);
+    else if (!op.picture->rgb || !threeByteOp(b, op, op.alpha == 255 ? nullptr : solid(b, op.alpha)))
+      drawOp(b, op.picture->view[band], op);
   }
 }
 
@@ -249,6 +257,41 @@ void WindowPixels::shapeOp(Band& b, pixman_image* coverage, const Op& op) {
   pixman_image* c = colour(b, op.rgb);
   if (!c) return;
   pixman_image_composite32(PIXMAN_OP_OVER, c, coverage, b.out, 0, 0, 0, 0, op.dst.x, op.dst.y, op.dst.w, op.dst.h);
+}
+
+namespace {
+constexpr int kRowsAtOnce = 32;
+}
+
+// A three-byte picture drawn at its size, untinted: the rows of it that
+// reach the band's clip made into four-byte ones a few at a time, and each
+// few drawn as a four-byte picture is (the same pixels, pixman's own fast
+// loops). False: drawn otherwise.
+bool WindowPixels::threeByteOp(Band& b, const Op& op, pixman_image* mask) {
+  const Image& img = *op.picture;
+  const SDL_Rect& dst = op.dst;
+  if (dst.w != op.pw || dst.h != op.ph || (op.rgb & 0xFFFFFF) != 0xFFFFFF) return false;
+  // What of it can land: the band's clip (its rows, or the part's rectangles in them).
+  SDL_Rect in;
+  if (!SDL_IntersectRect(&b.reach, &dst, &in)) return true;
+  if (!b.fourView || b.fourW < in.w) {
+    if (b.fourView) pixman_image_unref(b.fourView);
+    b.fourW = std::max(in.w, outW_);
+    b.four.assign((size_t)b.fourW * kRowsAtOnce, 0);
+    b.fourView = pixman_image_create_bits(PIXMAN_x8r8g8b8, b.fourW, kRowsAtOnce, b.four.data(), b.fourW * 4);
+    if (!b.fourView) return false;
+  }
+  const int sx = in.x - dst.x;
+  for (int y0 = in.y; y0 < in.y + in.h; y0 += kRowsAtOnce) {
+    const int n = std::min(kRowsAtOnce, in.y + in.h - y0);
+    for (int r = 0; r < n; ++r) {
+      const uint8_t* from = img.rgb + (size_t)img.pitch * (y0 + r - dst.y) + (size_t)sx * 3;
+      uint32_t* to = &b.four[(size_t)r * b.fourW];
+      for (int x = 0; x < in.w; ++x, from += 3) to[x] = 0xFF000000u | (uint32_t)from[2] << 16 | (uint32_t)from[1] << 8 | from[0];
+    }
+    pixman_image_composite32(PIXMAN_OP_OVER, b.fourView, mask, b.out, 0, 0, 0, 0, in.x, y0, in.w, n);
+  }
+  return true;
 }
 
 void WindowPixels::fillOp(Band& b, const Op& op) {

@@ -33,6 +33,11 @@ class WindowPixels {
   struct Image {
     pixman_image* view[kMaxBands] = {};
     bool coverage = false;  // a byte a pixel: how much of its colour (draw's tint) each pixel takes
+    // Three bytes a pixel: its pixels and rows, drawn at its size through
+    // four-byte rows made as they are drawn (pixman reads three-byte ones
+    // a byte at a time, several times slower).
+    const uint8_t* rgb = nullptr;
+    int pitch = 0;
   };
   // threeBytes: opaque, blue, green and red a pixel (pixman's r8g8b8).
   static Image* wrap(void* pixels, int w, int h, int pitch, bool opaque, bool threeBytes = false);
@@ -86,11 +91,17 @@ class WindowPixels {
     pixman_image* colour[kColours] = {};
     int nextColour = 0;
     std::vector<uint32_t> scratch;  // a tinted picture is scaled and tinted here first
+    // A three-byte picture's rows in four bytes, a few at a time, and pixman's view of them.
+    std::vector<uint32_t> four;
+    pixman_image* fourView = nullptr;
+    int fourW = 0;
+    SDL_Rect reach{0, 0, 0, 0};  // the box of its clip (of the part's rectangles in its rows)
   };
   void composite(int band);
   void drawOp(Band& b, pixman_image* view, const Op& op);
   void fillOp(Band& b, const Op& op);
   void shapeOp(Band& b, pixman_image* coverage, const Op& op);
+  bool threeByteOp(Band& b, const Op& op, pixman_image* mask);
   pixman_image* solid(Band& b, uint8_t alpha);
   pixman_image* colour(Band& b, uint32_t rgb);
   void releaseTarget();
