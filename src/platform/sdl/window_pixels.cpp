@@ -130,6 +130,11 @@ void WindowPixels::clipTo(const SDL_Rect* rects, int n) {
   flush();
   for (int i = 0; i < bands_; ++i) setClip(band_[i], rects, n, false);
   inPart_ = true;
+  partArea_ = 0;
+  for (int i = 0; i < std::clamp(n, 0, kMaxRects); ++i) {
+    SDL_Rect in;
+    if (SDL_IntersectRect(&rects[i], &clip_, &in)) partArea_ += (long)in.w * in.h;
+  }
 }
 
 void WindowPixels::clipWhole() {
@@ -159,6 +164,13 @@ void WindowPixels::fill(const SDL_Rect& r, uint32_t rgb, uint8_t alpha) {
 
 void WindowPixels::flush() {
   if (ops_.empty()) return;
+  // A frame painted in a small part is composited here, band after band:
+  // waking the helpers and waiting for them costs more than they save.
+  if (bands_ > 1 && inPart_ && partArea_ * kInlineShare <= (long)clip_.w * clip_.h) {
+    for (int i = 0; i < bands_; ++i) composite(i);
+    ops_.clear();
+    return;
+  }
   if (bands_ > 1) {
     {
       std::lock_guard<std::mutex> l(mu_);

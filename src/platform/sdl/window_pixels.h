@@ -115,6 +115,9 @@ class WindowPixels {
   int outW_ = 0, outH_ = 0, outPitch_ = 0;
   SDL_Rect clip_{0, 0, 0, 0};
   bool inPart_ = false;
+  long partArea_ = 0;  // the pixels of the clip the part's rectangles cover
+  // A part of at most this share of the clip is composited by the caller alone.
+  static constexpr long kInlineShare = 16;
 
   // The helpers of bands 1 and up; the caller composites band 0.
   std::mutex mu_;
