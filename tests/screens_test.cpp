@@ -56,6 +56,8 @@ TEST(Screens, AFaultInTheScreensFileStopsTheStartNamingScreenAndKey) {
       {"x = 40, y = 140", "x = 40, y = 140, frame = 1.5", "screens.toml: screen rmpromo, place 1: frame: must be a whole number"},
       {"only = [2]", "only = [24]", "screens.toml: [groups], place 5: only: must be a list of group numbers, 1 to 23"},
       {"48 = \"otm48\"", "231 = \"otm48\"", "screens.toml: [groups], tile_names: must be a table of level = name"},
+      {"tile_name = \"orm{level}\"", "tile_name = \"orm\"",
+       "screens.toml: [groups], tile_name: must be a name with {level} in it"},
       {"\"rmLevel1\", \"rmLevel2\",", "\"rmLevel1\",", "screens.toml: [groups], names: must be a list of 23 names"},
       // What a kind needs, or cannot take.
       {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", arg = 3, x = 40", "screens.toml: screen rmpromo, place 1: arg: oxit takes none"},

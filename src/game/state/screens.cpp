@@ -161,7 +161,8 @@ class ScreenReader {
     if (tileKind_ < 0 || rt_.kindTakes(tileKind_) != eng::Takes::Number)
       fail("tile: must be a kind that takes a level");
     tileNames_.assign(kLevels + 1, t["tile_name"].value_or(std::string()));
-    if (tileNames_[0].find("{level}") == std::string::npos) fail("tile_name: must be a name with {level} in it");
+    if (tileNames_[0].find("{level}") == std::string::npos)
+      return (void)fail("tile_name: must be a name with {level} in it");
     for (int L = 1; L <= kLevels; ++L)
       tileNames_[L].replace(tileNames_[L].find("{level}"), 7, std::to_string(L));
     if (const toml::node* n = t.get("tile_names")) {
