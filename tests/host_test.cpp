@@ -172,6 +172,10 @@ struct Probe : eng::Element {
   void onBack() override { ++backs; }
   void onKey(pf::Key) override { ++keys; }
   void onAds(pf::AdsEvent e) override { heard.push_back({rt().frameNumber(), (int)e}); }
+  void describe(eng::Access& a) const override {
+    a.role = eng::Access::Button;
+    a.name = "probe";
+  }
 };
 
 struct ProbeGame {
@@ -303,6 +307,52 @@ TEST(Host, WithoutHouseAdsEveryInputIsTheGames) {
   game.host.iterate({{pf::Input::Back, 0, 0, 0}});
   EXPECT_EQ(game.probe().keys, 1);
   EXPECT_EQ(game.probe().backs, 1);
+}
+
+// What a screen reader meets: the game's screen with the house ads over it.
+TEST(Host, TheHouseAdsAreReadOverTheGame) {
+  enum Show { None, Card, Top, Bottom };
+  const struct {
+    Show show;
+    std::vector<uint64_t> ads;  // the ads' items, in reading order (0: the game's)
+    bool gameRead;
+  } cases[] = {
+      {None, {0}, true},
+      {Card, {0, vk::Host::kAdCardId, vk::Host::kAdCloseId}, false},  // the dialog, then its two buttons
+      {Top, {vk::Host::kAdBannerId, 0}, true},
+      {Bottom, {0, vk::Host::kAdBannerId}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((int)c.show);
+    ProbeGame game;
+    std::vector<eng::AccessItem> own;
+    game.rt->describe(own);
+    ASSERT_FALSE(own.empty());
+    if (c.show == Card) game.showCard();
+    const auto banner = c.show == Top ? &pf::Platform::adsShowBannerTop : &pf::Platform::adsShowBannerBottom;
+    if (c.show == Top || c.show == Bottom) {
+      game.probe().act = [banner](pf::Platform& p) { (p.*banner)(); };
+      game.host.iterate();
+    }
+    std::vector<eng::AccessItem> read;
+    game.host.describe(read);
+    // The ads' items where they stand, the game's (all of them, or none) in their place.
+    std::vector<uint64_t> ids;
+    bool sawGame = false;
+    for (const eng::AccessItem& it : read) {
+      const bool ad = it.id >= vk::Host::kAdBannerId && it.id <= vk::Host::kAdCloseId && it.role == eng::AccessItem::Button;
+      const bool dialog = c.show == Card && it.role == eng::AccessItem::Dialog;
+      if (ad) ids.push_back(it.id);
+      else if (!sawGame) ids.push_back(0), sawGame = true;
+      if (!ad && !dialog) EXPECT_TRUE(c.gameRead) << it.name;
+    }
+    EXPECT_EQ(ids, c.ads);
+    EXPECT_EQ(read.size(), (c.gameRead ? own.size() : 1) + (c.ads.size() - 1));
+    if (c.show == Card) {
+      EXPECT_EQ(read[0].role, eng::AccessItem::Dialog);
+      EXPECT_TRUE(read.back().focused);
+    }
+  }
 }
 
 TEST(Host, TheGameWaitsWhileHiddenOrTurned) {

@@ -165,6 +165,33 @@ void Host::iterate(const std::vector<pf::Input>& withFrame) {
   ++frames_;
 }
 
+void Host::describe(std::vector<eng::AccessItem>& items) const {
+  rt_->describe(items);
+  if (!ads_) return;
+  auto button = [](const char* name, uint64_t id, const pf::HouseAds::Box& b) {
+    eng::AccessItem it;
+    it.role = eng::AccessItem::Button;
+    it.name = name;
+    it.id = id;
+    it.box = {b.l, b.t, b.r, b.b};
+    return it;
+  };
+  if (ads_->cardShown()) {
+    items.clear();
+    eng::AccessItem d;
+    d.role = eng::AccessItem::Dialog;
+    d.name = "Iklan: game lain dari kami";
+    items.push_back(d);
+    items.push_back(button("Lihat game ini", kAdCardId, ads_->cardBox()));
+    items.push_back(button("Tutup iklan", kAdCloseId, ads_->closeBox()));
+    items.back().focused = true;
+  } else if (ads_->bannerShown()) {
+    eng::AccessItem b = button("Iklan: game lain dari kami", kAdBannerId, ads_->bannerBox());
+    if (ads_->bannerAtTop()) items.insert(items.begin(), b);
+    else items.push_back(b);
+  }
+}
+
 bool Host::wait(bool& reason, bool on) {
   const bool was = paused();
   reason = on;

@@ -68,6 +68,13 @@ class Host {
   bool setTurned(bool turned);
   bool paused() const { return hidden_ || turned_; }
 
+  // What a screen reader meets: the game's screen (eng::Runtime::describe)
+  // with the house ads over it. A card covers the game and is read alone, its
+  // close button focused; a banner is read first at the top, last at the foot.
+  // The ads' ids are below the elements' own.
+  static constexpr uint64_t kAdBannerId = 2, kAdCardId = 3, kAdCloseId = 4;
+  void describe(std::vector<eng::AccessItem>& out) const;
+
   pf::Platform& platform();  // what the game is set up on
   eng::Runtime& runtime() { return *rt_; }
   bool ended() const { return !rt_ || rt_->ended(); }

@@ -153,7 +153,7 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
   return EM_TRUE;
 }
 
-// What a screen reader meets: the runtime's description of the screen, with
+// What a screen reader meets: the host's description of the screen, with
 // the house ads over it, as JSON for the page (library_velkaro.js builds the
 // DOM from it): [role, name, id, l, t, r, b, disabled, pressed, focused, font, x, y, wrap, align].
 void mirror(double now) {
@@ -161,33 +161,7 @@ void mirror(double now) {
   app->mirrorDue = false;
   app->mirroredAt = now;
   std::vector<eng::AccessItem>& items = app->access;
-  app->rt->describe(items);
-  if (pf::HouseAds* ads = app->host.ads()) {
-    auto button = [](const char* name, uint64_t id, const pf::HouseAds::Box& b) {
-      eng::AccessItem it;
-      it.role = eng::AccessItem::Button;
-      it.name = name;
-      it.id = id;
-      it.box = {b.l, b.t, b.r, b.b};
-      return it;
-    };
-    // (Ids below the elements' own: 2 the banner, 3 the card, 4 its close button.)
-    if (ads->cardShown()) {
-      // The card covers the game and takes every touch: it alone is read.
-      items.clear();
-      eng::AccessItem d;
-      d.role = eng::AccessItem::Dialog;
-      d.name = "Iklan: game lain dari kami";
-      items.push_back(d);
-      items.push_back(button("Lihat game ini", 3, ads->cardBox()));
-      items.push_back(button("Tutup iklan", 4, ads->closeBox()));
-      items.back().focused = true;
-    } else if (ads->bannerShown()) {
-      eng::AccessItem b = button("Iklan: game lain dari kami", 2, ads->bannerBox());
-      if (ads->bannerAtTop()) items.insert(items.begin(), b);
-      else items.push_back(b);
-    }
-  }
+  app->host.describe(items);
   pf::JsonLine& j = app->mirror;
   j.clear();
   j.open('[');
