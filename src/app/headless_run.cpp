@@ -37,13 +37,6 @@ struct TempDir {
   }
 };
 
-void writeState(pf::JsonLine& j) {
-  j.key("skor").num(g.skor).key("high").num(g.high).key("text").str(g.text).key("sound").num(g.sound);
-  j.key("n").num(g.n).key("internet").boolean(g.internet).key("aaa").num(g.aaa);
-  j.key("skor2").num(g.skor2).key("high2").num(g.high2).key("skor3").num(g.skor3).key("high3").num(g.high3);
-  j.key("j1").num(g.j1).key("j2").num(g.j2).key("j3").num(g.j3).key("j4").num(g.j4).key("j5").num(g.j5);
-}
-
 }  // namespace
 
 bool openScript(const std::string& file, const pf::ScriptLimits& limits, pf::ScriptFile& script) {
@@ -94,7 +87,7 @@ int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const 
   std::unique_ptr<pf::Painter> painter;
   if (makePainter) painter = makePainter(game().assets, folder.root());
   platform.setPainter(painter.get());
-  Globals last;
+  GameState last;
   bool haveLast = false;
   pf::RunnerHooks hooks;
   hooks.stateChanged = [&] {
@@ -103,7 +96,7 @@ int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const 
     haveLast = true;
     return changed;
   };
-  hooks.writeState = writeState;
+  hooks.writeState = [](pf::JsonLine& j) { g.write(j); };
   hooks.runFrame = [&](const std::vector<pf::Input>& in) { host.iterate(in); };
   hooks.afterFrame = [&](unsigned long long f) {
     game().writer->waitIdle();

@@ -360,8 +360,7 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_state() {
   static std::string s;
   pf::JsonLine j;
   j.open('{').key("screen").str(vk_dbg_screen());
-  j.key("skor").num(vk::g.skor).key("high").num(vk::g.high).key("text").str(vk::g.text);
-  j.key("sound").num(vk::g.sound);
+  vk::g.write(j);
   j.key("frame").num(app && app->rt ? (double)app->rt->frameNumber() : -1);
   j.key("painted").num(app ? (double)app->platform.paintedFrames() : 0);
   j.key("modal").boolean(app && app->rt && app->rt->modalOpen());

@@ -8,7 +8,7 @@
 
 namespace vk {
 
-Globals g;
+GameState g;
 
 const char* const kSoundNames[kSounds] = {"t1",      "t2",  "t3",     "t4",     "t5",
                                           "snclear", "snTrue", "snFalse", "sn1", "snmain",
@@ -102,7 +102,7 @@ std::string startGame(pf::Platform& platform, std::unique_ptr<eng::Runtime>& out
   static Game theGame;
   Game& G = theGame;
   current = &G;
-  g = Globals{};
+  g = GameState{};
   DataFiles files;
   if (std::string err = readDataFiles(platform, files); !err.empty()) return err;
   if (std::string err = G.assets.load(files.manifest); !err.empty()) return err;

@@ -8,7 +8,7 @@
 #include "engine/runtime.h"
 #include "game/content/content.h"
 #include "game/settings.h"
-#include "game/state/globals.h"
+#include "game/state/game_state.h"
 
 namespace vk {
 
