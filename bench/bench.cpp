@@ -79,9 +79,11 @@ struct RecordedGame {
   std::FILE* sink = std::fopen("/dev/null", "w");
   pf::Trace trace{sink};
   CountingPlatform platform;
-  std::unique_ptr<eng::Runtime> rt;
+  vk::Game game;
+  eng::Runtime* rt = nullptr;
   explicit RecordedGame(const std::string& d) : dir(d), platform(trace, pf::GameFolder(VELKARO_SOURCE_DIR), d) {
-    std::string err = vk::startGame(platform, rt);
+    std::string err = vk::startGame(game, platform);
+    rt = game.rt.get();
     if (!err.empty()) {
       std::fprintf(stderr, "bench: %s\n", err.c_str());
       std::exit(1);
@@ -89,7 +91,7 @@ struct RecordedGame {
     trace.frame = [this] { return (unsigned long long)rt->frameNumber(); };
   }
   ~RecordedGame() {
-    rt.reset();
+    game.rt.reset();  // its elements, before the trace they write to
     std::fclose(sink);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -97,7 +99,7 @@ struct RecordedGame {
   void frame(const std::vector<pf::Input>& in = {}) { rt->frame(in); }
   void go(const std::string& screen, int skor) {
     rt->queueHandler([this, screen, skor] {
-      vk::g.skor = skor;
+      game.state.skor = skor;
       rt->gotoScreen(screen);
     });
     frame();
@@ -143,7 +145,7 @@ int busiestLevel(const vk::Content& c) {
 void BM_LevelFrame(benchmark::State& st) {
   RecordedGame s(scratch());
   s.frame();
-  int L = busiestLevel(vk::game().content);
+  int L = busiestLevel(s.game.content);
   s.go(vk::levelScreenName(L), L);
   s.tap("op1a");  // the riddle and the clue both drawn
   for (int i = 0; i < 10; ++i) s.frame();
@@ -161,7 +163,7 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 void BM_LevelFrameWithTheRing(benchmark::State& st) {
   RecordedGame s(scratch());
   s.frame();
-  int L = busiestLevel(vk::game().content);
+  int L = busiestLevel(s.game.content);
   s.go(vk::levelScreenName(L), L);
   const eng::Element* hint = s.rt->find(s.rt->kindId("op1a"), 0);
   for (int i = 0; i < 60 && (!s.rt->focusShown() || s.rt->focused() != hint); ++i) {
@@ -208,7 +210,7 @@ void BM_Playthrough(benchmark::State& st) {
     s.tap("olinkmap");
     s.tap("OLV1");
     s.tap("orm1");
-    const vk::Content& c = vk::game().content;
+    const vk::Content& c = s.game.content;
     for (int L = 1; L <= vk::kLevels; ++L) {
       const vk::Level* lv = c.level(L);
       const std::string& word = lv->tileAnswer;
@@ -222,8 +224,8 @@ void BM_Playthrough(benchmark::State& st) {
       if (L < 200) s.tap("oNext0");
       else if (L < vk::kLevels) s.go(vk::levelScreenName(L + 1), L + 1);
     }
-    if (vk::g.skor != 231) {
-      std::fprintf(stderr, "bench: the playthrough ended at %d\n", vk::g.skor);
+    if (s.game.state.skor != 231) {
+      std::fprintf(stderr, "bench: the playthrough ended at %d\n", s.game.state.skor);
       std::exit(1);
     }
   }

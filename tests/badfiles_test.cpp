@@ -267,22 +267,22 @@ TEST(BadFiles, AFileThatCannotBeReadIsNotWrittenOverUntilItCanBe) {
     ASSERT_EQ(fg.game->error, "");
     fg.game->frames(120);
     // Play goes on from level 1; the stored files are untouched and the player is told, once.
-    EXPECT_EQ(vk::g.high, 1);
+    EXPECT_EQ(fg.game->state().high, 1);
     EXPECT_EQ(fg.dir.read("xyz.ini"), ini);
     EXPECT_EQ(fg.dir.read("xyz.ini.bak"), ini);
     EXPECT_EQ(fg.messages(kUnsaved), 1);
-    vk::g.skor = 3;  // a level solved: a change, so a new try
+    fg.game->state().skor = 3;  // a level solved: a change, so a new try
     fg.game->frames(5);
     EXPECT_EQ(fg.dir.read("xyz.ini"), ini);
     EXPECT_EQ(fg.messages(kUnsaved), 1);
     // The storage recovers: the next change merges with what is stored.
     fg.sys.name.clear();
-    vk::g.skor = 4;
+    fg.game->state().skor = 4;
     fg.game->frames(3);
     vk::IniRead now = vk::parseProgress(fg.dir.read("xyz.ini"));
     EXPECT_EQ(now.values["highscore"], 40);
     EXPECT_EQ(now.values["tes"], 7);
-    EXPECT_EQ(vk::g.high, 40);  // and the game takes the stored best in
+    EXPECT_EQ(fg.game->state().high, 40);  // and the game takes the stored best in
   }
 }
 
@@ -315,7 +315,7 @@ TEST(BadFiles, StorageThatRefusesWritesIsToldOnceAndRetriedAtTheNextChange) {
     fg.start();
     ASSERT_EQ(fg.game->error, "");
     fg.game->frames(100);
-    EXPECT_EQ(vk::g.high, 1);
+    EXPECT_EQ(fg.game->state().high, 1);
     EXPECT_FALSE(fg.dir.exists("xyz.ini"));
     EXPECT_EQ(fg.messages(kUnsaved), 1);
     // No retry in frames where nothing changed.
@@ -323,7 +323,7 @@ TEST(BadFiles, StorageThatRefusesWritesIsToldOnceAndRetriedAtTheNextChange) {
     fg.game->frames(50);
     EXPECT_EQ(fg.sys.calls, tries);
     fg.sys.name.clear();
-    vk::g.skor = 2;
+    fg.game->state().skor = 2;
     fg.game->frames(2);
     EXPECT_EQ(storedBest(fg.dir.read("xyz.ini")), 2);
     EXPECT_EQ(storedBest(fg.dir.read("xyz.ini.bak")), 2);

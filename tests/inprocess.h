@@ -22,17 +22,19 @@ struct Game {
   std::FILE* sink = open_memstream(&traceBuf, &traceLen);
   pf::Trace trace{sink};
   pf::HeadlessPlatform platform;
-  std::unique_ptr<eng::Runtime> rt;
+  vk::Game velkaro;
+  eng::Runtime* rt = nullptr;
   std::string error;
 
   // In its own fresh folder, or in a given one; sys: storage's system calls.
   explicit Game(const std::string& dataDir = "", pf::Sys* sys = nullptr)
       : path(dataDir.empty() ? dir.path : dataDir), platform(trace, pf::GameFolder(VELKARO_SOURCE_DIR), path, sys) {
-    error = vk::startGame(platform, rt);
+    error = vk::startGame(velkaro, platform);
+    rt = velkaro.rt.get();
     trace.frame = [this] { return rt ? (unsigned long long)rt->frameNumber() : 0ull; };
   }
   ~Game() {
-    rt.reset();
+    velkaro.rt.reset();  // its elements, before the trace they write to
     std::fclose(sink);
     std::free(traceBuf);
   }
@@ -50,6 +52,7 @@ struct Game {
     }
     return out;
   }
+  vk::GameState& state() { return velkaro.state; }
   void frames(int n, std::vector<pf::Input> in = {}) {
     for (int i = 0; i < n; ++i) {
       rt->frame(in);
@@ -58,7 +61,7 @@ struct Game {
   }
   void level(int L) {
     rt->queueHandler([this, L] {
-      vk::g.skor = L;
+      velkaro.state.skor = L;
       rt->gotoScreen(vk::levelScreenName(L));
     });
     frames(1);

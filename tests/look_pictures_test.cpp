@@ -20,8 +20,9 @@ struct Seen : pf::FolderOnlyPlatform {
 
 TEST(LookPictures, EveryPictureTheLookDrawsIsNamedForItsScreen) {
   Seen pf;
-  std::unique_ptr<eng::Runtime> rt;
-  ASSERT_EQ(vk::startGame(pf, rt), "");
+  vk::Game game;
+  ASSERT_EQ(vk::startGame(game, pf), "");
+  eng::Runtime* rt = game.rt.get();
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) rt->frame({});
   };
@@ -38,12 +39,12 @@ TEST(LookPictures, EveryPictureTheLookDrawsIsNamedForItsScreen) {
     std::vector<int> named;
     rt->look()->pictures(def.background, named);
     // The screen's own: its background, its elements' pictures, the level badge.
-    std::set<int> own = {def.background, vk::game().assets.sprite("badge")};
+    std::set<int> own = {def.background, game.assets.sprite("badge")};
     rt->forEach([&](const eng::Element& e) { own.insert(e.sprite); });
     for (int s : pf.sprites)
       if (!own.count(s))
         EXPECT_NE(std::find(named.begin(), named.end(), s), named.end())
-            << what << ": the look drew " << vk::game().assets.sprites()[s].name << " unannounced";
+            << what << ": the look drew " << game.assets.sprites()[s].name << " unannounced";
     pf.sprites.clear();
   };
   frames(100);
@@ -51,7 +52,7 @@ TEST(LookPictures, EveryPictureTheLookDrawsIsNamedForItsScreen) {
   frames(2);
   check("menu");
   rt->queueHandler([&] {
-    vk::g.skor = 1;
+    game.state.skor = 1;
     rt->gotoScreen(vk::levelScreenName(1));
   });
   frames(10);

@@ -76,7 +76,7 @@ TEST(Monkey, RandomPlayKeepsTheGamesRules) {
       }
       game.rt->frame(in);
       ++frames;
-      const vk::GameState& g = vk::g;
+      const vk::GameState& g = game.state();
       ASSERT_LE(g.text.size(), 31u) << "frame " << frames;
       ASSERT_GE(g.skor, 1) << "frame " << frames;
       ASSERT_LE(g.skor, 231) << "frame " << frames;

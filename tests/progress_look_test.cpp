@@ -37,7 +37,7 @@ struct Seen {
     EXPECT_EQ(g.error, "");
     g.platform.setPainter(&frame);
     g.frames(91);
-    vk::g.high = high;
+    g.state().high = high;
   }
   void show(const std::string& screen) {
     g.rt->queueHandler([this, screen] { g.rt->gotoScreen(screen); });
@@ -225,7 +225,7 @@ TEST(ProgressLook, TheLevelScreenSaysWhereAHintComesUntilItDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.level << ": " << (c.riddle ? c.riddle : "its own riddle"));
     Seen s(230);
-    if (c.riddle) vk::game().content.levels[c.level].riddle = c.riddle;
+    if (c.riddle) s.g.velkaro.content.levels[c.level].riddle = c.riddle;
     s.g.level(c.level);
     s.g.frames(2);
     std::string err;
@@ -249,7 +249,7 @@ TEST(ProgressLook, TheCardNamesTheLevelJustSolved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
     Seen s(c.next);
-    vk::g.skor = c.next;
+    s.g.state().skor = c.next;
     s.show("r1");
     EXPECT_TRUE(s.wrote(c.says));
     EXPECT_TRUE(s.wrote("Bagikan"));

@@ -86,15 +86,15 @@ TEST(AnswerLine, ALetterPastThirtyIsShownOneFrameThenDropped) {
   game.frames(1);
   game.level(1);
   std::string thirty(30, 'A');
-  vk::g.text = thirty;
+  game.state().text = thirty;
   std::string k = "O" + t::tileAnswer(1).substr(0, 1);
   game.press(k.c_str());  // frame k: the 31st letter goes in
-  EXPECT_EQ(vk::g.text.size(), 31u);
+  EXPECT_EQ(game.state().text.size(), 31u);
   EXPECT_EQ(game.rt->find(game.rt->kindId(k))->frame, 1);
   game.frames(1);  // frame k+1: dropped
-  EXPECT_EQ(vk::g.text, thirty);
+  EXPECT_EQ(game.state().text, thirty);
   game.frames(5);
-  EXPECT_EQ(vk::g.text, thirty);
+  EXPECT_EQ(game.state().text, thirty);
 }
 
 TEST(AnswerLine, TheNewestLetterIsTheOneDroppedWhenTappedInTheNextFrame) {
@@ -102,24 +102,24 @@ TEST(AnswerLine, TheNewestLetterIsTheOneDroppedWhenTappedInTheNextFrame) {
   game.frames(1);
   game.level(1);
   std::string word = t::tileAnswer(1);
-  vk::g.text = std::string(30, 'A');
+  game.state().text = std::string(30, 'A');
   game.press(("O" + word.substr(0, 1)).c_str());
   game.press(("O" + word.substr(1, 1)).c_str());  // dropped in its own frame, never drawn
-  EXPECT_EQ(vk::g.text, std::string(30, 'A') + word[0]);
+  EXPECT_EQ(game.state().text, std::string(30, 'A') + word[0]);
   game.frames(1);
-  EXPECT_EQ(vk::g.text, std::string(30, 'A'));
+  EXPECT_EQ(game.state().text, std::string(30, 'A'));
 }
 
 TEST(AnswerLine, AClearRightAfterTheLinePassedThirtyEmptiesIt) {
   t::Game game;
   game.frames(1);
   game.level(1);
-  vk::g.text = std::string(30, 'A');
+  game.state().text = std::string(30, 'A');
   game.press(("O" + t::tileAnswer(1).substr(0, 1)).c_str());
   game.press("oCl");
-  EXPECT_EQ(vk::g.text, "");
+  EXPECT_EQ(game.state().text, "");
   game.frames(2);
-  EXPECT_EQ(vk::g.text, "");
+  EXPECT_EQ(game.state().text, "");
 }
 
 }  // namespace

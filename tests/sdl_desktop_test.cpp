@@ -61,12 +61,12 @@ TEST(SdlDesktop, ResizingLetterboxesAndDrawsAfresh) {
     EXPECT_EQ(c.textTexturesMade(), made);
     // And a click still lands on the tile under the pointer.
     eng::Box b = game.box("oCl");
-    std::string before = vk::g.text;
+    std::string before = game.state().text;
     eng::Box tile = game.box((std::string("O") + t::tileAnswer(1)[0]).c_str());
     game.click((tile.l + tile.r) / 2, (tile.t + tile.b) / 2);
-    EXPECT_EQ(vk::g.text.size(), 1u);
+    EXPECT_EQ(game.state().text.size(), 1u);
     game.click((b.l + b.r) / 2, (b.t + b.b) / 2);
-    EXPECT_EQ(vk::g.text, "");
+    EXPECT_EQ(game.state().text, "");
   }
 }
 
@@ -94,11 +94,11 @@ TEST(SdlDesktop, TheNextCardsTextIsMadeWhileTheVerdictShows) {
   t::DesktopGame game;
   ASSERT_EQ(game.error, "");
   const int L = 3;
-  const vk::Level* next = vk::game().content.level(L + 1);
+  const vk::Level* next = game.velkaro.content.level(L + 1);
   ASSERT_TRUE(next && next->quote);
   vk::sdl::Canvas& c = game.desk->canvas();
   auto held = [&] {
-    return c.holdsText(vk::game().fonts.fontMain, *next->quote, vk::layout::kCardInk, pf::Align::Center,
+    return c.holdsText(game.velkaro.fonts.fontMain, *next->quote, vk::layout::kCardInk, pf::Align::Center,
                        vk::layout::kCardWrap);
   };
   game.level(L);
@@ -107,11 +107,11 @@ TEST(SdlDesktop, TheNextCardsTextIsMadeWhileTheVerdictShows) {
   EXPECT_FALSE(held());
   game.key(SDLK_RETURN);
   game.frames(2);
-  EXPECT_EQ(vk::g.skor, L + 1);
+  EXPECT_EQ(game.state().skor, L + 1);
   EXPECT_TRUE(held());
   // On the card, the next level's riddle.
   auto riddleHeld = [&] {
-    return c.holdsText(vk::game().fonts.riddle, next->riddle, vk::layout::kRiddleInk, pf::Align::Center, 0);
+    return c.holdsText(game.velkaro.fonts.riddle, next->riddle, vk::layout::kRiddleInk, pf::Align::Center, 0);
   };
   EXPECT_FALSE(riddleHeld());
   game.rt->queueHandler([&game] { game.rt->gotoScreen("r1"); });
@@ -239,8 +239,8 @@ TEST(SdlDesktop, KeyboardPlaysALevel) {
     game.level(c.level);
     for (char k : c.keys)
       game.key(k == '<' ? SDLK_BACKSPACE : k == '>' ? SDLK_RETURN : (SDL_Keycode)k);
-    EXPECT_EQ(vk::g.text, c.text);
-    EXPECT_EQ(vk::g.skor, c.skor);
+    EXPECT_EQ(game.state().text, c.text);
+    EXPECT_EQ(game.state().skor, c.skor);
   }
 }
 
@@ -260,7 +260,7 @@ TEST(SdlDesktop, AKeyIsATapOnTheMiddleOfItsTile) {
   const std::string kind = std::string("O") + t::tileAnswer(1)[0];
   eng::Box tile = game.box(kind.c_str());
   // A small log (ad_close: 40 x 40 around its origin) on the tile's middle.
-  eng::KindId k = game.rt->registerKind("touchlog", vk::game().assets.sprite("ad_close"),
+  eng::KindId k = game.rt->registerKind("touchlog", game.velkaro.assets.sprite("ad_close"),
                                         [] { return std::make_unique<TouchLog>(); });
   game.rt->queueHandler([&] { game.rt->create(k, (tile.l + tile.r) / 2, (tile.t + tile.b) / 2); });
   game.frames(1);
@@ -282,12 +282,12 @@ TEST(SdlDesktop, MouseAndFingersLandWhereThePlayerPoints) {
   std::string kind0 = std::string("O") + answer[0], kind1 = std::string("O") + answer[1];
   eng::Box a = game.box(kind0.c_str()), b = game.box(kind1.c_str());
   game.click((a.l + a.r) / 2, (a.t + a.b) / 2);
-  EXPECT_EQ(vk::g.text, answer.substr(0, 1));
+  EXPECT_EQ(game.state().text, answer.substr(0, 1));
   game.touch((b.l + b.r) / 2, (b.t + b.b) / 2);
-  EXPECT_EQ(vk::g.text, answer.substr(0, 2));
+  EXPECT_EQ(game.state().text, answer.substr(0, 2));
   // Beside a tile, in the gap: nothing.
   game.click(a.l - 2, (a.t + a.b) / 2);
-  EXPECT_EQ(vk::g.text, answer.substr(0, 2));
+  EXPECT_EQ(game.state().text, answer.substr(0, 2));
   // SDL's mouse copy of a finger is not a second touch.
   eng::Box clear = game.box("oCl");
   int wx, wy;
@@ -300,15 +300,15 @@ TEST(SdlDesktop, MouseAndFingersLandWhereThePlayerPoints) {
   e.button.y = wy;
   SDL_PushEvent(&e);
   game.frames(2);
-  EXPECT_EQ(vk::g.text, answer.substr(0, 2));
+  EXPECT_EQ(game.state().text, answer.substr(0, 2));
   // The right button is no touch either; the left one on the same spot is.
   e.button.which = 0;
   e.button.button = SDL_BUTTON_RIGHT;
   SDL_PushEvent(&e);
   game.frames(2);
-  EXPECT_EQ(vk::g.text, answer.substr(0, 2));
+  EXPECT_EQ(game.state().text, answer.substr(0, 2));
   game.click((clear.l + clear.r) / 2, (clear.t + clear.b) / 2);
-  EXPECT_EQ(vk::g.text, "");
+  EXPECT_EQ(game.state().text, "");
 }
 
 TEST(SdlDesktop, KeysAnswerMessageBoxes) {
@@ -337,7 +337,7 @@ TEST(SdlDesktop, KeysAnswerMessageBoxes) {
     EXPECT_EQ(after, c.dismisses);
     // Still on the level: the box took the key, the screen did not.
     EXPECT_EQ(game.rt->currentScreenName(), "rm1");
-    EXPECT_EQ(vk::g.text, "");
+    EXPECT_EQ(game.state().text, "");
   }
 }
 
@@ -463,9 +463,9 @@ TEST(SdlDesktop, AMinimisedWindowsGameWaits) {
   game.frames(2);
   EXPECT_FALSE(game.desk->hidden());
   EXPECT_EQ(game.rt->frameNumber(), at + 2);
-  EXPECT_EQ(vk::g.text, "");
+  EXPECT_EQ(game.state().text, "");
   game.key(SDLK_a);
-  EXPECT_EQ(vk::g.text.size(), 1u);
+  EXPECT_EQ(game.state().text.size(), 1u);
 
   window(SDL_WINDOWEVENT_MINIMIZED);
   game.frames(1);
@@ -505,7 +505,7 @@ TEST(SdlDesktop, PlaysOnWithoutASoundDevice) {
     EXPECT_FALSE(game.desk->soundEnabled());
     game.level(1);
     game.key((SDL_Keycode)(t::tileAnswer(1)[0] - 'A' + 'a'));  // a tile plays its sound
-    EXPECT_EQ(vk::g.text, t::tileAnswer(1).substr(0, 1));
+    EXPECT_EQ(game.state().text, t::tileAnswer(1).substr(0, 1));
     game.desk->playSound(0, true);
     game.desk->stopSound(0);
     game.desk->stopAllSounds();

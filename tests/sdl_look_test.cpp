@@ -254,7 +254,7 @@ TEST(SdlLook, CardsWrapAlikeAtEveryWindowSize) {
   for (int w : {360, 693}) {
     SDL_SetWindowSize(game.desk->window(), w, w * 16 / 9);
     game.rt->queueHandler([&] {
-      vk::g.skor = 150;
+      game.state().skor = 150;
       game.rt->gotoScreen("r1");
     });
     game.frames(20);

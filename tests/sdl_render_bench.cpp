@@ -11,10 +11,10 @@
 namespace {
 
 // The level screen with the most tiles, its clue shown: the busiest screen.
-int busiestLevel() {
+int busiestLevel(const vk::Content& c) {
   int best = 1;
   for (int L = 1; L <= vk::kLevels; ++L)
-    if (vk::game().content.level(L)->tiles.size() > vk::game().content.level(best)->tiles.size()) best = L;
+    if (c.level(L)->tiles.size() > c.level(best)->tiles.size()) best = L;
   return best;
 }
 
@@ -24,7 +24,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SkipWithError(game.error.c_str());
     return;
   }
-  game.level(busiestLevel());
+  game.level(busiestLevel(game.velkaro.content));
   game.frames(3);
   eng::Box b;
   if (game.rt->find(game.rt->kindId("op1a"))->box(b)) game.click((b.l + b.r) / 2, (b.t + b.b) / 2);
@@ -74,9 +74,9 @@ void BM_TypingFrame(benchmark::State& state) {
   }
   // Timed once the pictures are rasterised ahead, as a player meets the screen.
   game.desk->canvas().finishAhead();
-  game.level(busiestLevel());
+  game.level(busiestLevel(game.velkaro.content));
   game.frames(10);
-  eng::Box tile = game.box(vk::game().content.level(busiestLevel())->tiles.front().c_str()), clear = game.box("oCl");
+  eng::Box tile = game.box(game.velkaro.content.level(busiestLevel(game.velkaro.content))->tiles.front().c_str()), clear = game.box("oCl");
   auto at = [](const eng::Box& b) {
     double x = (b.l + b.r) / 2, y = (b.t + b.b) / 2;
     return std::vector<pf::Input>{{pf::Input::Press, x, y, 0}, {pf::Input::Release, x, y, 0}};
@@ -112,7 +112,7 @@ void BM_Text(benchmark::State& state) {
     return;
   }
   vk::sdl::Canvas& c = game.desk->canvas();
-  const int font = vk::game().fonts.riddle;
+  const int font = game.velkaro.fonts.riddle;
   const char* riddle = "Aku bulat dan sering ditendang,#tapi semua orang bersorak#kalau aku masuk gawang.#Apakah aku?";
   c.beginFrame(-1);
   uint32_t colour = 0;

@@ -874,7 +874,7 @@ TEST(SdlShots, SteadyFramesMakeNoTextAgain) {
   EXPECT_EQ(c.textTexturesMade(), steady);
   // The answer line changes: that text, and only it, is made again.
   game.key(SDLK_k);
-  EXPECT_EQ(vk::g.text, "K");
+  EXPECT_EQ(game.state().text, "K");
   EXPECT_EQ(c.textTexturesMade(), steady + 1);
   game.frames(30);
   EXPECT_EQ(c.textTexturesMade(), steady + 1);

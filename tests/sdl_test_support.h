@@ -31,6 +31,7 @@ inline std::string manifestText() { return readFile(std::string(VELKARO_SOURCE_D
 // frames not paced. `connection` overrides the settings' ("on", "off", "auto").
 struct DesktopGame {
   DataDir dir;
+  vk::Game velkaro;  // outlives the window, which holds its pictures
   std::unique_ptr<vk::sdl::Desktop> desk;
   std::unique_ptr<vk::Host> host;
   eng::Runtime* rt = nullptr;
@@ -42,10 +43,10 @@ struct DesktopGame {
     host = std::make_unique<vk::Host>(*desk);
     vk::Host::Options o = vk::desktopHost();
     o.writerThread = false;
-    error = host->init(o);
+    error = host->init(velkaro, o);
     if (!error.empty()) return;
     rt = &host->runtime();
-    vk::Settings s = vk::game().settings;
+    vk::Settings s = velkaro.settings;
     s.connection = connection;
     error = vk::openDesktop(*desk, *host, s, keepFrames);
     desk->setPaced(false);
@@ -55,12 +56,13 @@ struct DesktopGame {
     desk.reset();
   }
   pf::HouseAds& ads() { return *host->ads(); }
+  vk::GameState& state() { return velkaro.state; }
   void frames(int n) {
     for (int i = 0; i < n; ++i) vk::desktopFrame(*desk, *host);
   }
   void level(int L) {
     rt->queueHandler([this, L] {
-      vk::g.skor = L;
+      velkaro.state.skor = L;
       rt->gotoScreen(vk::levelScreenName(L));
     });
     frames(1);

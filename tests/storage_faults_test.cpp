@@ -48,9 +48,9 @@ void playRun(const std::string& dir, pf::Sys* sys) {
   t::Game game(dir, sys);
   ASSERT_EQ(game.error, "");
   game.frames(95);
-  vk::g.skor = vk::g.high + 1;  // as a right answer on the best level does
+  game.state().skor = game.state().high + 1;  // as a right answer on the best level does
   game.frames(10);
-  vk::g.skor += 1;
+  game.state().skor += 1;
   game.frames(10);
 }
 
@@ -58,7 +58,7 @@ void playRun(const std::string& dir, pf::Sys* sys) {
 std::pair<double, double> startRead(const std::string& dir) {
   t::Game game(dir);
   game.frames(1);
-  return {vk::g.high, vk::g.aaa};
+  return {game.state().high, game.state().aaa};
 }
 
 // Each start is a test of its own, so that they run side by side.
@@ -263,10 +263,10 @@ TEST(StoppedHolder, ASaveWaitsABoundedTimeAndTheNextChangeIsSaved) {
   EXPECT_EQ(told(), 1);
   EXPECT_FALSE(d.exists("xyz.ini"));
   EXPECT_FALSE(d.exists("xyz.ini.bak"));
-  EXPECT_EQ(vk::g.high, 1);
+  EXPECT_EQ(game.state().high, 1);
   // The holder dies: the kernel frees its lock, and the next change goes through.
   holder.crash();
-  vk::g.skor = 2;
+  game.state().skor = 2;
   game.frames(2);
   vk::IniRead now = vk::parseProgress(d.read("xyz.ini"));
   EXPECT_EQ(now.values["highscore"], 2);

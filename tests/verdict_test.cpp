@@ -27,7 +27,7 @@ TEST(Verdict, TheVerdictStandsThenFliesAndThePanelIsGone) {
   t::Game game;
   game.frames(1);
   game.level(1);
-  vk::g.text = t::tileAnswer(1);
+  game.state().text = t::tileAnswer(1);
   game.press("oEnter1");
   eng::Element* v = game.rt->find(game.rt->kindId("oTrue"));
   ASSERT_TRUE(v);
@@ -46,15 +46,15 @@ TEST(Verdict, WrongAnswersFallFasterAndPile) {
   t::Game game;
   game.frames(1);
   game.level(1);
-  vk::g.text = t::tileAnswer(1) + "A";
+  game.state().text = t::tileAnswer(1) + "A";
   game.press("oEnter1");
   game.frames(5);
   game.press("oEnter1");
   eng::Element* first = game.rt->find(game.rt->kindId("oFalse"), 0);
   eng::Element* second = game.rt->find(game.rt->kindId("oFalse"), 1);
   ASSERT_TRUE(first && second);
-  EXPECT_EQ(vk::g.skor, 1);
-  EXPECT_EQ(vk::g.text, t::tileAnswer(1) + "A");
+  EXPECT_EQ(game.state().skor, 1);
+  EXPECT_EQ(game.state().text, t::tileAnswer(1) + "A");
   // The first pressed 6 frames before: at its 20th frame it starts falling at 60, at 40 at 120.
   game.frames(13);  // first at frame 19
   EXPECT_EQ(first->y, 320);
@@ -74,9 +74,9 @@ TEST(Verdict, OnlyTheWholeAnswerCounts) {
     t::Game game;
     game.frames(1);
     game.level(5);
-    vk::g.text = wrong;
+    game.state().text = wrong;
     game.press("oEnter1");
-    EXPECT_EQ(vk::g.skor, 5) << "'" << wrong << "'";
+    EXPECT_EQ(game.state().skor, 5) << "'" << wrong << "'";
     EXPECT_TRUE(game.rt->find(game.rt->kindId("oFalse"))) << wrong;
   }
 }
@@ -87,9 +87,9 @@ TEST(Verdict, EveryAcceptedAnswerOfALevelIsRight) {
       t::Game game;
       game.frames(1);
       game.level(L);
-      vk::g.text = a.s;
+      game.state().text = a.s;
       game.press("oEnter1");
-      EXPECT_EQ(vk::g.skor, L + 1) << L << " " << a.s;
+      EXPECT_EQ(game.state().skor, L + 1) << L << " " << a.s;
       EXPECT_TRUE(game.rt->find(game.rt->kindId("oTrue"))) << a.s;
     }
   }
@@ -99,10 +99,10 @@ TEST(Verdict, EnterAfterTheLastLevelDoesNothing) {
   t::Game game;
   game.frames(1);
   game.level(230);
-  vk::g.skor = 231;
-  vk::g.text = t::tileAnswer(230);
+  game.state().skor = 231;
+  game.state().text = t::tileAnswer(230);
   game.press("oEnter1");
-  EXPECT_EQ(vk::g.skor, 231);
+  EXPECT_EQ(game.state().skor, 231);
   EXPECT_EQ(game.rt->find(game.rt->kindId("oTrue")), nullptr);
   EXPECT_EQ(game.rt->find(game.rt->kindId("oFalse")), nullptr);
 }

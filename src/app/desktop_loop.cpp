@@ -43,7 +43,7 @@ std::string openDesktop(sdl::Desktop& desk, Host& host, const Settings& s, bool 
   o.keepFrames = keepFrames;
   // The house-ad cards take turns: the one due next is made ready (desktopFrame).
   if (pf::HouseAds* ads = host.ads()) o.inTurn = ads->cardSprite();
-  return desk.open(game().assets, std::move(o));
+  return desk.open(host.game().assets, std::move(o));
 }
 
 void desktopFrame(sdl::Desktop& desk, Host& host, const std::vector<pf::Input>* scripted) {
@@ -72,15 +72,17 @@ int runDesktop(const pf::GameFolder& folder, const std::string& dataDir, const s
     return 1;
   }
 
+  // The game outlives the window, which holds its pictures to the end.
+  Game game;
   sdl::Desktop desk(folder, dir);
   // (Leaving waits for the progress to be on disk: the host's end.)
   Host host(desk);
-  if (std::string e = host.init(desktopHost()); !e.empty()) {
+  if (std::string e = host.init(game, desktopHost()); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     return 1;
   }
   const bool scripted = !scriptFile.empty();
-  if (std::string e = openDesktop(desk, host, game().settings, scripted); !e.empty()) {
+  if (std::string e = openDesktop(desk, host, game.settings, scripted); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     return 1;
   }
@@ -99,7 +101,7 @@ int runDesktop(const pf::GameFolder& folder, const std::string& dataDir, const s
   hooks.runFrame = [&](const std::vector<pf::Input>& in) { desktopFrame(desk, host, &in); };
   hooks.shot = [&](int fd, std::string& why) { return desk.shot(fd, why); };
   hooks.setOnline = [&](bool on) { desk.forceOnline(on); };
-  hooks.openLevel = openLevel;
+  hooks.openLevel = [&](int L) { openLevel(game, L); };
   std::string err;
   int rc = pf::runScript(host.runtime(), &trace, script, hooks, limits, err);
   host.ads()->declined = nullptr;

@@ -48,9 +48,9 @@ bool openScript(const std::string& file, const pf::ScriptLimits& limits, pf::Scr
   return true;
 }
 
-void openLevel(int L) {
-  g.skor = L;
-  game().rt->gotoScreen(levelScreen(L));
+void openLevel(Game& game, int L) {
+  game.state.skor = L;
+  game.rt->gotoScreen(game.levelScreen(L));
 }
 
 int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const std::string& scriptFile,
@@ -77,41 +77,42 @@ int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const 
   // Progress is written on its own thread, as in the window; the trace waits
   // for each frame's writes, so it reads the same however the thread ran.
   // Its ads calls are the trace's: no house ads here.
+  Game game;
   Host host(platform);
-  if (std::string e = host.init({}); !e.empty()) {
+  if (std::string e = host.init(game, {}); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     if (out != stdout) std::fclose(out);
     return 1;
   }
-  platform.setAssets(&game().assets);
+  platform.setAssets(&game.assets);
   std::unique_ptr<pf::Painter> painter;
-  if (makePainter) painter = makePainter(game().assets, folder.root());
+  if (makePainter) painter = makePainter(game.assets, folder.root());
   platform.setPainter(painter.get());
   GameState last;
   bool haveLast = false;
   pf::RunnerHooks hooks;
   hooks.stateChanged = [&] {
-    bool changed = !haveLast || last != g;
-    last = g;
+    bool changed = !haveLast || last != game.state;
+    last = game.state;
     haveLast = true;
     return changed;
   };
-  hooks.writeState = [](pf::JsonLine& j) { g.write(j); };
+  hooks.writeState = [&](pf::JsonLine& j) { game.state.write(j); };
   hooks.runFrame = [&](const std::vector<pf::Input>& in) { host.iterate(in); };
   hooks.afterFrame = [&](unsigned long long f) {
-    game().writer->waitIdle();
+    game.writer->waitIdle();
     platform.flushSaves(f);
   };
-  hooks.openLevel = openLevel;
+  hooks.openLevel = [&](int L) { openLevel(game, L); };
   hooks.setOnline = [&](bool on) { platform.setOnline(on); };
   if (painter) hooks.shot = [&](int fd, std::string& why) { return platform.shot(fd, why); };
   // Texts measured with the fonts the desktop draws them in, each font opened when first asked for.
   pf::TextMeasure measure;
-  std::vector<int> opened(game().assets.fonts().size(), -2);
+  std::vector<int> opened(game.assets.fonts().size(), -2);
   hooks.measure = [&](const eng::DrawnText& d, double& w, double& h) {
     if (d.font < 0 || d.font >= (int)opened.size()) return;
     if (opened[d.font] == -2) {
-      const eng::FontInfo& f = game().assets.fonts()[d.font];
+      const eng::FontInfo& f = game.assets.fonts()[d.font];
       std::string file = pf::findFontFile(f.face, folder.root()), why;
       opened[d.font] = file.empty() ? -1 : measure.open(file, (int)f.size, why);
     }

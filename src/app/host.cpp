@@ -100,17 +100,18 @@ Host::Host(pf::Platform& backend) : backend_(backend), front_(std::make_unique<F
 Host::~Host() {
   quit();
   // The game's elements go before the ads and the platform they call.
-  own_.reset();
+  if (game_) game_->rt.reset();
 }
 
 pf::Platform& Host::platform() { return *front_; }
 
-std::string Host::init(const Options& o) {
-  if (std::string e = startGame(*front_, own_); !e.empty()) return e;
-  rt_ = own_.get();
-  if (o.houseAds) openHouseAds(game().assets, houseAdPages(game().settings), o.pacing);
+std::string Host::init(Game& game, const Options& o) {
+  game_ = &game;
+  if (std::string e = startGame(game, *front_); !e.empty()) return e;
+  rt_ = game.rt.get();
+  if (o.houseAds) openHouseAds(game.assets, houseAdPages(game.settings), o.pacing);
   if (o.writerThread) {
-    startWriterThread();
+    game.startWriterThread();
     writer_ = true;
   }
   return "";
@@ -127,7 +128,7 @@ void Host::openHouseAds(const eng::Assets& assets, pf::HouseAds::Pages pages, pf
 void Host::quit() {
   if (!writer_) return;
   writer_ = false;
-  finishWrites();
+  game_->finishWrites();
 }
 
 // The house ads come first: they take the touches on them (all of them while

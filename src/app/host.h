@@ -3,8 +3,9 @@
 // over it, and the rule of who gets the player's input. A loop only says
 // where events come from and when a frame runs:
 //
+//   Game game;                       // the app's, outliving the host
 //   Host host(backend);
-//   host.init(options);              // once: the game on its feet
+//   host.init(game, options);        // once: the game on its feet
 //   host.event(in);                  // as input comes (the browser)
 //   host.iterate(withFrame);         // a frame (with the input read for it)
 //   host.quit();                     // the end: every progress write on disk
@@ -23,6 +24,8 @@
 
 namespace vk {
 
+struct Game;
+
 class Host {
  public:
   struct Options {
@@ -39,9 +42,10 @@ class Host {
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
-  // Loads the game and sets it up on platform(), then the house ads and the
-  // writer. Returns "" or what went wrong.
-  std::string init(const Options& options);
+  // Loads a fresh game and sets it up on platform(), then the house ads and
+  // the writer. The game outlives the host; its runtime goes with the host.
+  // Returns "" or what went wrong.
+  std::string init(Game& game, const Options& options);
   // A game built elsewhere on platform() (tests of a few elements); it
   // outlives the host's frames.
   void attach(eng::Runtime& rt) { rt_ = &rt; }
@@ -77,6 +81,7 @@ class Host {
 
   pf::Platform& platform();  // what the game is set up on
   eng::Runtime& runtime() { return *rt_; }
+  Game& game() { return *game_; }  // the game init() started
   bool ended() const { return !rt_ || rt_->ended(); }
   pf::HouseAds* ads() { return ads_.get(); }
   // Frames run so far: the house ads' clock of play.
@@ -92,7 +97,7 @@ class Host {
   pf::Platform& backend_;
   std::unique_ptr<Front> front_;
   std::unique_ptr<pf::HouseAds> ads_;
-  std::unique_ptr<eng::Runtime> own_;
+  Game* game_ = nullptr;
   eng::Runtime* rt_ = nullptr;
   std::vector<pf::Input> pending_, in_;
   uint64_t frames_ = 0;

@@ -12,12 +12,12 @@ namespace vk {
 int printLevelsJson(const pf::GameFolder& folder) {
   // The records as the game loads them, with the same checks.
   pf::FolderOnlyPlatform quiet(folder);
-  std::unique_ptr<eng::Runtime> rt;
-  if (std::string e = startGame(quiet, rt); !e.empty()) {
+  Game game;
+  if (std::string e = startGame(game, quiet); !e.empty()) {
     std::fprintf(stderr, "velkaro: %s\n", e.c_str());
     return 1;
   }
-  const Content& c = game().content;
+  const Content& c = game.content;
   std::string out = "[";
   bool firstLevel = true;
   for (int L = 1; L <= kLevels; ++L) {

@@ -18,8 +18,9 @@ using PainterFactory = std::function<std::unique_ptr<pf::Painter>(const eng::Ass
 // Opens a script file and reads it through once (good lines, within the
 // limits); says what is wrong on standard error.
 bool openScript(const std::string& file, const pf::ScriptLimits& limits, pf::ScriptFile& script);
+struct Game;
 // What the script's `level L` does: as an open level tile.
-void openLevel(int level);
+void openLevel(Game& game, int level);
 
 int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const std::string& scriptFile,
                 const std::string& traceFile, const pf::ScriptLimits& limits, const PainterFactory& painter = {});

@@ -34,6 +34,7 @@ struct App {
   pf::WebPlatform platform{pf::GameFolder(kRoot), kDataDir};
   // The game, with the house ads over it. It waits while the page is not
   // shown, and while the phone is held sideways (behind the page's card).
+  vk::Game game;  // outlives the host, which runs it
   vk::Host host{platform};
   eng::Runtime* rt = nullptr;
   bool pending = false;  // input arrived since the last game frame
@@ -202,9 +203,9 @@ void openLinkedLevel(int L) {
   if (L < 1 || L > vk::kLevels) return;
   eng::Runtime& rt = *app->rt;
   rt.queueHandler([&rt, L] {
-    if (L == 1 || vk::g.high >= L) {
-      vk::g.skor = L;
-      rt.gotoScreen(vk::levelScreen(L));
+    if (L == 1 || app->game.state.high >= L) {
+      app->game.state.skor = L;
+      rt.gotoScreen(app->game.levelScreen(L));
     } else {
       rt.gotoScreen("rmain");
       rt.showMessage("Level " + std::to_string(L) + " belum terbuka", false);
@@ -248,7 +249,7 @@ void runFrame(double now) {
     app->screen = screen;
     wantPictures(screen);
     const std::string& name = app->rt->currentScreenName();
-    vk_screen(name.c_str(), vk::spokenScreen(name).c_str(), name == "rmmain");
+    vk_screen(name.c_str(), app->game.spokenScreen(name).c_str(), name == "rmmain");
     app->mirroredAt = -1e9;  // a new screen is read at once
     if (!app->linkTaken && name == "rmmain") {
       app->linkTaken = true;
@@ -256,7 +257,7 @@ void runFrame(double now) {
     }
   }
   // After the first level solved, the browser is asked to keep the progress.
-  if (!app->persistAsked && vk::g.high > 1) {
+  if (!app->persistAsked && app->game.state.high > 1) {
     app->persistAsked = true;
     vk_persist();
   }
@@ -360,7 +361,7 @@ EMSCRIPTEN_KEEPALIVE const char* vk_dbg_state() {
   static std::string s;
   pf::JsonLine j;
   j.open('{').key("screen").str(vk_dbg_screen());
-  vk::g.write(j);
+  if (app) app->game.state.write(j);
   j.key("frame").num(app && app->rt ? (double)app->rt->frameNumber() : -1);
   j.key("painted").num(app ? (double)app->platform.paintedFrames() : 0);
   j.key("modal").boolean(app && app->rt && app->rt->modalOpen());
@@ -409,14 +410,14 @@ int main() {
   options.houseAds = true;
   if (EM_ASM_INT({ return window.velkaroHouseAds === 'unpaced' ? 1 : 0; }))
     options.pacing = pf::AdPacing::Rules::unpaced();
-  std::string err = app->host.init(options);
+  std::string err = app->host.init(app->game, options);
   if (!err.empty()) {
     vk_fail(err.c_str());
     return 1;
   }
   app->rt = &app->host.runtime();
   app->rt->recordTexts(true);  // for the page's copy of the screen
-  pf::WebPlatform::defineAssets(vk::game().assets);
+  pf::WebPlatform::defineAssets(app->game.assets);
 
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, onTouch);
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, onTouch);

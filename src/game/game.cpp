@@ -8,18 +8,13 @@
 
 namespace vk {
 
-GameState g;
-
 const char* const kSoundNames[kSounds] = {"t1",      "t2",  "t3",     "t4",     "t5",
                                           "snclear", "snTrue", "snFalse", "sn1", "snmain",
                                           "snpromo", "empat",  "snawal"};
 
 namespace {
-Game* current = nullptr;
 
 }  // namespace
-
-Game& game() { return *current; }
 
 const char* spokenName(const std::string& sprite) {
   static const struct {
@@ -37,10 +32,10 @@ const char* spokenName(const std::string& sprite) {
   return nullptr;
 }
 
-std::string spokenScreen(const std::string& screen) {
+std::string Game::spokenScreen(const std::string& screen) const {
   if (screen == "rmmain") return "Menu";
   if (screen == "rmain") return "Pilih level";
-  if (screen == "r1") return "Level " + std::to_string(g.skor - 1) + " selesai";
+  if (screen == "r1") return "Level " + std::to_string(state.skor - 1) + " selesai";
   if (screen == "rmshare") return "Bagikan";
   if (screen == "rmmore") return "Game lain";
   if (screen == "rmteaser") return "Kuis";
@@ -50,9 +45,9 @@ std::string spokenScreen(const std::string& screen) {
     if (grp >= 1 && first <= kLevels)
       return "Level " + std::to_string(first) + "\u2013" + std::to_string(std::min(first + 9, kLevels));
   }
-  if (current && current->rt)
-    for (int L = 1; L <= kLevels; ++L)
-      if (screen == current->rt->screen(levelScreen(L)).name) return "Level " + std::to_string(L);
+  if (rt)
+    for (int L = 1; L <= kLevels && L < (int)levelScreens.size(); ++L)
+      if (levelScreens[L] && screen == rt->screen(levelScreen(L)).name) return "Level " + std::to_string(L);
   return "Velkaro";
 }
 
@@ -64,15 +59,16 @@ void Kind::describe(eng::Access& a) const {
   }
 }
 
+Game::Game() = default;
 Game::~Game() = default;
 
-void startWriterThread() { game().writer->startThread(); }
-
-void finishWrites() {
-  if (current && current->writer) current->writer->stopThread();
+void Game::startWriterThread() {
+  if (writer) writer->startThread();
 }
 
-int levelScreen(int L) { return game().levelScreens[L]->id; }
+void Game::finishWrites() {
+  if (writer) writer->stopThread();
+}
 
 namespace {
 
@@ -98,11 +94,7 @@ std::string readDataFiles(pf::Platform& platform, DataFiles& out) {
   return readData(platform, "content/screens.toml", "", out.screens);
 }
 
-std::string startGame(pf::Platform& platform, std::unique_ptr<eng::Runtime>& out) {
-  static Game theGame;
-  Game& G = theGame;
-  current = &G;
-  g = GameState{};
+std::string startGame(Game& G, pf::Platform& platform) {
   DataFiles files;
   if (std::string err = readDataFiles(platform, files); !err.empty()) return err;
   if (std::string err = G.assets.load(files.manifest); !err.empty()) return err;
@@ -123,31 +115,28 @@ std::string startGame(pf::Platform& platform, std::unique_ptr<eng::Runtime>& out
   G.fonts.ui = G.assets.font("ui");
   G.fonts.tile = G.assets.font("tile");
   G.fonts.caption = G.assets.font("caption");
-  G.xyz.reset();
-  G.xyz1.reset();
   G.writer = std::make_unique<ProgressWriter>(platform);
   G.xyz = std::make_unique<ProgressFile>(platform, *G.writer, "xyz.ini");
   G.xyz1 = std::make_unique<ProgressFile>(platform, *G.writer, "xyz1.ini");
-  G.toldUnsaved = false;
 
-  out = std::make_unique<eng::Runtime>(platform, G.assets);
-  G.rt = out.get();
+  G.rt = std::make_unique<eng::Runtime>(platform, G.assets);
+  eng::Runtime* out = G.rt.get();
   eng::MessageStyle style;
   style.panel = G.assets.sprite("ui_msgbox");
   style.ok = G.assets.sprite("ui_ok");
   style.toast = G.assets.sprite("ui_toast");
   style.font = G.fonts.ui;
   out->setMessageStyle(style);
-  registerStateKinds(*out);
-  registerRiddleKinds(*out);
-  registerHintKinds(*out);
-  registerAdsKinds(*out);
-  registerInterludeKinds(*out);
-  registerMenuKinds(*out);
-  registerSocialKinds(*out);
+  registerStateKinds(G);
+  registerRiddleKinds(G);
+  registerHintKinds(G);
+  registerAdsKinds(G);
+  registerInterludeKinds(G);
+  registerMenuKinds(G);
+  registerSocialKinds(G);
   G.levelScreens.assign(kLevels + 1, nullptr);
   for (int L = 1; L <= kLevels; ++L) G.levelScreens[L] = out->screenNamed(levelScreenName(L));
-  if (std::string err = buildScreens(*out, files.screens); !err.empty()) return err;
+  if (std::string err = buildScreens(*out, G.content, files.screens); !err.empty()) return err;
   // Every kind and screen that a handler names is there, or the game does not start.
   if (std::string err = out->resolveNames(); !err.empty()) return err;
   G.decoyKinds.assign(kLevels + 1, {});
@@ -158,7 +147,7 @@ std::string startGame(pf::Platform& platform, std::unique_ptr<eng::Runtime>& out
         if (k < 0) return "level " + std::to_string(L) + ": no element kind '" + d + "'";
         G.decoyKinds[L].push_back(k);
       }
-  G.look = makeLook(*out);
+  G.look = makeLook(G);
   out->setLook(G.look.get());
   return "";
 }

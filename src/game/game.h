@@ -23,8 +23,16 @@ struct Fonts {
 class ProgressFile;
 class ProgressWriter;
 
+// One running game: what it loaded, its state and progress files, and its
+// runtime. The app makes it and starts it (startGame); several may run in
+// one process, each on its own platform.
 struct Game {
-  eng::Runtime* rt = nullptr;
+  Game();
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  GameState state;
   Content content;
   Settings settings;
   eng::Assets assets;
@@ -34,44 +42,70 @@ struct Game {
   bool toldUnsaved = false;  // the player was told progress cannot be kept
   std::vector<const eng::Named*> levelScreens;  // [L]: level L's screen
   std::vector<std::vector<eng::KindId>> decoyKinds;  // [L]: the tile kinds level L's hint takes away
-  ~Game();
+  // What the handlers name, resolved as the kinds are registered.
+  struct {
+    const eng::Named *oCl, *oEnter1, *oControl, *oTrue, *oFalse, *op1a, *r1, *rmmain;
+  } riddle{};
+  struct {
+    const eng::Named *rmmain, *oTimer2b, *oNext0, *lowNext[3];
+  } interlude{};
+  struct {
+    const eng::Named* rmain;
+  } menus{};
   std::unique_ptr<eng::Look> look;
+  std::unique_ptr<eng::Runtime> rt;  // last: its elements go before what they use
+
+  // Level L's screen (1 to kLevels), as resolved at start-up.
+  int levelScreen(int level) const { return levelScreens[level]->id; }
+  // The screen's name as a player says it ("Menu", "Level 12").
+  std::string spokenScreen(const std::string& screen) const;
+  // Progress is written on a thread of its own from now on (desktop, headless).
+  void startWriterThread();
+  // Waits for every progress write and stops the writer's thread: a game that
+  // ends, ends with its progress on disk.
+  void finishWrites();
 };
 
-// The running game (one per process).
-Game& game();
-
-// Base of Velkaro's element kinds: short ways to the usual things.
+// Base of Velkaro's element kinds: short ways to the usual things. Each
+// element is given its game when it is made (reg).
 class Kind : public eng::Element {
  protected:
-  static Game& G() { return game(); }
+  Game& game() const { return *game_; }
+  GameState& state() const { return game_->state; }
   void play(Snd s, bool loop = false) { rt().platform().playSound(s, loop); }
   void stopAll() { rt().platform().stopAllSounds(); }
 
  public:
   // A control whose picture shows words is named by them (spokenName).
   void describe(eng::Access& a) const override;
+
+ private:
+  Game* game_ = nullptr;
+  template <class T, class... A>
+  friend eng::KindId reg(Game& game, const char* name, const char* sprite, A... args);
 };
 
 // What a control's picture says, by the picture's name; nullptr: it is no control.
 const char* spokenName(const std::string& sprite);
-// The screen's name as a player says it ("Menu", "Level 12").
-std::string spokenScreen(const std::string& screen);
 
 template <class T, class... A>
-eng::KindId reg(eng::Runtime& rt, const char* name, const char* sprite, A... args) {
-  return rt.registerKind(name, sprite ? rt.assets().sprite(sprite) : -1,
-                         [=] { return std::unique_ptr<eng::Element>(new T(args...)); });
+eng::KindId reg(Game& game, const char* name, const char* sprite, A... args) {
+  eng::Runtime& rt = *game.rt;
+  return rt.registerKind(name, sprite ? rt.assets().sprite(sprite) : -1, [&game, args...] {
+    T* e = new T(args...);
+    e->game_ = &game;
+    return std::unique_ptr<eng::Element>(e);
+  });
 }
 
 // Each subsystem registers its kinds.
-void registerStateKinds(eng::Runtime& rt);
-void registerRiddleKinds(eng::Runtime& rt);
-void registerHintKinds(eng::Runtime& rt);
-void registerAdsKinds(eng::Runtime& rt);
-void registerInterludeKinds(eng::Runtime& rt);
-void registerMenuKinds(eng::Runtime& rt);
-void registerSocialKinds(eng::Runtime& rt);
+void registerStateKinds(Game& game);
+void registerRiddleKinds(Game& game);
+void registerHintKinds(Game& game);
+void registerAdsKinds(Game& game);
+void registerInterludeKinds(Game& game);
+void registerMenuKinds(Game& game);
+void registerSocialKinds(Game& game);
 
 // The one kind of the level tiles; each tile's placement gives its level.
 constexpr const char* kLevelTile = "otile";
@@ -86,12 +120,10 @@ struct MapKind {
 };
 MapKind mapKindOf(const std::string& kind, int arg);
 
-// Level L's screen (1 to kLevels), as resolved at start-up.
-int levelScreen(int level);
-
-// The screens of content/screens.toml (its text), in its order. Returns ""
-// or the first fault, naming the screen and the key.
-std::string buildScreens(eng::Runtime& rt, std::string_view text);
+// The screens of content/screens.toml (its text), in its order, with the
+// level data for the level screens. Returns "" or the first fault, naming
+// the screen and the key.
+std::string buildScreens(eng::Runtime& rt, const Content& content, std::string_view text);
 
 // The texts of the game's data files, read whole through the platform: the
 // manifest, the settings, the level data and its rules, the screens. Returns
@@ -101,14 +133,8 @@ struct DataFiles {
 };
 std::string readDataFiles(pf::Platform& platform, DataFiles& out);
 
-// Loads everything from the game's data files and sets the game up on a
-// platform. Returns "" or what went wrong.
-std::string startGame(pf::Platform& platform, std::unique_ptr<eng::Runtime>& out);
-
-// Progress is written on a thread of its own from now on (desktop, headless).
-void startWriterThread();
-// Waits for every progress write and stops the writer's thread: a game that
-// ends, ends with its progress on disk.
-void finishWrites();
+// Loads everything from the game's data files and sets a fresh game up on a
+// platform, which outlives it. Returns "" or what went wrong.
+std::string startGame(Game& game, pf::Platform& platform);
 
 }  // namespace vk

@@ -42,7 +42,8 @@ int lineCount(const std::string& s) {
 
 class VelkaroLook : public eng::Look {
  public:
-  explicit VelkaroLook(const eng::Runtime& rt) {
+  explicit VelkaroLook(const Game& game) : game_(game) {
+    const eng::Runtime& rt = *game.rt;
     const eng::Assets& a = rt.assets();
     bgLevel_ = a.sprite("bg_level");
     bgCard_ = a.sprite("bg_card");
@@ -108,7 +109,7 @@ class VelkaroLook : public eng::Look {
     char s[48];
     std::snprintf(s, sizeof s, "Selesaikan level %d#untuk membukanya", at - 1);
     rt.artSprite(toast_, 0, layout::kCentreX, 440, 1, pf::kNoTint, 0.92);
-    rt.artText(G().fonts.riddle, s, layout::kCentreX, 428, kCaption, pf::Align::Center);
+    rt.artText(game_.fonts.riddle, s, layout::kCentreX, 428, kCaption, pf::Align::Center);
   }
 
   eng::Motion motion(const eng::Runtime& rt, const eng::Element& e) override {
@@ -167,14 +168,14 @@ class VelkaroLook : public eng::Look {
     // While a right answer's verdict shows, the card that comes next has its
     // text made ready, and while the card shows, the next level's riddle
     // (each as it is drawn there).
-    const Level* next = G().content.level(g.skor);
-    if (next && rt.find(right_) && next->quote && G().content.rules.hasCard(g.skor))
-      rt.platform().prepareText(G().fonts.fontMain, *next->quote, layout::kCardInk, pf::Align::Center, layout::kCardWrap);
+    const Level* next = game_.content.level(game_.state.skor);
+    if (next && rt.find(right_) && next->quote && game_.content.rules.hasCard(game_.state.skor))
+      rt.platform().prepareText(game_.fonts.fontMain, *next->quote, layout::kCardInk, pf::Align::Center, layout::kCardWrap);
     if (next && rt.find(card_))
-      rt.platform().prepareText(G().fonts.riddle, next->riddle, layout::kRiddleInk, pf::Align::Center, 0);
+      rt.platform().prepareText(game_.fonts.riddle, next->riddle, layout::kRiddleInk, pf::Align::Center, 0);
     // The way, shown to a first-time player on level 1 until the first tap.
-    if (g.high != 1 || g.skor != 1 || rt.touchedOnScreen() || !rt.find(line_)) return;
-    const Level* lv = G().content.level(1);
+    if (game_.state.high != 1 || game_.state.skor != 1 || rt.touchedOnScreen() || !rt.find(line_)) return;
+    const Level* lv = game_.content.level(1);
     if (!lv || lv->tileAnswer.empty()) return;
     std::string first = std::string("O") + lv->tileAnswer[0];
     const eng::Element* tile = rt.find(rt.kindId(first));
@@ -182,12 +183,11 @@ class VelkaroLook : public eng::Look {
     if (!tile || !tile->box(b)) return;
     const double bob = 4 * std::sin(rt.screenAge() * 0.35);
     rt.artSprite(hand_, 0, (b.l + b.r) / 2 + 2, (b.t + b.b) / 2 + 6 + bob, 1, pf::kNoTint);
-    rt.artText(G().fonts.riddle, "Ketuk hurufnya, lalu tekan JAWAB", layout::kCentreX, layout::kAnswerBarTop + 11,
+    rt.artText(game_.fonts.riddle, "Ketuk hurufnya, lalu tekan JAWAB", layout::kCentreX, layout::kAnswerBarTop + 11,
                kCaption, pf::Align::Center);
   }
 
  private:
-  static Game& G() { return game(); }
 
   double cardRise(const eng::Runtime& rt) const {
     uint64_t age = rt.screenAge();
@@ -201,12 +201,12 @@ class VelkaroLook : public eng::Look {
     if (!rt.find(card_)) return;
     const double rise = cardRise(rt);
     rt.artSprite(cardPanel_, 0, 18, 124 + rise, 1, pf::kNoTint);
-    if (g.skor >= 2) {
+    if (game_.state.skor >= 2) {
       char s[32];
-      std::snprintf(s, sizeof s, "LEVEL %d SELESAI!", (int)g.skor - 1);
-      rt.artText(G().fonts.fnKet, s, layout::kCentreX, 84 + rise, kCaption, pf::Align::Center);
+      std::snprintf(s, sizeof s, "LEVEL %d SELESAI!", (int)game_.state.skor - 1);
+      rt.artText(game_.fonts.fnKet, s, layout::kCentreX, 84 + rise, kCaption, pf::Align::Center);
     }
-    rt.artText(G().fonts.caption, "Bagikan", layout::kCardShareX + 64, layout::kCardShareY + 18 + rise,
+    rt.artText(game_.fonts.caption, "Bagikan", layout::kCardShareX + 64, layout::kCardShareY + 18 + rise,
                layout::kCardInk, pf::Align::Left);
   }
 
@@ -216,7 +216,7 @@ class VelkaroLook : public eng::Look {
   void drawRiddleCards(eng::Runtime& rt) {
     const eng::Element* h = rt.find(hint_);
     if (h) {
-      shown_ = G().content.level(g.skor);
+      shown_ = game_.content.level(game_.state.skor);
       if (shown_) riddleLines_ = lineCount(shown_->riddle);
       const int f = (int)h->frame;
       clue_ = f == 0 ? -1 : f == 1 ? 0 : 1;
@@ -225,7 +225,7 @@ class VelkaroLook : public eng::Look {
       int f = std::min(riddleLines_, layout::kRiddleMaxLines) - 1;
       rt.artSprite(riddleCard_, f, 8, layout::kRiddleCardTop, 1, pf::kNoTint);
       if (!h && shown_)
-        rt.artText(G().fonts.riddle, shown_->riddle, layout::kCentreX, layout::kRiddleTop, 0xB4AC9A,
+        rt.artText(game_.fonts.riddle, shown_->riddle, layout::kCentreX, layout::kRiddleTop, 0xB4AC9A,
                    pf::Align::Center);
     }
     if (h && clue_ >= 0) rt.artSprite(clueCard_, clue_, 8, layout::kClueCardTop - 4, 1, pf::kNoTint);
@@ -234,7 +234,7 @@ class VelkaroLook : public eng::Look {
     const double riddleBottom = layout::kRiddleTop + riddleLines_ * layout::kRiddleLineSkip + layout::kRiddleCardPad;
     if (h && clue_ < 0 && riddleBottom + 8 <= layout::kClueCardTop - 4) {
       rt.artSprite(clueCard_, 1, 8, layout::kClueCardTop - 4, 1, pf::kNoTint, kClueGhost);
-      rt.artText(G().fonts.riddle, "Buntu? Tekan PETUNJUK", layout::kCentreX, layout::kClueCentreY - 11, 0x9A9CC8,
+      rt.artText(game_.fonts.riddle, "Buntu? Tekan PETUNJUK", layout::kCentreX, layout::kClueCentreY - 11, 0x9A9CC8,
                  pf::Align::Center);
     }
     if (h && clue_ == 1 && shown_) drawClueBlock(rt, *shown_);
@@ -257,15 +257,15 @@ class VelkaroLook : public eng::Look {
     eng::Box b;
     if (!key || key->sinceRelease() != ~0ull || !key->box(b)) return;
     const double x = b.r + 8, mid = (b.t + b.b) / 2;
-    rt.artText(G().fonts.badge, "Huruf", x, mid - 19, kCaption, pf::Align::Left);
-    rt.artText(G().fonts.badge, "pertama", x, mid, kCaption, pf::Align::Left);
+    rt.artText(game_.fonts.badge, "Huruf", x, mid - 19, kCaption, pf::Align::Left);
+    rt.artText(game_.fonts.badge, "pertama", x, mid, kCaption, pf::Align::Left);
   }
 
   // The riddle where the game puts it, and the mask over the hint as one
   // block centred on the clue card (the game draws them a level's raises
   // above the hint button, with an empty band between).
   void drawClueBlock(eng::Runtime& rt, const Level& lv) {
-    const int font = G().fonts.riddle;
+    const int font = game_.fonts.riddle;
     const uint32_t grey = 0x404040;
     rt.artText(font, lv.riddle, layout::kCentreX, layout::kRiddleTop, grey, pf::Align::Center);
     const int maskLines = lineCount(lv.mask), hintLines = lineCount(lv.hint);
@@ -296,30 +296,30 @@ class VelkaroLook : public eng::Look {
       if (!(mk.group || mk.level) || !e->box(b)) continue;
       const double cx = (b.l + b.r) / 2;
       if (mk.level) {
-        if (mk.level < g.high) {
+        if (mk.level < game_.state.high) {
           rt.artSprite(marks_, 0, cx, (b.t + b.b) / 2, 1, pf::kNoTint);
-        } else if (mk.level == g.high) {
+        } else if (mk.level == game_.state.high) {
           rt.artSprite(marks_, 1, cx, (b.t + b.b) / 2, 1, pf::kNoTint);
         } else {
           char n[8];  // a locked tile still says which level it is
           std::snprintf(n, sizeof n, "%d", mk.level);
-          rt.artText(G().fonts.caption, n, cx, b.t + 39, 0xECEAF4, pf::Align::Center);
+          rt.artText(game_.fonts.caption, n, cx, b.t + 39, 0xECEAF4, pf::Align::Center);
         }
         continue;
       }
-      if (mk.opensAt && g.high < mk.opensAt) continue;
-      const int solved = std::clamp((int)g.high - 1 - 10 * (mk.group - 1), 0, 10);
+      if (mk.opensAt && game_.state.high < mk.opensAt) continue;
+      const int solved = std::clamp((int)game_.state.high - 1 - 10 * (mk.group - 1), 0, 10);
       char count[8];
       std::snprintf(count, sizeof count, "%d/10", solved);
       rt.artSprite(countPill_, solved == 10, cx, b.b - 1, 1, pf::kNoTint);
-      rt.artText(G().fonts.caption, count, cx, b.b - 9, 0xFFFFFF, pf::Align::Center);
+      rt.artText(game_.fonts.caption, count, cx, b.b - 9, 0xFFFFFF, pf::Align::Center);
     }
   }
 
   // What the game's own pages are, for a newcomer: the share page's title
   // on a dark panel, the other games and the quiz teaser captioned.
   void drawSideCaptions(eng::Runtime& rt) {
-    const int f = G().fonts.caption;
+    const int f = game_.fonts.caption;
     switch (side_) {
       case Share:
         rt.artSprite(titlePanel_, 0, layout::kCentreX, 54, 1, pf::kNoTint);
@@ -330,13 +330,13 @@ class VelkaroLook : public eng::Look {
         break;
       case Festive:
         // The festive button opens this group at any progress; its levels open as they are reached.
-        if (g.high < 51)
-          rt.artText(G().fonts.riddle, "Level Lebaran terbuka satu per satu#setelah level 50 selesai", layout::kCentreX,
+        if (game_.state.high < 51)
+          rt.artText(game_.fonts.riddle, "Level Lebaran terbuka satu per satu#setelah level 50 selesai", layout::kCentreX,
                      416, kCaption, pf::Align::Center);
         break;
       case More:
         rt.artSprite(titlePanel_, 1, 214, 58, 1, pf::kNoTint);
-        rt.artText(G().fonts.ui, "GAME LAIN DARI KAMI", 214, 64, 0xFFFFFF, pf::Align::Center);
+        rt.artText(game_.fonts.ui, "GAME LAIN DARI KAMI", 214, 64, 0xFFFFFF, pf::Align::Center);
         rt.artText(f, "Ketuk untuk membuka tokonya", 214, 88, kCaption, pf::Align::Center);
         // Its two share buttons, as on the share page.
         rt.artText(f, "ajak teman#di Facebook", 238, 128, kPageInk, pf::Align::Left);
@@ -344,7 +344,7 @@ class VelkaroLook : public eng::Look {
         break;
       case Teaser:
         // The question's bar is empty until the question comes, after the answers.
-        if (!g.j5)
+        if (!game_.state.j5)
           rt.artText(f, "Pertanyaannya muncul setelah jawaban...", layout::kCentreX, 68, 0x8088A8, pf::Align::Center);
         rt.artText(f, "Cuplikan Kuis Survey Sundalop: tebak#jawaban terbanyak dari survei.", layout::kCentreX, 410,
                    0xFFFFFF, pf::Align::Center);
@@ -369,10 +369,11 @@ class VelkaroLook : public eng::Look {
   std::vector<bool> press_, pop_;
   int riddleLines_ = 0, clue_ = -1;
   const Level* shown_ = nullptr;  // the level whose riddle is on the card
+  const Game& game_;
 };
 
 }  // namespace
 
-std::unique_ptr<eng::Look> makeLook(const eng::Runtime& rt) { return std::make_unique<VelkaroLook>(rt); }
+std::unique_ptr<eng::Look> makeLook(const Game& game) { return std::make_unique<VelkaroLook>(game); }
 
 }  // namespace vk

@@ -9,6 +9,9 @@
 
 namespace vk {
 
-std::unique_ptr<eng::Look> makeLook(const eng::Runtime& rt);
+struct Game;
+
+// The look of a game whose kinds and screens are registered.
+std::unique_ptr<eng::Look> makeLook(const Game& game);
 
 }  // namespace vk

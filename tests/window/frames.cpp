@@ -99,7 +99,7 @@ class Session {
       vk::desktopFrame(*game_.desk, *game_.host, &in);
       afterFrame();
     };
-    hooks_.openLevel = vk::openLevel;
+    hooks_.openLevel = [this](int L) { vk::openLevel(game_.velkaro, L); };
     hooks_.setOnline = [this](bool on) { game_.desk->forceOnline(on); };
   }
 

@@ -9,14 +9,15 @@ class Object480 : public Kind {
  public:
   void onCreate() override {
     pf::Platform& p = rt().platform();
-    p.adsInitBanner(G().settings.bannerUnit, 0);
-    p.adsInitInterstitial(G().settings.interstitialUnit);
+    p.adsInitBanner(game().settings.bannerUnit, 0);
+    p.adsInitInterstitial(game().settings.interstitialUnit);
     p.adsShowBannerTop();
   }
 };
 
 }  // namespace
 
-void registerAdsKinds(eng::Runtime& rt) { reg<Object480>(rt, "object480", nullptr); }
+void registerAdsKinds(Game& game) {
+  eng::Runtime& rt = *game.rt; reg<Object480>(game, "object480", nullptr); }
 
 }  // namespace vk

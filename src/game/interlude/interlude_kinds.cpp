@@ -6,11 +6,6 @@ namespace vk {
 
 namespace {
 
-// What the interlude's handlers name, resolved at start-up.
-struct {
-  const eng::Named *rmmain, *oTimer2b, *oNext0, *lowNext[3];
-} names;
-
 // The card of the level about to be played; a sound and an interstitial
 // when the interlude starts.
 class OKet : public Kind {
@@ -23,26 +18,28 @@ class OKet : public Kind {
     eng::Runtime::DrawState& d = rt().drawState();
     d.color = layout::kCardInk;
     d.align = pf::Align::Center;
-    d.font = G().fonts.fontMain;
-    if (G().content.rules.hasCard(g.skor))
-      if (const Level* lv = G().content.level(g.skor); lv && lv->quote) rt().drawText(*lv->quote, x, y, layout::kCardWrap);
+    d.font = game().fonts.fontMain;
+    if (game().content.rules.hasCard(state().skor))
+      if (const Level* lv = game().content.level(state().skor); lv && lv->quote) rt().drawText(*lv->quote, x, y, layout::kCardWrap);
     d.color = 0xFFFFFF;
     d.align = pf::Align::Left;
-    d.font = G().fonts.riddle;
+    d.font = game().fonts.riddle;
   }
 };
 
 class OQuote : public Kind {
  public:
   void onRelease() override {
-    if (const Level* lv = G().content.level(g.skor); lv && lv->share) rt().platform().share(*lv->share);
+    if (const Level* lv = game().content.level(state().skor); lv && lv->share) rt().platform().share(*lv->share);
   }
 };
 
 // Where the Next button leads: the screen of level skor, or the menu after the last level.
-void leave(eng::Runtime& rt) {
-  if (g.skor >= 2 && g.skor <= kLevels) rt.gotoScreen(levelScreen(g.skor));
-  else if (g.skor == kLevels + 1) rt.gotoScreen(names.rmmain->id);
+void leave(Game& game) {
+  eng::Runtime& rt = *game.rt;
+  const int skor = game.state.skor;
+  if (skor >= 2 && skor <= kLevels) rt.gotoScreen(game.levelScreen(skor));
+  else if (skor == kLevels + 1) rt.gotoScreen(game.interlude.rmmain->id);
   rt.platform().stopAllSounds();
 }
 
@@ -65,7 +62,7 @@ class ONext : public Kind {
  public:
   explicit ONext(const NextRow* row) : row_(row) {}
   void onCreate() override {
-    g.n = 0;
+    state().n = 0;
     x = row_->x;
     y = row_->y;
     frame = row_->frame;
@@ -75,13 +72,13 @@ class ONext : public Kind {
   }
   void onRelease() override {
     if (row_->taps == 1) {
-      leave(rt());
+      leave(game());
       return;
     }
-    g.n += 1;
-    if (g.n >= 1 && g.n <= 4) frame = g.n;
-    if (g.n == row_->bannerTap && g.internet) rt().create(names.oTimer2b->id, x, y);
-    if (g.n == 4) leave(rt());
+    state().n += 1;
+    if (state().n >= 1 && state().n <= 4) frame = state().n;
+    if (state().n == row_->bannerTap && state().internet) rt().create(game().interlude.oTimer2b->id, x, y);
+    if (state().n == 4) leave(game());
   }
 
  private:
@@ -99,7 +96,7 @@ class OTimer2b : public Kind {
   void onTimer(int t) override {
     if (t == 0) rt().platform().adsShowBannerBottom();
     if (t == 1)
-      for (const eng::Named* k : names.lowNext) {
+      for (const eng::Named* k : game().interlude.lowNext) {
         for (int i = 0; eng::Element* e = rt().find(k->id, i); ++i) {
           e->x = 96;
           e->y = 482;
@@ -112,27 +109,28 @@ class OTimer2b : public Kind {
 class ORandom : public Kind {
  public:
   void onCreate() override {
-    g.internet = rt().platform().hasInternet();
+    state().internet = rt().platform().hasInternet();
     timer[0] = 5;
-    rt().create(names.oNext0->id, x, y);
+    rt().create(game().interlude.oNext0->id, x, y);
   }
   void onTimer(int t) override {
     if (t != 0) return;
-    g.internet = rt().platform().hasInternet();
+    state().internet = rt().platform().hasInternet();
     timer[0] = 5;
   }
 };
 
 }  // namespace
 
-void registerInterludeKinds(eng::Runtime& rt) {
-  names = {rt.screenNamed("rmmain"), rt.kindNamed("oTimer2b"), rt.kindNamed("oNext0"),
+void registerInterludeKinds(Game& game) {
+  eng::Runtime& rt = *game.rt;
+  game.interlude = {rt.screenNamed("rmmain"), rt.kindNamed("oTimer2b"), rt.kindNamed("oNext0"),
            {rt.kindNamed("oNext2"), rt.kindNamed("oNext22"), rt.kindNamed("oNext23")}};
-  reg<OKet>(rt, "oket", nullptr);
-  reg<OQuote>(rt, "oQuote", "btn_share_card");
-  for (const NextRow& r : kNext) reg<ONext>(rt, r.kind, "btn_next", &r);
-  reg<OTimer2b>(rt, "oTimer2b", nullptr);
-  reg<ORandom>(rt, "orandom", nullptr);
+  reg<OKet>(game, "oket", nullptr);
+  reg<OQuote>(game, "oQuote", "btn_share_card");
+  for (const NextRow& r : kNext) reg<ONext>(game, r.kind, "btn_next", &r);
+  reg<OTimer2b>(game, "oTimer2b", nullptr);
+  reg<ORandom>(game, "orandom", nullptr);
 }
 
 }  // namespace vk

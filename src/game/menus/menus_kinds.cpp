@@ -12,11 +12,6 @@ namespace vk {
 
 namespace {
 
-// What the menus' handlers name, resolved at start-up.
-struct {
-  const eng::Named* rmain;
-} names;
-
 class OPlay : public Kind {
  public:
   void onCreate() override {
@@ -27,7 +22,7 @@ class OPlay : public Kind {
   // The map at any progress; once every level is solved there is nothing
   // left to open, and the button says that more levels are coming.
   void onRelease() override {
-    if (g.high <= kLevels) rt().gotoScreen(names.rmain->id);
+    if (state().high <= kLevels) rt().gotoScreen(game().menus.rmain->id);
     else rt().showMessage("Nantikan Level Berikutnya", true);
   }
   void onStart() override { play(snawal, true); }
@@ -42,13 +37,13 @@ class OSound : public Kind {
     frame = 0;
     frameSpeed = 0;
   }
-  void onStep() override { frame = g.sound == 1 ? 1 : 0; }
+  void onStep() override { frame = state().sound == 1 ? 1 : 0; }
   void describe(eng::Access& a) const override {
     Kind::describe(a);
     a.pressed = frame == 1 ? 0 : 1;  // on: the sound plays
   }
   void onRelease() override {
-    g.sound += 1;
+    state().sound += 1;
     play(snawal, true);
   }
 };
@@ -112,10 +107,10 @@ class OGroup : public Kind {
   void onStep() override {
     if (!r_->pulses) return;
     pulseStep(a_, scale, 0.001);
-    if (r_->threshold && g.high >= r_->threshold) frame = r_->open;
+    if (r_->threshold && state().high >= r_->threshold) frame = r_->open;
   }
   void onPress() override {
-    if (!r_->threshold || g.high >= r_->threshold) rt().gotoScreen(dest_->id);
+    if (!r_->threshold || state().high >= r_->threshold) rt().gotoScreen(dest_->id);
     else rt().showMessage("Terkunci", true);
   }
   // "Level 11–20", ", terkunci" while its picture shows it locked.
@@ -169,19 +164,19 @@ class OLevelTile : public Kind {
     frameSpeed = 0;
   }
   void onStep() override {
-    if (L_ != 1 && g.high >= L_) frame = (L_ - 1) % 10;
+    if (L_ != 1 && state().high >= L_) frame = (L_ - 1) % 10;
   }
   void onPress() override {
-    if (L_ == 1 || g.high >= L_) {
-      g.skor = L_;
-      rt().gotoScreen(levelScreen(L_));
+    if (L_ == 1 || state().high >= L_) {
+      state().skor = L_;
+      rt().gotoScreen(game().levelScreen(L_));
     } else {
       rt().showMessage("Terkunci", true);
     }
   }
   void onDraw() override {
     drawSelf();
-    if (frame != 10) rt().drawText(G().fonts.tile, num_, x + 32, y + 16, 0xFFFFFF, pf::Align::Center);
+    if (frame != 10) rt().drawText(game().fonts.tile, num_, x + 32, y + 16, 0xFFFFFF, pf::Align::Center);
   }
   void describe(eng::Access& a) const override {
     a.role = eng::Access::Button;
@@ -227,21 +222,22 @@ std::string levelTileName(int L) {
   return "orm" + std::to_string(L);
 }
 
-void registerMenuKinds(eng::Runtime& rt) {
-  names.rmain = rt.screenNamed("rmain");
-  reg<OPlay>(rt, "oplay", "btn_play");
-  reg<OSound>(rt, "osound", "btn_sound");
-  reg<OMenuExit>(rt, "omenuexit", "btn_exit");
-  reg<OEx>(rt, "oEx", nullptr);
-  for (const GroupRow& r : kGroups) reg<OGroup>(rt, r.kind, "group_button", &r, rt.screenNamed(r.dest));
-  for (const LabelRow& r : kLabels) reg<OLabel>(rt, r.kind, "group_label", r.frame);
-  rt.setKindTakes(reg<OLevelTile>(rt, kLevelTile, "level_tile"), eng::Takes::Number);
-  reg<OLink>(rt, "olinkmap", "btn_map", names.rmain);
-  reg<OLink>(rt, "omap", "btn_back", names.rmain);
-  reg<OLink>(rt, "olinkshare", "btn_share_small", rt.screenNamed("rmshare"));
-  reg<OLink>(rt, "olinkmore", "btn_more", rt.screenNamed("rmmore"));
-  reg<OLink>(rt, "olinkquiz", "btn_quiz", rt.screenNamed("rmteaser"));
-  reg<OLink>(rt, "omore", "btn_back", rt.screenNamed("rmmore"));
+void registerMenuKinds(Game& game) {
+  eng::Runtime& rt = *game.rt;
+  game.menus.rmain = rt.screenNamed("rmain");
+  reg<OPlay>(game, "oplay", "btn_play");
+  reg<OSound>(game, "osound", "btn_sound");
+  reg<OMenuExit>(game, "omenuexit", "btn_exit");
+  reg<OEx>(game, "oEx", nullptr);
+  for (const GroupRow& r : kGroups) reg<OGroup>(game, r.kind, "group_button", &r, rt.screenNamed(r.dest));
+  for (const LabelRow& r : kLabels) reg<OLabel>(game, r.kind, "group_label", r.frame);
+  rt.setKindTakes(reg<OLevelTile>(game, kLevelTile, "level_tile"), eng::Takes::Number);
+  reg<OLink>(game, "olinkmap", "btn_map", game.menus.rmain);
+  reg<OLink>(game, "omap", "btn_back", game.menus.rmain);
+  reg<OLink>(game, "olinkshare", "btn_share_small", rt.screenNamed("rmshare"));
+  reg<OLink>(game, "olinkmore", "btn_more", rt.screenNamed("rmmore"));
+  reg<OLink>(game, "olinkquiz", "btn_quiz", rt.screenNamed("rmteaser"));
+  reg<OLink>(game, "omore", "btn_back", rt.screenNamed("rmmore"));
 }
 
 }  // namespace vk

@@ -18,7 +18,7 @@ class OP1a : public Kind {
     layer = 1;
     internet_ = rt().platform().hasInternet();
     timer[0] = 5;
-    if (const Level* lv = G().content.level(g.skor)) decoys_ = &G().decoyKinds[lv->level];
+    if (const Level* lv = game().content.level(state().skor)) decoys_ = &game().decoyKinds[lv->level];
   }
   void onTimer(int t) override {
     if (t != 0) return;
@@ -28,7 +28,7 @@ class OP1a : public Kind {
   void onPress() override {
     if (a_ >= 2) a_ += 1;
     // A level whose first step is sold only through an ad click.
-    if (G().content.rules.adClickFirst.count(g.skor)) {
+    if (game().content.rules.adClickFirst.count(state().skor)) {
       if (a_ == 0) {
         if (internet_) {
           rt().showMessage("Klik Iklan Untuk dapatkan Petunjuk 1", false);
@@ -52,11 +52,11 @@ class OP1a : public Kind {
   void onStep() override {
     if (a_ >= 3 && decoys_)
       for (eng::KindId k : *decoys_) rt().deactivateKind(k);
-    frame = a_ == 0 ? 0 : a_ == 1 ? 1 : (a_ == 2 && G().content.rules.inDecoyBand(g.skor)) ? 2 : 3;
+    frame = a_ == 0 ? 0 : a_ == 1 ? 1 : (a_ == 2 && game().content.rules.inDecoyBand(state().skor)) ? 2 : 3;
   }
   void onDraw() override {
-    const Level* lv = G().content.level(g.skor);
-    const int font = G().fonts.riddle;
+    const Level* lv = game().content.level(state().skor);
+    const int font = game().fonts.riddle;
     const uint32_t grey = layout::kRiddleInk;
     if (lv) rt().drawText(font, lv->riddle, layout::kCentreX, layout::kRiddleTop, grey, pf::Align::Center);
     if (pressed_) drawPressed();
@@ -67,7 +67,7 @@ class OP1a : public Kind {
   }
   // "Petunjuk 2 dari 3": the steps shown of the steps this level has.
   void describe(eng::Access& a) const override {
-    const int steps = decoys_ && !decoys_->empty() && G().content.rules.inDecoyBand(g.skor) ? 3 : 2;
+    const int steps = decoys_ && !decoys_->empty() && game().content.rules.inDecoyBand(state().skor) ? 3 : 2;
     a.role = eng::Access::Button;
     a.name = "Petunjuk " + std::to_string(std::min((int)a_, steps)) + " dari " + std::to_string(steps);
   }
@@ -94,7 +94,7 @@ class OP1b : public Kind {
     if (pressed_) drawPressed();
     else drawSelf();
     if (a_ == 1)
-      rt().drawText(G().fonts.riddle, "Huruf Pertama 'H'", x + 6, y + 58, 0xFFFFFF, pf::Align::Left);
+      rt().drawText(game().fonts.riddle, "Huruf Pertama 'H'", x + 6, y + 58, 0xFFFFFF, pf::Align::Left);
     pressed_ = false;
   }
 
@@ -105,9 +105,10 @@ class OP1b : public Kind {
 
 }  // namespace
 
-void registerHintKinds(eng::Runtime& rt) {
-  reg<OP1a>(rt, "op1a", "btn_hint");
-  reg<OP1b>(rt, "op1b", "btn_firstletter");
+void registerHintKinds(Game& game) {
+  eng::Runtime& rt = *game.rt;
+  reg<OP1a>(game, "op1a", "btn_hint");
+  reg<OP1b>(game, "op1b", "btn_firstletter");
 }
 
 }  // namespace vk

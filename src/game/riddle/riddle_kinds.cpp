@@ -8,11 +8,6 @@ namespace vk {
 
 namespace {
 
-// What the level screen's handlers name, resolved at start-up.
-struct {
-  const eng::Named *oCl, *oEnter1, *oControl, *oTrue, *oFalse, *op1a, *r1, *rmmain;
-} names;
-
 // One letter tile. Frame 0 available, 1 used.
 class LetterTile : public Kind {
  public:
@@ -24,7 +19,7 @@ class LetterTile : public Kind {
   }
   void onPress() override {
     if (frame == 0) {
-      g.text += letter_;
+      state().text += letter_;
       play(sound_);
     }
     frame = 1;
@@ -46,20 +41,20 @@ class LetterTile : public Kind {
 class OControl : public Kind {
  public:
   void onCreate() override {
-    g.text.clear();
+    state().text.clear();
     limit_ = 0;
     rt().platform().adsShowBannerTop();
   }
   void onStep() override {
-    if (limit_ == 1 && !g.text.empty()) g.text.pop_back();
-    limit_ = g.text.size() > 30 ? 1 : 0;
+    if (limit_ == 1 && !state().text.empty()) state().text.pop_back();
+    limit_ = state().text.size() > 30 ? 1 : 0;
   }
   void onDraw() override {
-    rt().drawText(G().fonts.answer, g.text, layout::kCentreX, layout::kAnswerY, 0xFFFFFF, pf::Align::Center);
+    rt().drawText(game().fonts.answer, state().text, layout::kCentreX, layout::kAnswerY, 0xFFFFFF, pf::Align::Center);
   }
   void describe(eng::Access& a) const override {
     a.role = eng::Access::Text;
-    a.name = g.text.empty() ? "Jawaban kosong" : "Jawaban: " + g.text;
+    a.name = state().text.empty() ? "Jawaban kosong" : "Jawaban: " + state().text;
     a.texts = false;
   }
   // Keyboard play: a letter taps the first available tile of that letter,
@@ -72,9 +67,9 @@ class OControl : public Kind {
         if (!hit && tile && tile->letter() == (char)k && (int)e.frame == 0) hit = &e;
       });
     } else if (k == pf::Key::Backspace) {
-      hit = rt().find(names.oCl->id);
+      hit = rt().find(game().riddle.oCl->id);
     } else if (k == pf::Key::Return) {
-      hit = rt().find(names.oEnter1->id);
+      hit = rt().find(game().riddle.oEnter1->id);
     }
     if (hit) rt().tap(*hit);
   }
@@ -95,7 +90,7 @@ class OCl : public Kind {
     rt().setFrameAll(0);
     pres_ = 1;
     // The line is emptied through the answer line: no line, no change.
-    if (rt().find(names.oControl->id)) g.text.clear();
+    if (rt().find(game().riddle.oControl->id)) state().text.clear();
     play(snclear);
   }
   void onDraw() override {
@@ -116,27 +111,27 @@ class OEnter1 : public Kind {
     badge_ = rt().assets().sprite("badge");
   }
   void onPress() override {
-    const Level* lv = G().content.level(g.skor);
+    const Level* lv = game().content.level(state().skor);
     if (!lv) return;
     for (const std::string& a : lv->answers) {
-      if (g.text == a) {
-        g.skor = lv->level + 1;
+      if (state().text == a) {
+        state().skor = lv->level + 1;
         play(snTrue);
-        rt().create(names.oTrue->id, 180, 320);
+        rt().create(game().riddle.oTrue->id, 180, 320);
         return;
       }
     }
-    rt().create(names.oFalse->id, 180, 320);
+    rt().create(game().riddle.oFalse->id, 180, 320);
     play(snFalse);
   }
   void onDraw() override {
     drawSelf();
     rt().drawSprite(badge_, 0, 0, 48, 1, pf::kNoTint);
-    if (g.skor != shown_) {  // the number is formatted again only when it changes
-      shown_ = g.skor;
-      std::snprintf(num_, sizeof num_, "%d", g.skor);
+    if (state().skor != shown_) {  // the number is formatted again only when it changes
+      shown_ = state().skor;
+      std::snprintf(num_, sizeof num_, "%d", state().skor);
     }
-    rt().drawText(G().fonts.badge, num_, 20, 54, 0xFFFFFF, pf::Align::Center);
+    rt().drawText(game().fonts.badge, num_, 20, 54, 0xFFFFFF, pf::Align::Center);
   }
   void describe(eng::Access& a) const override {
     Kind::describe(a);
@@ -157,8 +152,8 @@ class OTrue : public Kind {
     timer[0] = 80;
     timer[1] = 70;
     layer = 5;
-    hint_ = names.op1a->id;
-    said_ = "Benar! Jawabannya " + g.text;
+    hint_ = game().riddle.op1a->id;
+    said_ = "Benar! Jawabannya " + state().text;
   }
   void describe(eng::Access& a) const override {
     a.role = eng::Access::Status;
@@ -170,7 +165,7 @@ class OTrue : public Kind {
       vspeed += -60;
       rt().platform().adsRemoveBanner();
     } else if (t == 0) {
-      rt().gotoScreen(g.skor <= G().content.rules.lastCard ? names.r1->id : names.rmmain->id);
+      rt().gotoScreen(state().skor <= game().content.rules.lastCard ? game().riddle.r1->id : game().riddle.rmmain->id);
     }
   }
 
@@ -230,20 +225,21 @@ const TileRow kTiles[] = {
 
 }  // namespace
 
-void registerRiddleKinds(eng::Runtime& rt) {
-  names = {rt.kindNamed("oCl"),   rt.kindNamed("oEnter1"), rt.kindNamed("oControl"), rt.kindNamed("oTrue"),
+void registerRiddleKinds(Game& game) {
+  eng::Runtime& rt = *game.rt;
+  game.riddle = {rt.kindNamed("oCl"),   rt.kindNamed("oEnter1"), rt.kindNamed("oControl"), rt.kindNamed("oTrue"),
            rt.kindNamed("oFalse"), rt.kindNamed("op1a"),   rt.screenNamed("r1"),     rt.screenNamed("rmmain")};
   for (const TileRow& r : kTiles) {
     // The second S has a waiting look of its own: HAPUS frees it.
     std::string sprite = std::string("tile_") + (r.start ? "S2" : std::string(1, r.letter));
-    reg<LetterTile>(rt, r.kind, sprite.c_str(), r.letter, r.sound, r.start);
+    reg<LetterTile>(game, r.kind, sprite.c_str(), r.letter, r.sound, r.start);
   }
-  reg<OControl>(rt, "oControl", nullptr);
-  reg<OCl>(rt, "oCl", "btn_clear");
-  reg<OEnter1>(rt, "oEnter1", "btn_enter");
-  reg<OTrue>(rt, "oTrue", "verdict_true");
-  reg<OFalse>(rt, "oFalse", "verdict_false");
-  reg<OTrue2>(rt, "oTrue2", "verdict_true");
+  reg<OControl>(game, "oControl", nullptr);
+  reg<OCl>(game, "oCl", "btn_clear");
+  reg<OEnter1>(game, "oEnter1", "btn_enter");
+  reg<OTrue>(game, "oTrue", "verdict_true");
+  reg<OFalse>(game, "oFalse", "verdict_false");
+  reg<OTrue2>(game, "oTrue2", "verdict_true");
 }
 
 }  // namespace vk

@@ -28,10 +28,10 @@ class OBagi : public Kind {
     frame = 0;
     frameSpeed = 0;
   }
-  void onPress() override { rt().platform().share(G().settings.storePage); }
+  void onPress() override { rt().platform().share(game().settings.storePage); }
   void onDraw() override {
     drawSelf();
-    rt().drawText(G().fonts.fnKet, kCaption, 180, 66, 0xFFFFFF, pf::Align::Center);
+    rt().drawText(game().fonts.fnKet, kCaption, 180, 66, 0xFFFFFF, pf::Align::Center);
   }
 };
 
@@ -79,12 +79,12 @@ class OShare : public Kind {
   }
   void onDraw() override {
     drawSelf();
-    if (r_->caption) rt().drawText(G().fonts.fnKet, kCaption, 180, 66, 0xFFFFFF, pf::Align::Center);
+    if (r_->caption) rt().drawText(game().fonts.fnKet, kCaption, 180, 66, 0xFFFFFF, pf::Align::Center);
   }
 
  private:
   void act() {
-    const Settings& s = G().settings;
+    const Settings& s = game().settings;
     openAfter(rt(), r_->message, shareAddress(s, s.*(r_->link), r_->quote));
   }
   const ShareRow* r_;
@@ -97,7 +97,7 @@ class OPage : public Kind {
   void onStep() override {
     if (blink_ > 0) frameSpeed = blink_;
   }
-  void onRelease() override { openAfter(rt(), message_, G().settings.*link_); }
+  void onRelease() override { openAfter(rt(), message_, game().settings.*link_); }
 
  private:
   const char* message_;
@@ -157,14 +157,14 @@ class OPromo : public Kind {
       y = r_->py;
     }
   }
-  void onPress() override { openAfter(rt(), r_->message, G().settings.*(r_->page)); }
+  void onPress() override { openAfter(rt(), r_->message, game().settings.*(r_->page)); }
   void describe(eng::Access& a) const override {
     a.role = eng::Access::Button;
     a.name = r_->message ? r_->message : "Game baru";
   }
   void onDraw() override {
     drawSelf();
-    if (r_->teaser) rt().drawText(G().fonts.riddle, "C _ _ _ T", 180, 360, 0x000040, pf::Align::Center);
+    if (r_->teaser) rt().drawText(game().fonts.riddle, "C _ _ _ T", 180, 360, 0x000040, pf::Align::Center);
   }
 
  private:
@@ -175,7 +175,7 @@ class OPromo : public Kind {
 // The promotion exit: every touch on its screen is a promotion; back ends the game.
 class OXit : public Kind {
  public:
-  void onReleaseAnywhere() override { openAfter(rt(), "Instal Pirokesta", G().settings.pirokesta); }
+  void onReleaseAnywhere() override { openAfter(rt(), "Instal Pirokesta", game().settings.pirokesta); }
   void describe(eng::Access& a) const override {
     a.role = eng::Access::Button;
     a.name = "Instal Pirokesta";
@@ -196,50 +196,52 @@ class OFPetunjuk : public Kind {
     timer[2] = 60;
     timer[3] = 80;
     timer[4] = 180;
-    g.j1 = g.j2 = g.j3 = g.j4 = g.j5 = false;
+    state().j1 = state().j2 = state().j3 = state().j4 = state().j5 = false;
   }
   void onStart() override { play(empat); }
   void onTimer(int t) override {
-    static bool* const flags[] = {&g.j1, &g.j2, &g.j3, &g.j4, &g.j5};
     if (t < 0 || t > 4) return;
     if (t < 4) rt().create(jawaban_->id, 180, 100 + 50 * t);
-    *flags[t] = true;
+    state().*kShown[t] = true;
   }
   void onDraw() override {
-    const int f = G().fonts.fnKb;
-    const bool* flags[] = {&g.j1, &g.j2, &g.j3, &g.j4};
+    const int f = game().fonts.fnKb;
     static const char* const answers[] = {"P _ _ _ T", "G _ _ _", "D _ _ _ _ _", "Y _ _ T _ B _ R"};
     static const char* const numbers[] = {"1", "2", "3", "4"};
     const char* question = "Cita-cita anak SD";
     for (int i = 0; i < 4; ++i)
-      if (*flags[i]) rt().drawText(f, answers[i], 180, 112 + 50 * i, 0x000040, pf::Align::Center);
-    if (g.j5) rt().drawText(f, question, 180, 60, 0x000040, pf::Align::Center, 300);
+      if (state().*kShown[i]) rt().drawText(f, answers[i], 180, 112 + 50 * i, 0x000040, pf::Align::Center);
+    if (state().j5) rt().drawText(f, question, 180, 60, 0x000040, pf::Align::Center, 300);
     rt().drawText(f, "Kuis Survey Sundalop", 180, 6, 0xFFFFFF, pf::Align::Center);
     for (int i = 0; i < 4; ++i)
-      if (*flags[i]) {
+      if (state().*kShown[i]) {
         rt().drawText(f, answers[i], 180, 110 + 50 * i, 0xFFFFFF, pf::Align::Center);
         rt().drawText(f, numbers[i], 48, 110 + 50 * i, 0xFFFFFF, pf::Align::Center);
       }
-    if (g.j5) rt().drawText(f, question, 180, 60, 0xFFFFFF, pf::Align::Center, 300);
-    if (g.j5) rt().drawText(f, question, 180, 58, 0x292929, pf::Align::Center, 300);
+    if (state().j5) rt().drawText(f, question, 180, 60, 0xFFFFFF, pf::Align::Center, 300);
+    if (state().j5) rt().drawText(f, question, 180, 58, 0x292929, pf::Align::Center, 300);
   }
 
  private:
+  // The four answers' reveal flags, then the question's.
+  static constexpr bool GameState::*kShown[] = {&GameState::j1, &GameState::j2, &GameState::j3, &GameState::j4,
+                                                &GameState::j5};
   const eng::Named* jawaban_;
 };
 
 }  // namespace
 
-void registerSocialKinds(eng::Runtime& rt) {
-  reg<OBagi>(rt, "obagi", "btn_bagi");
+void registerSocialKinds(Game& game) {
+  eng::Runtime& rt = *game.rt;
+  reg<OBagi>(game, "obagi", "btn_bagi");
   for (const ShareRow& r : kShares)
-    reg<OShare>(rt, r.kind, r.sprite, &r);
-  reg<OPage>(rt, "orate1", "btn_rate", "Beri Bintang 5", &Settings::storePage, 0.008);
-  reg<OPage>(rt, "osaya", "btn_saya", "Kirim Saran melalui FB", &Settings::developerProfile, 0.0);
-  for (const PromoRow& r : kPromos) reg<OPromo>(rt, r.kind, r.sprite, &r);
-  reg<OXit>(rt, "oxit", "promo_exit");
-  reg<OJawaban>(rt, "ojawaban", "answer_bar");
-  reg<OFPetunjuk>(rt, "ofpetunjuk", nullptr, rt.kindNamed("ojawaban"));
+    reg<OShare>(game, r.kind, r.sprite, &r);
+  reg<OPage>(game, "orate1", "btn_rate", "Beri Bintang 5", &Settings::storePage, 0.008);
+  reg<OPage>(game, "osaya", "btn_saya", "Kirim Saran melalui FB", &Settings::developerProfile, 0.0);
+  for (const PromoRow& r : kPromos) reg<OPromo>(game, r.kind, r.sprite, &r);
+  reg<OXit>(game, "oxit", "promo_exit");
+  reg<OJawaban>(game, "ojawaban", "answer_bar");
+  reg<OFPetunjuk>(game, "ofpetunjuk", nullptr, rt.kindNamed("ojawaban"));
 }
 
 }  // namespace vk

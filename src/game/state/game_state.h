@@ -7,9 +7,6 @@
 
 namespace vk {
 
-struct GameState;
-extern GameState g;  // (the running game's)
-
 struct GameState {
   int skor = 1;      // current level; 231 once the last level is solved
   double high = 0;   // best level reached, kept in xyz.ini (as the file holds it)

@@ -395,8 +395,8 @@ class ScreenReader {
 
 }  // namespace
 
-std::string buildScreens(eng::Runtime& rt, std::string_view text) {
-  return ScreenReader(rt, game().content).read(text);
+std::string buildScreens(eng::Runtime& rt, const Content& content, std::string_view text) {
+  return ScreenReader(rt, content).read(text);
 }
 
 }  // namespace vk

@@ -12,34 +12,34 @@ class OSkor : public Kind {
  public:
   void onCreate() override {
     persistent = true;
-    g.skor = 1;
-    g.high = 0;
-    g.skor3 = 0;
-    g.aaa = 0;
-    g.sound = 0;
+    state().skor = 1;
+    state().high = 0;
+    state().skor3 = 0;
+    state().aaa = 0;
+    state().sound = 0;
     // A missing file reads as empty; it is made by the first write.
-    ProgressFile& f = *G().xyz;
+    ProgressFile& f = *game().xyz;
     f.open();
-    g.high = f.read("highscore", 0);
-    g.aaa = f.read("tes", 0);
+    state().high = f.read("highscore", 0);
+    state().aaa = f.read("tes", 0);
     f.close();
   }
   void onStep() override {
-    ProgressFile& f = *G().xyz;
+    ProgressFile& f = *game().xyz;
     tellIfUnsaved();
     // A better best level on disk (another game's, or one this game could
     // not read at start) is taken in: high only rises.
     f.open();
-    if (double stored = f.read("highscore", 0); stored > g.high) g.high = stored;
+    if (double stored = f.read("highscore", 0); stored > state().high) state().high = stored;
     // Both values go to storage in one write, and only when they changed.
-    if (g.skor > g.high) {
-      g.high = g.skor;
-      f.write("highscore", g.high);
+    if (state().skor > state().high) {
+      state().high = state().skor;
+      f.write("highscore", state().high);
     }
-    f.write("tes", g.aaa);
+    f.write("tes", state().aaa);
     f.close();
-    if (g.sound == 2) g.sound = 0;
-    if (g.sound == 1) stopAll();
+    if (state().sound == 2) state().sound = 0;
+    if (state().sound == 1) stopAll();
     else rt().platform().resumeAllSounds();
   }
   // A share text that went to the clipboard rather than a share sheet.
@@ -51,11 +51,11 @@ class OSkor : public Kind {
  private:
   // Once a run, without stopping play; each later change tries again.
   void tellIfUnsaved() {
-    bool ok = G().xyz->poll();
-    ok = G().xyz1->poll() && ok;
+    bool ok = game().xyz->poll();
+    ok = game().xyz1->poll() && ok;
     ok = !rt().platform().takeLostSave() && ok;
-    if (ok || G().toldUnsaved) return;
-    G().toldUnsaved = true;
+    if (ok || game().toldUnsaved) return;
+    game().toldUnsaved = true;
     rt().showMessage(kUnsaved, false);
   }
   static constexpr const char* kUnsaved = "Progres tidak dapat disimpan";
@@ -65,26 +65,26 @@ class OSkor : public Kind {
 class OSkor2 : public Kind {
  public:
   void onCreate() override {
-    g.skor2 = 51;
-    g.high2 = 0;
-    g.skor3 = 1;
-    g.high3 = 0;
-    ProgressFile& f = *G().xyz1;
+    state().skor2 = 51;
+    state().high2 = 0;
+    state().skor3 = 1;
+    state().high3 = 0;
+    ProgressFile& f = *game().xyz1;
     f.open();
-    g.high2 = f.read("highscore", 0);
-    g.high3 = f.read("highscore3", 0);
+    state().high2 = f.read("highscore", 0);
+    state().high3 = f.read("highscore3", 0);
     f.close();
   }
   void onStep() override {
-    ProgressFile& f = *G().xyz1;
+    ProgressFile& f = *game().xyz1;
     f.open();
-    if (g.skor2 > g.high2) {
-      g.high2 = g.skor2;
-      f.write("highscore", g.high2);
+    if (state().skor2 > state().high2) {
+      state().high2 = state().skor2;
+      f.write("highscore", state().high2);
     }
-    if (g.skor3 > g.high3) {
-      g.high3 = g.skor3;
-      f.write("highscore3", g.high3);
+    if (state().skor3 > state().high3) {
+      state().high3 = state().skor3;
+      f.write("highscore3", state().high3);
     }
     f.close();
   }
@@ -142,19 +142,20 @@ class OStep : public Kind {
 
 }  // namespace
 
-void registerStateKinds(eng::Runtime& rt) {
-  reg<OSkor>(rt, "oskor", nullptr);
-  reg<OSkor2>(rt, "oskor2", nullptr);
-  reg<OInit>(rt, "oInit", nullptr);
-  reg<ODetik>(rt, "ODETIK", nullptr);
-  reg<OBackTo>(rt, "oBack", nullptr, rt.screenNamed("rmmain"), true);
-  reg<OBackTo>(rt, "obmain", nullptr, rt.screenNamed("rmmain"), false);
-  reg<OBackTo>(rt, "oblv2", nullptr, rt.screenNamed("rmLevel2"), false);
-  reg<OBackTo>(rt, "oblv3", nullptr, rt.screenNamed("rmLevel3"), false);
-  reg<OBackTo>(rt, "oblv4", nullptr, rt.screenNamed("rmlevel4"), false);
-  reg<OBackTo>(rt, "oblv5", nullptr, rt.screenNamed("rmlevel5"), false);
-  reg<OStep>(rt, "oNext", "btn_onward", 1);
-  reg<OStep>(rt, "oprev", "btn_back", -1);
+void registerStateKinds(Game& game) {
+  eng::Runtime& rt = *game.rt;
+  reg<OSkor>(game, "oskor", nullptr);
+  reg<OSkor2>(game, "oskor2", nullptr);
+  reg<OInit>(game, "oInit", nullptr);
+  reg<ODetik>(game, "ODETIK", nullptr);
+  reg<OBackTo>(game, "oBack", nullptr, rt.screenNamed("rmmain"), true);
+  reg<OBackTo>(game, "obmain", nullptr, rt.screenNamed("rmmain"), false);
+  reg<OBackTo>(game, "oblv2", nullptr, rt.screenNamed("rmLevel2"), false);
+  reg<OBackTo>(game, "oblv3", nullptr, rt.screenNamed("rmLevel3"), false);
+  reg<OBackTo>(game, "oblv4", nullptr, rt.screenNamed("rmlevel4"), false);
+  reg<OBackTo>(game, "oblv5", nullptr, rt.screenNamed("rmlevel5"), false);
+  reg<OStep>(game, "oNext", "btn_onward", 1);
+  reg<OStep>(game, "oprev", "btn_back", -1);
 }
 
 }  // namespace vk
