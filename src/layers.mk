@@ -59,7 +59,7 @@ host_USES := game engine assets platform
 
 # The glue that sees the game and the backends: the command line, the
 # headless runner and its scripts, the level listing, the desktop loop.
-app_SOURCES := src/app/headless_run.cpp src/app/level_dump.cpp src/app/script.cpp src/app/check_levels.cpp
+app_SOURCES := src/app/headless_run.cpp src/app/level_dump.cpp src/app/script.cpp src/app/check_levels.cpp src/app/command_line.cpp
 app_desktop_SOURCES := src/app/desktop_loop.cpp
 app_SHOWS := app
 app_USES := host game engine assets headless measure platform

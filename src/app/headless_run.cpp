@@ -16,6 +16,10 @@
 #include "app/host.h"
 #include "app/script.h"
 
+#ifdef VELKARO_HAVE_SDL
+#include "app/desktop_loop.h"
+#endif
+
 namespace vk {
 
 namespace {
@@ -39,10 +43,10 @@ struct TempDir {
 
 }  // namespace
 
-bool openScript(const std::string& file, const pf::ScriptLimits& limits, pf::ScriptFile& script) {
+bool openScript(const std::string& file, const pf::ScriptLimits& limits, pf::ScriptFile& script, std::FILE* errs) {
   std::string err;
   if (!script.open(file, err) || !script.check(limits, err)) {
-    std::fprintf(stderr, "%s\n", err.c_str());
+    std::fprintf(errs, "%s\n", err.c_str());
     return false;
   }
   return true;
@@ -53,23 +57,32 @@ void openLevel(Game& game, int L) {
   game.rt->gotoScreen(game.levelScreen(L));
 }
 
+PainterFactory offscreenPainter() {
+#ifdef VELKARO_HAVE_SDL
+  return makeOffscreenPainter;
+#else
+  return {};
+#endif
+}
+
 int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const std::string& scriptFile,
-                const std::string& traceFile, const pf::ScriptLimits& limits, const PainterFactory& makePainter) {
+                const std::string& traceFile, const pf::ScriptLimits& limits, const PainterFactory& makePainter,
+                std::FILE* errs) {
   pf::ScriptFile script;
   std::string err;
-  if (!openScript(scriptFile, limits, script)) return 2;
+  if (!openScript(scriptFile, limits, script, errs)) return 2;
   std::FILE* out = stdout;
   if (!traceFile.empty()) {
     out = std::fopen(traceFile.c_str(), "w");
     if (!out) {
-      std::fprintf(stderr, "velkaro: cannot write trace %s\n", traceFile.c_str());
+      std::fprintf(errs, "velkaro: cannot write trace %s\n", traceFile.c_str());
       return 1;
     }
   }
   TempDir temp;
   std::string dir = dataDir.empty() ? temp.path : dataDir;
   if (dir.empty() || !pf::makeDirs(dir)) {
-    std::fprintf(stderr, "velkaro: cannot use data folder %s\n", dir.c_str());
+    std::fprintf(errs, "velkaro: cannot use data folder %s\n", dir.c_str());
     return 1;
   }
   pf::Trace trace(out);
@@ -80,7 +93,7 @@ int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const 
   Game game;
   Host host(platform);
   if (std::string e = host.init(game, {}); !e.empty()) {
-    std::fprintf(stderr, "velkaro: %s\n", e.c_str());
+    std::fprintf(errs, "velkaro: %s\n", e.c_str());
     if (out != stdout) std::fclose(out);
     return 1;
   }
@@ -122,7 +135,7 @@ int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const 
     h = e.h;
   };
   int rc = pf::runScript(host.runtime(), &trace, script, hooks, limits, err);
-  if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
+  if (rc != 0) std::fprintf(errs, "%s\n", err.c_str());
   std::fflush(out);
   if (out != stdout) std::fclose(out);
   return rc;
