@@ -1,6 +1,6 @@
-// The real game in this process, on the recording platform, for the few
-// rules that no script can reach (a line of more than 30 letters needs more
-// tiles than any level has).
+// The real game in this process, on the recording platform, driven frame by
+// frame: for the rules that no script can reach (a line of more than 30
+// letters needs more tiles than any level has), and for several games at once.
 #pragma once
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +31,7 @@ struct Game {
       : path(dataDir.empty() ? dir.path : dataDir), platform(trace, pf::GameFolder(VELKARO_SOURCE_DIR), path, sys) {
     error = vk::startGame(velkaro, platform);
     rt = velkaro.rt.get();
+    platform.setAssets(&velkaro.assets);  // sounds by name in the trace, as a run writes them
     trace.frame = [this] { return rt ? (unsigned long long)rt->frameNumber() : 0ull; };
   }
   ~Game() {
