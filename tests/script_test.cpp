@@ -161,7 +161,7 @@ TEST(Script, ARunHasABudgetOfFrames) {
     SCOPED_TRACE(b.name);
     std::vector<std::string> extra;
     if (b.maxFrames) extra = {"--max-frames", b.maxFrames};
-    t::Run r = t::play(b.script, "", extra);
+    t::Run r = t::playBinary(b.script, "", extra);  // --max-frames: the binary's own flag
     EXPECT_EQ(r.status, b.status) << r.err;
     EXPECT_NE(r.err.find(b.err), std::string::npos) << r.err;
     if (b.status == 2) {

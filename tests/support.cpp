@@ -12,6 +12,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/command_line.h"
+#include "app/runner.h"
+#include "game/game.h"
+
 namespace t {
 
 const char* const kToMenu = "frames 91\n";
@@ -185,23 +189,60 @@ const eng::Assets& shippedAssets() {
   return a;
 }
 
-Run play(const std::string& script, const std::string& dataDir, const std::vector<std::string>& extra) {
-  DataDir scratch;
-  std::string scriptPath = scratch.file("script.txt"), tracePath = scratch.file("trace.jsonl"),
-              errPath = scratch.file("stderr.txt");
-  scratch.write("script.txt", script);
-  std::string cmd = std::string(VELKARO_BIN) + " --headless --script '" + scriptPath + "' --trace '" + tracePath + "'";
-  if (!dataDir.empty()) cmd += " --data-dir '" + dataDir + "'";
-  for (const std::string& e : extra) cmd += " '" + e + "'";
-  cmd += " 2>'" + errPath + "'";
-  Run r;
-  int rc = std::system(cmd.c_str());
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.err = readFile(errPath);
+namespace {
+
+// The run's trace, parsed, and what it said went wrong.
+void readRun(Run& r, const std::string& tracePath, const std::string& err) {
+  r.err = err;
   std::istringstream in(readFile(tracePath));
   std::string line;
   while (std::getline(in, line))
     if (!line.empty()) r.lines.push_back(parseJson(line));
+}
+
+std::vector<std::string> headlessArgs(const std::string& scriptPath, const std::string& tracePath,
+                                      const std::string& dataDir, const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"--headless", "--script", scriptPath, "--trace", tracePath};
+  if (!dataDir.empty()) args.insert(args.end(), {"--data-dir", dataDir});
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+}  // namespace
+
+Run play(const std::string& script, const std::string& dataDir, const std::vector<std::string>& extra) {
+  DataDir scratch;
+  const std::string scriptPath = scratch.file("script.txt"), tracePath = scratch.file("trace.jsonl");
+  scratch.write("script.txt", script);
+  char* errText = nullptr;
+  size_t errLen = 0;
+  std::FILE* err = open_memstream(&errText, &errLen);
+  Run r;
+  vk::CommandLine cl;
+  if (!vk::readCommandLine(headlessArgs(scriptPath, tracePath, dataDir, extra), cl)) {
+    r.status = vk::usage(err);
+  } else {
+    r.status = vk::runHeadless(vk::gameFolder(cl, VELKARO_BIN), cl.dataDir, cl.script, cl.tracePath, cl.limits,
+                               vk::offscreenPainter(), err);
+  }
+  std::fclose(err);
+  readRun(r, tracePath, std::string(errText ? errText : "", errLen));
+  std::free(errText);
+  return r;
+}
+
+Run playBinary(const std::string& script, const std::string& dataDir, const std::vector<std::string>& extra) {
+  DataDir scratch;
+  const std::string scriptPath = scratch.file("script.txt"), tracePath = scratch.file("trace.jsonl"),
+                    errPath = scratch.file("stderr.txt");
+  scratch.write("script.txt", script);
+  std::string cmd = VELKARO_BIN;
+  for (const std::string& a : headlessArgs(scriptPath, tracePath, dataDir, extra)) cmd += " '" + a + "'";
+  cmd += " 2>'" + errPath + "'";
+  Run r;
+  int rc = std::system(cmd.c_str());
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  readRun(r, tracePath, readFile(errPath));
   return r;
 }
 

@@ -52,8 +52,14 @@ struct DataDir {
   bool exists(const std::string& name) const;
 };
 
-// Runs build/velkaro --headless with the script text.
+// Plays the script as `velkaro --headless` does, with the same command line
+// (extra: more of its arguments), in this process: the real game on the
+// recording platform, its trace and what it says went wrong.
 Run play(const std::string& script, const std::string& dataDir = "", const std::vector<std::string>& extra = {});
+// The same, through the binary itself (build/velkaro) in a process of its own:
+// for what only the binary shows (its command line, its exit status).
+Run playBinary(const std::string& script, const std::string& dataDir = "",
+               const std::vector<std::string>& extra = {});
 
 // Script for starting a game and reaching the main menu (frames 0..90).
 extern const char* const kToMenu;
