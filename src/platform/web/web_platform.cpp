@@ -1,7 +1,10 @@
 #include "platform/web/web_platform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "platform/web/web_js.h"
 
@@ -15,6 +18,8 @@ struct PageSizes : ItemSizes {
   };
   std::vector<Picture> pictures;
   std::vector<double> fontSizes;
+  mutable std::unordered_map<std::string, std::array<double, 2>> boxes;  // by font, wrap and text
+  mutable std::string key;
   Rect sprite(int id, int, double x, double y, double scale) const override {
     if (id < 0 || (size_t)id >= pictures.size()) return Rect{};
     const Picture& p = pictures[(size_t)id];
@@ -24,8 +29,18 @@ struct PageSizes : ItemSizes {
   }
   Rect text(int font, std::string_view s, double x, double y, Align align, double wrap) const override {
     if (font < 0 || (size_t)font >= fontSizes.size() || s.empty()) return Rect{};
-    double wh[2] = {0, 0};
-    vk_text_box(font, s.data(), s.size(), wrap, wh);
+    // Asked of the page once a text: every frame painted in part asks for
+    // the box of every text on the screen.
+    key.clear();
+    key.append((const char*)&font, sizeof font).append((const char*)&wrap, sizeof wrap).append(s.data(), s.size());
+    auto it = boxes.find(key);
+    if (it == boxes.end()) {
+      std::array<double, 2> got{0, 0};
+      vk_text_box(font, s.data(), s.size(), wrap, got.data());
+      if (boxes.size() >= 2048) boxes.clear();
+      it = boxes.emplace(key, got).first;
+    }
+    const double* wh = it->second.data();
     double l = align == Align::Center ? x - wh[0] / 2 : align == Align::Right ? x - wh[0] : x;
     // Letters may reach a little past their advance and their line.
     double m = fontSizes[(size_t)font] * 0.3 + 1;
@@ -39,6 +54,7 @@ void WebPlatform::defineAssets(const eng::Assets& assets) {
   const auto& sprites = assets.sprites();
   pageSizes.pictures.clear();
   pageSizes.fontSizes.clear();
+  pageSizes.boxes.clear();
   for (size_t i = 0; i < sprites.size(); ++i) {
     const eng::SpriteInfo& s = sprites[i];
     pageSizes.pictures.push_back({s.w, s.h, s.ox, s.oy});
