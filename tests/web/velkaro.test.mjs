@@ -998,6 +998,53 @@ test('the page holds no picture once its frames are drawn, and draws them again 
   await ctx.close();
 });
 
+// A background is kept once, on black, when no pixel of it is see-through.
+// One with see-through pixels keeps its plain copy too: a fade of it shows
+// what is under it there, not black.
+test('a background is kept once when opaque; a see-through one fades over what is under it', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  await start(page);
+  const got = await page.evaluate(async () => {
+    const top = '<rect width="360" height="320" fill="#2060c0"/>';
+    const picture = async (name, art) => {
+      const id = VK.sprites.length;
+      const text = `<svg xmlns="http://www.w3.org/2000/svg" width="360" height="640">${top}${art}</svg>`;
+      VK.sprites.push({ name, frames: 1, w: 360, h: 640, ox: 0, oy: 0, paths: [], img: null, seen: false,
+                        failed: false, next: -1, missed: null,
+                        url: URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' })) });
+      await VK.load(id);
+      return id;
+    };
+    const open = await picture('test_open', '');  // the lower half see-through
+    const solid = await picture('test_solid', '<rect y="320" width="360" height="320" fill="#c04020"/>');
+    const copies = (id) => ['b' + id, VK.frameKey(id, 0, 0xFFFFFFFF)].filter((k) => VK.raster.has(k)).length;
+    // Half faded over white, as a screen fades out: the colour of the lower half.
+    const faded = (id) => {
+      const c = document.createElement('canvas');
+      c.width = VK.canvas.width;
+      c.height = VK.canvas.height;
+      const x = c.getContext('2d');
+      x.fillStyle = '#ffffff';
+      x.fillRect(0, 0, c.width, c.height);
+      x.setTransform(VK.scale, 0, 0, VK.scaleY, 0, 0);
+      const page = VK.ctx;
+      VK.ctx = x;
+      VK.drawSprite(id, 0, 0, 0, 1, 0xFFFFFFFF, 0.5);
+      VK.ctx = page;
+      return Array.from(x.getImageData(c.width / 2, c.height * 3 / 4, 1, 1).data.slice(0, 3));
+    };
+    return { open: copies(open), solid: copies(solid), openFaded: faded(open), solidFaded: faded(solid) };
+  });
+  assert.equal(got.solid, 1, 'an opaque background is kept once');
+  assert.equal(got.open, 2, 'a see-through background keeps its plain copy too');
+  assert.deepEqual(got.openFaded, [255, 255, 255], 'a fade shows what is under its see-through half');
+  // Half of #c04020 over white.
+  for (const [i, want] of [224, 160, 144].entries()) assert.ok(Math.abs(got.solidFaded[i] - want) <= 2, `${got.solidFaded}`);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 test('held sideways the game waits behind a "putar ponselmu" card; upright it goes on', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
