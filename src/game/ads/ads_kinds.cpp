@@ -17,7 +17,6 @@ class Object480 : public Kind {
 
 }  // namespace
 
-void registerAdsKinds(Game& game) {
-  eng::Runtime& rt = *game.rt; reg<Object480>(game, "object480", nullptr); }
+void registerAdsKinds(Game& game) { reg<Object480>(game, "object480", nullptr); }
 
 }  // namespace vk

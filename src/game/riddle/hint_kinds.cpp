@@ -106,7 +106,6 @@ class OP1b : public Kind {
 }  // namespace
 
 void registerHintKinds(Game& game) {
-  eng::Runtime& rt = *game.rt;
   reg<OP1a>(game, "op1a", "btn_hint");
   reg<OP1b>(game, "op1b", "btn_firstletter");
 }
