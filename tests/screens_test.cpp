@@ -1,5 +1,5 @@
 // The screens as content/screens.toml gives them: faults refused at start-up
-// with the screen and key named.
+// with the screen and key named, and screens that lead by name, not by order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +49,7 @@ TEST(Screens, AFaultInTheScreensFileStopsTheStartNamingScreenAndKey) {
       {"kind = \"oplay\"", "kind = \"oplya\"", "screens.toml: screen rmmain, place 3: kind: no element kind 'oplya'"},
       {"\"bg_menu\"", "\"bg_mneu\"", "screens.toml: screen rmmain, background: must be a picture of manifest.toml"},
       {"at = \"clear\"", "at = \"claer\"", "screens.toml: [levels], place 3: at: no point 'claer' that the game lays out"},
+      {"at = \"back\", to = \"rmshare\"", "at = \"back\", to = \"rmshar\"", "screens.toml: screen rmmore, place 2: to: no screen 'rmshar'"},
       {"\"OLEVEL2\"", "\"OLEVEL\"", "screens.toml: [groups], place 3: kind: no element kind 'OLEVEL'"},
       // A value of the wrong sort or out of its range.
       {"y = 336", "y = \"336\"", "screens.toml: screen rmmain, place 3: y: must be a number"},
@@ -60,6 +61,9 @@ TEST(Screens, AFaultInTheScreensFileStopsTheStartNamingScreenAndKey) {
        "screens.toml: [groups], tile_name: must be a name with {level} in it"},
       {"\"rmLevel1\", \"rmLevel2\",", "\"rmLevel1\",", "screens.toml: [groups], names: must be a list of 23 names"},
       // What a kind needs, or cannot take.
+      {", to = \"rmpromo\"", "", "screens.toml: screen rmmore, place 11: to: oNext needs the screen it leads to"},
+      {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", to = \"rmmain\", x = 40",
+       "screens.toml: screen rmpromo, place 1: to: oxit leads to no screen"},
       {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", arg = 3, x = 40", "screens.toml: screen rmpromo, place 1: arg: oxit takes none"},
       {"{ kind = \"oxit\", x = 40", "{ kind = \"otile\", x = 40", "screens.toml: screen rmpromo, place 1: arg: otile needs its level"},
       {"name = \"rmpromo\"", "name = \"rmshare\"", "screens.toml: screen rmshare, name: an earlier screen has it too"},
@@ -71,6 +75,35 @@ TEST(Screens, AFaultInTheScreensFileStopsTheStartNamingScreenAndKey) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.said), std::string::npos) << "got '" << r.err << "'";
     EXPECT_TRUE(r.lines.empty());
+  }
+}
+
+// A page inserted after the menu takes nobody there by accident: the
+// start-up chain, the map's back arrow and the other games' onward and back
+// buttons still go where they went, and the page's own back button where it says.
+TEST(Screens, AScreenInsertedAfterTheMenuSendsNothingElsewhere) {
+  GameCopy game("[[screen]]\nname = \"rmain\"",
+                "[[screen]]\nname = \"rmsettings\"\nbackground = \"bg_promo\"\n"
+                "place = [{ kind = \"oprev\", at = \"back\", to = \"rmmain\" }]\n\n[[screen]]\nname = \"rmain\"");
+  struct Case {
+    const char* script;
+    const char* lands;  // the screen the last step leads to
+    bool settings;      // the new page is on the way
+  } cases[] = {
+      {"frames 91\n", "rmmain", false},
+      {"frames 91\ntap olinkmap\ntap oprev\n", "rmmain", false},
+      {"frames 91\ngoto rmmore\nframes 2\ntap oprev\n", "rmshare", false},
+      {"frames 91\ngoto rmmore\nframes 2\ntap oNext\n", "rmpromo", false},
+      {"frames 91\ngoto rmsettings\nframes 2\ntap oprev\n", "rmmain", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    t::Run r = game.play(c.script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<const t::Json*> screens = r.ev("screen");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ((*screens.back())["name"].str(), c.lands);
+    EXPECT_EQ(r.ev("screen", "name", "rmsettings").size(), c.settings ? 1u : 0u);
   }
 }
 

@@ -29,7 +29,7 @@ struct Placement {
   double frameSpeed = -1;   // -1: as the kind sets it
   double scale = -1;        // -1: as the kind sets it
   int arg = 0;              // what the kind makes of it (a level, a screen): Element::arg
-  std::string name;         // the element's own name (traces, scripts); "": the kind's
+  std::string name{};       // the element's own name (traces, scripts); "": the kind's
 };
 
 // A kind or screen that a handler names, taken at set-up; its id is filled

@@ -99,7 +99,7 @@ class OInit : public Kind {
   }
   void onTimer(int t) override {
     if (t == 1) play(snmain);
-    if (t == 0) rt().gotoNext();
+    if (t == 0) rt().gotoScreen(arg());
   }
 };
 
@@ -109,7 +109,7 @@ class ODetik : public Kind {
   void onCreate() override { timer[0] = 30; }
   void onStart() override { play(sn1); }
   void onTimer(int t) override {
-    if (t == 0) rt().gotoNext();
+    if (t == 0) rt().gotoScreen(arg());
   }
 };
 
@@ -127,17 +127,10 @@ class OBackTo : public Kind {
   bool ad_;
 };
 
-// The generic buttons that move one step along the screen order.
+// The generic onward and back buttons: to the screen their placement names.
 class OStep : public Kind {
  public:
-  explicit OStep(int dir) : dir_(dir) {}
-  void onRelease() override {
-    if (dir_ > 0) rt().gotoNext();
-    else rt().gotoPrev();
-  }
-
- private:
-  int dir_;
+  void onRelease() override { rt().gotoScreen(arg()); }
 };
 
 }  // namespace
@@ -146,16 +139,16 @@ void registerStateKinds(Game& game) {
   eng::Runtime& rt = *game.rt;
   reg<OSkor>(game, "oskor", nullptr);
   reg<OSkor2>(game, "oskor2", nullptr);
-  reg<OInit>(game, "oInit", nullptr);
-  reg<ODetik>(game, "ODETIK", nullptr);
+  rt.setKindTakes(reg<OInit>(game, "oInit", nullptr), eng::Takes::Screen);
+  rt.setKindTakes(reg<ODetik>(game, "ODETIK", nullptr), eng::Takes::Screen);
   reg<OBackTo>(game, "oBack", nullptr, rt.screenNamed("rmmain"), true);
   reg<OBackTo>(game, "obmain", nullptr, rt.screenNamed("rmmain"), false);
   reg<OBackTo>(game, "oblv2", nullptr, rt.screenNamed("rmLevel2"), false);
   reg<OBackTo>(game, "oblv3", nullptr, rt.screenNamed("rmLevel3"), false);
   reg<OBackTo>(game, "oblv4", nullptr, rt.screenNamed("rmlevel4"), false);
   reg<OBackTo>(game, "oblv5", nullptr, rt.screenNamed("rmlevel5"), false);
-  reg<OStep>(game, "oNext", "btn_onward", 1);
-  reg<OStep>(game, "oprev", "btn_back", -1);
+  rt.setKindTakes(reg<OStep>(game, "oNext", "btn_onward"), eng::Takes::Screen);
+  rt.setKindTakes(reg<OStep>(game, "oprev", "btn_back"), eng::Takes::Screen);
 }
 
 }  // namespace vk
