@@ -189,14 +189,11 @@ class OLevelTile : public Kind {
   char num_[12] = "";
 };
 
-// A button that opens one screen of the game (the map, the share page, ...).
+// A button that opens one screen of the game (the map, the share page, ...):
+// the one its placement leads to.
 class OLink : public Kind {
  public:
-  explicit OLink(const eng::Named* dest) : dest_(dest) {}
-  void onRelease() override { rt().gotoScreen(dest_->id); }
-
- private:
-  const eng::Named* dest_;
+  void onRelease() override { rt().gotoScreen(arg()); }
 };
 
 }  // namespace
@@ -232,12 +229,10 @@ void registerMenuKinds(Game& game) {
   for (const GroupRow& r : kGroups) reg<OGroup>(game, r.kind, "group_button", &r, rt.screenNamed(r.dest));
   for (const LabelRow& r : kLabels) reg<OLabel>(game, r.kind, "group_label", r.frame);
   rt.setKindTakes(reg<OLevelTile>(game, kLevelTile, "level_tile"), eng::Takes::Number);
-  reg<OLink>(game, "olinkmap", "btn_map", game.menus.rmain);
-  reg<OLink>(game, "omap", "btn_back", game.menus.rmain);
-  reg<OLink>(game, "olinkshare", "btn_share_small", rt.screenNamed("rmshare"));
-  reg<OLink>(game, "olinkmore", "btn_more", rt.screenNamed("rmmore"));
-  reg<OLink>(game, "olinkquiz", "btn_quiz", rt.screenNamed("rmteaser"));
-  reg<OLink>(game, "omore", "btn_back", rt.screenNamed("rmmore"));
+  const std::pair<const char*, const char*> links[] = {{"olinkmap", "btn_map"},         {"omap", "btn_back"},
+                                                       {"olinkshare", "btn_share_small"}, {"olinkmore", "btn_more"},
+                                                       {"olinkquiz", "btn_quiz"},         {"omore", "btn_back"}};
+  for (const auto& [kind, picture] : links) rt.setKindTakes(reg<OLink>(game, kind, picture), eng::Takes::Screen);
 }
 
 }  // namespace vk
