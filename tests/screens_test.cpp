@@ -65,6 +65,8 @@ TEST(Screens, AFaultInTheScreensFileStopsTheStartNamingScreenAndKey) {
       {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", to = \"rmmain\", x = 40",
        "screens.toml: screen rmpromo, place 1: to: oxit leads to no screen"},
       {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", arg = 3, x = 40", "screens.toml: screen rmpromo, place 1: arg: oxit takes none"},
+      {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", picture = \"btn_quizz\", x = 40",
+       "screens.toml: screen rmpromo, place 1: picture: must be a picture of manifest.toml"},
       {"{ kind = \"oxit\", x = 40", "{ kind = \"otile\", x = 40", "screens.toml: screen rmpromo, place 1: arg: otile needs its level"},
       {"name = \"rmpromo\"", "name = \"rmshare\"", "screens.toml: screen rmshare, name: an earlier screen has it too"},
   };
@@ -78,13 +80,19 @@ TEST(Screens, AFaultInTheScreensFileStopsTheStartNamingScreenAndKey) {
   }
 }
 
-// A page inserted after the menu takes nobody there by accident: the
-// start-up chain, the map's back arrow and the other games' onward and back
-// buttons still go where they went, and the page's own back button where it says.
+// A page inserted after the menu, opened from it by a button of its own and
+// left by a back button, takes nobody there by accident: the start-up chain,
+// the map's back arrow and the other games' onward and back buttons still go
+// where they went.
 TEST(Screens, AScreenInsertedAfterTheMenuSendsNothingElsewhere) {
   GameCopy game("[[screen]]\nname = \"rmain\"",
                 "[[screen]]\nname = \"rmsettings\"\nbackground = \"bg_promo\"\n"
-                "place = [{ kind = \"oprev\", at = \"back\", to = \"rmmain\" }]\n\n[[screen]]\nname = \"rmain\"");
+                "place = [{ kind = \"omap\", at = \"back\", to = \"rmmain\" }]\n\n[[screen]]\nname = \"rmain\"");
+  // The menu's button to it: a link with a picture and a name of its own.
+  const std::string button = "{ kind = \"olinkmap\", name = \"olinksettings\", picture = \"btn_quiz\", x = 16, y = 400, to = \"rmsettings\" },\n";
+  std::string menu = t::readFile(game.root.file("content/screens.toml"));
+  menu.insert(menu.find("  { kind = \"osound\""), "  " + button);
+  game.root.write("content/screens.toml", menu);
   struct Case {
     const char* script;
     const char* lands;  // the screen the last step leads to
@@ -94,17 +102,23 @@ TEST(Screens, AScreenInsertedAfterTheMenuSendsNothingElsewhere) {
       {"frames 91\ntap olinkmap\ntap oprev\n", "rmmain", false},
       {"frames 91\ngoto rmmore\nframes 2\ntap oprev\n", "rmshare", false},
       {"frames 91\ngoto rmmore\nframes 2\ntap oNext\n", "rmpromo", false},
-      {"frames 91\ngoto rmsettings\nframes 2\ntap oprev\n", "rmmain", true},
+      {"frames 91\ntap olinksettings\n", "rmsettings", true},
+      {"frames 91\ntap olinksettings\ntap omap\n", "rmmain", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    t::Run r = game.play(c.script);
+    t::Run r = game.play(std::string(c.script) + "dump\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<const t::Json*> screens = r.ev("screen");
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ((*screens.back())["name"].str(), c.lands);
     EXPECT_EQ(r.ev("screen", "name", "rmsettings").size(), c.settings ? 1u : 0u);
   }
+  // The button is as large as its own picture (the quiz's, 150 wide), not the map link's.
+  t::Run r = game.play("frames 91\ndump\n");
+  const t::Json* b = t::element(r, "olinksettings");
+  ASSERT_TRUE(b);
+  EXPECT_EQ((*b)["box"][2].num() - (*b)["box"][0].num(), 150);
 }
 
 }  // namespace

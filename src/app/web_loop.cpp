@@ -186,7 +186,7 @@ void wantPictures(int screen) {
     const eng::ScreenDef& def = app->rt->screen(s);
     if (def.background >= 0) w.push_back(def.background);
     for (const eng::Placement& p : def.items) {
-      int sp = app->rt->kindSprite(p.kind);
+      int sp = p.sprite >= 0 ? p.sprite : app->rt->kindSprite(p.kind);
       if (sp >= 0) w.push_back(sp);
     }
     if (const eng::Look* look = app->rt->look()) look->pictures(def.background, w);

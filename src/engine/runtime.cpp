@@ -254,6 +254,7 @@ void Runtime::switchScreen(int id) {
     Element* e = create(p.kind, p.x, p.y, p.arg);
     if (!e) continue;
     if (!p.name.empty()) e->name_ = &p.name;  // the screen's items stay put once it is added
+    if (p.sprite >= 0) e->sprite = p.sprite;
     if (p.frame >= 0) e->frame = p.frame;
     if (p.frameSpeed >= 0) e->frameSpeed = p.frameSpeed;
     if (p.scale > 0) e->scale = p.scale;

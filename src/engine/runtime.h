@@ -30,6 +30,7 @@ struct Placement {
   double scale = -1;        // -1: as the kind sets it
   int arg = 0;              // what the kind makes of it (a level, a screen): Element::arg
   std::string name{};       // the element's own name (traces, scripts); "": the kind's
+  int sprite = -1;          // its picture; -1: the kind's
 };
 
 // A kind or screen that a handler names, taken at set-up; its id is filled

@@ -240,8 +240,8 @@ class ScreenReader {
   }
 
   void placement(const toml::table& p, const Fill& f, bool tpl, eng::ScreenDef& def) {
-    static const std::initializer_list<std::string_view> keys = {"kind", "x",  "y",    "at",  "frame", "speed",
-                                                                 "scale", "to", "name", "arg", "only"};
+    static const std::initializer_list<std::string_view> keys = {"kind", "x",  "y",    "at",  "frame",   "speed",
+                                                                 "scale", "to", "name", "arg", "picture", "only"};
     for (auto&& [key, v] : p) {
       (void)v;
       if (std::find(keys.begin(), keys.end(), key.str()) == keys.end() || (!tpl && key.str() == "only"))
@@ -302,6 +302,11 @@ class ScreenReader {
       out.arg = (int)*v;
     } else if (takes == eng::Takes::Number) {
       return (void)fail("arg: " + kind + " needs its level");
+    }
+    if (const toml::node* n = p.get("picture")) {
+      auto picture = n->value<std::string>();
+      out.sprite = picture ? rt_.assets().sprite(*picture) : -1;
+      if (out.sprite < 0) return (void)fail("picture: must be a picture of manifest.toml");
     }
     if (const toml::node* n = p.get("name")) {
       auto name = n->value<std::string>();
