@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "inprocess.h"
 #include "support.h"
 
 namespace {
@@ -65,6 +66,7 @@ TEST(Screens, AFaultInTheScreensFileStopsTheStartNamingScreenAndKey) {
       {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", to = \"rmmain\", x = 40",
        "screens.toml: screen rmpromo, place 1: to: oxit leads to no screen"},
       {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", arg = 3, x = 40", "screens.toml: screen rmpromo, place 1: arg: oxit takes none"},
+      {"says = \"Kuis\"", "says = 4", "screens.toml: screen rmteaser, says: must be a string"},
       {"{ kind = \"oxit\", x = 40", "{ kind = \"oxit\", picture = \"btn_quizz\", x = 40",
        "screens.toml: screen rmpromo, place 1: picture: must be a picture of manifest.toml"},
       {"{ kind = \"oxit\", x = 40", "{ kind = \"otile\", x = 40", "screens.toml: screen rmpromo, place 1: arg: otile needs its level"},
@@ -119,6 +121,19 @@ TEST(Screens, AScreenInsertedAfterTheMenuSendsNothingElsewhere) {
   const t::Json* b = t::element(r, "olinksettings");
   ASSERT_TRUE(b);
   EXPECT_EQ((*b)["box"][2].num() - (*b)["box"][0].num(), 150);
+}
+
+// A screen reader hears a screen by the name the file gives it, or by the
+// group or level it shows; the others are the game.
+TEST(Screens, AScreenIsReadOutAsTheFileNamesIt) {
+  t::Game g;
+  ASSERT_EQ(g.error, "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"rmmain", "Menu"},      {"rmain", "Pilih level"},          {"rmshare", "Bagikan"}, {"rmmore", "Game lain"},
+      {"rmteaser", "Kuis"},    {"rmLevel2", "Level 11\u201320"}, {"rm12l", "Level 12"},  {"rmpromo", "Velkaro"},
+      {"rmSplash", "Velkaro"},
+  };
+  for (const auto& [screen, says] : cases) EXPECT_EQ(g.velkaro.spokenScreen(screen), says) << screen;
 }
 
 }  // namespace

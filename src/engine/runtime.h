@@ -44,6 +44,7 @@ struct ScreenDef {
   std::string name;
   int background = -1;  // sprite drawn first, at (0, 0)
   std::vector<Placement> items;
+  std::string says{};   // what a screen reader calls it; "": the game's own words
 };
 
 // How message boxes look. Sprites and fonts from the manifest; -1 to skip.

@@ -33,12 +33,9 @@ const char* spokenName(const std::string& sprite) {
 }
 
 std::string Game::spokenScreen(const std::string& screen) const {
-  if (screen == "rmmain") return "Menu";
-  if (screen == "rmain") return "Pilih level";
+  if (rt)
+    if (int id = rt->screenId(screen); id >= 0 && !rt->screen(id).says.empty()) return rt->screen(id).says;
   if (screen == "r1") return "Level " + std::to_string(state.skor - 1) + " selesai";
-  if (screen == "rmshare") return "Bagikan";
-  if (screen == "rmmore") return "Game lain";
-  if (screen == "rmteaser") return "Kuis";
   // A group's screen: rmLevel1 to rmLevel3, rmlevel4 to rmlevel23.
   if (screen.size() > 7 && (screen.compare(0, 7, "rmLevel") == 0 || screen.compare(0, 7, "rmlevel") == 0)) {
     int grp = std::atoi(screen.c_str() + 7), first = (grp - 1) * 10 + 1;

@@ -102,7 +102,7 @@ class ScreenReader {
     } else {
       auto nm = (*s)["name"].value<std::string>();
       if (nm && !nm->empty()) where_ = "screen " + *nm + ", ";
-      if (std::string k = eng::unknownKey(*s, {"name", "background", "place"}); !k.empty())
+      if (std::string k = eng::unknownKey(*s, {"name", "background", "says", "place"}); !k.empty())
         return (void)fail(k + " is not a key of a screen");
       if (!nm || nm->empty()) return (void)fail("name: must be a string");
       names_.push_back(*nm);
@@ -143,6 +143,11 @@ class ScreenReader {
     eng::ScreenDef def;
     def.name = name;
     def.background = background(s);
+    if (const toml::node* n = s.get("says")) {
+      auto says = n->value<std::string>();
+      if (!says || says->empty()) return (void)fail("says: must be a string");
+      def.says = *says;
+    }
     place(s, Fill{}, def);
     add(std::move(def));
   }
