@@ -51,7 +51,8 @@ TEST(Screens, AFaultInTheScreensFileStopsTheStartNamingScreenAndKey) {
       {"\"bg_menu\"", "\"bg_mneu\"", "screens.toml: screen rmmain, background: must be a picture of manifest.toml"},
       {"at = \"clear\"", "at = \"claer\"", "screens.toml: [levels], place 3: at: no point 'claer' that the game lays out"},
       {"at = \"back\", to = \"rmshare\"", "at = \"back\", to = \"rmshar\"", "screens.toml: screen rmmore, place 2: to: no screen 'rmshar'"},
-      {"\"OLEVEL2\"", "\"OLEVEL\"", "screens.toml: [groups], place 3: kind: no element kind 'OLEVEL'"},
+      {"title = \"olabel\"", "title = \"olabl\"", "screens.toml: [groups], title: no element kind 'olabl'"},
+      {"[0, 1, 2, 3, 4, 6,", "[0, 1, 2, 3, -4, 6,", "screens.toml: [groups], title_frames: must be a list of 23 whole numbers"},
       // A value of the wrong sort or out of its range.
       {"y = 336", "y = \"336\"", "screens.toml: screen rmmain, place 3: y: must be a number"},
       {"x = 40, y = 140", "x = 40, y = 140, scale = 0", "screens.toml: screen rmpromo, place 1: scale: must be a number above 0"},

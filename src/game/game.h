@@ -107,6 +107,8 @@ void registerInterludeKinds(Game& game);
 void registerMenuKinds(Game& game);
 void registerSocialKinds(Game& game);
 
+// The one kind of the groups' titles; each title's placement gives its frame.
+constexpr const char* kGroupTitle = "olabel";
 // The one kind of the level tiles; each tile's placement gives its level.
 constexpr const char* kLevelTile = "otile";
 // Level L's tile as it is named: orm1..orm230, with otm48 and om117.

@@ -75,7 +75,7 @@ class VelkaroLook : public eng::Look {
     for (eng::KindId k = 0; k < rt.kindCount(); ++k) {
       const std::string& n = rt.kindName(k);
       mapKinds_[k] = mapKindOf(n, 0);
-      bool label = (n.rfind("olevel", 0) == 0 || n.rfind("OLEVEL", 0) == 0);
+      bool label = n == kGroupTitle;
       bool isStill = label;
       for (const char* s : still) isStill |= n == s;
       press_[k] = rt.kindSprite(k) >= 0 && !isStill;

@@ -128,29 +128,10 @@ class OGroup : public Kind {
   double a_ = 1;
 };
 
-struct LabelRow {
-  const char* kind;
-  int frame;
-};
-
-const LabelRow kLabels[] = {
-    {"OLEVEL1", 0},   {"OLEVEL2", 1},   {"OLEVEL3", 2},   {"olevel4", 3},      {"olevel5", 4},
-    {"olevel6", 6},   {"olevel7", 8},   {"olevel8", 9},   {"olevel9", 10},     {"olevel10", 11},
-    {"olevel11", 22}, {"olevel12", 13}, {"olevel13", 14}, {"olevel14", 15},    {"olevel15", 16},
-    {"olevel16", 17}, {"olevel17", 18}, {"olevel17an", 7}, {"olevel18", 19},   {"olevel19", 20},
-    {"olevel20", 21}, {"olevel21", 12}, {"olevel22", 23}, {"olevel23", 24},
-};
-
+// A group's title: the frame of its picture is the group's, from its placement.
 class OLabel : public Kind {
  public:
-  explicit OLabel(int f) : f_(f) {}
-  void onCreate() override {
-    frame = f_;
-    frameSpeed = 0;
-  }
-
- private:
-  int f_;
+  void onCreate() override { frameSpeed = 0; }
 };
 
 // A level tile: open once the level has been reached. Its placement gives
@@ -227,7 +208,7 @@ void registerMenuKinds(Game& game) {
   reg<OMenuExit>(game, "omenuexit", "btn_exit");
   reg<OEx>(game, "oEx", nullptr);
   for (const GroupRow& r : kGroups) reg<OGroup>(game, r.kind, "group_button", &r, rt.screenNamed(r.dest));
-  for (const LabelRow& r : kLabels) reg<OLabel>(game, r.kind, "group_label", r.frame);
+  reg<OLabel>(game, kGroupTitle, "group_label");
   rt.setKindTakes(reg<OLevelTile>(game, kLevelTile, "level_tile"), eng::Takes::Number);
   const std::pair<const char*, const char*> links[] = {{"olinkmap", "btn_map"},         {"omap", "btn_back"},
                                                        {"olinkshare", "btn_share_small"}, {"olinkmore", "btn_more"},

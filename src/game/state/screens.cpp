@@ -34,7 +34,8 @@ constexpr int kGroups = (kLevels + 9) / 10;
 // and {back}, the group (0: a level's screen) and the level shown.
 struct Fill {
   bool tpl = false;
-  std::string title, banner, back;
+  std::string title, titleKind, banner, back;
+  int titleFrame = -1;
   int group = 0;
   const Level* level = nullptr;
 };
@@ -123,6 +124,20 @@ class ScreenReader {
     return out;
   }
 
+  // A list of `count` whole numbers, 0 or more.
+  std::vector<int> numbers(const toml::table& t, const char* key, size_t count) {
+    std::vector<int> out;
+    const toml::array* a = t[key].as_array();
+    if (a)
+      for (const toml::node& n : *a)
+        if (std::optional<int64_t> v = eng::wholeNumber(n); v && *v >= 0 && *v < 1000) out.push_back((int)*v);
+    if (!a || out.size() != a->size() || out.size() != count) {
+      fail(std::string(key) + ": must be a list of " + std::to_string(count) + " whole numbers, 0 or more");
+      out.assign(count, 0);
+    }
+    return out;
+  }
+
   int background(const toml::table& s) {
     const toml::node* n = s.get("background");
     if (!n) return -1;
@@ -155,13 +170,16 @@ class ScreenReader {
   void buildGroups() {
     const toml::table& t = *groups_;
     where_ = "[groups], ";
-    if (std::string k = eng::unknownKey(t, {"names", "background", "titles", "banners", "place", "tile", "tile_name",
-                                           "tile_names"});
+    if (std::string k = eng::unknownKey(t, {"names", "background", "title", "titles", "title_frames", "banners",
+                                           "place", "tile", "tile_name", "tile_names"});
         !k.empty())
       return (void)fail(k + " is not a key of [groups]");
     const std::vector<std::string> names = strings(t, "names", kGroups), titles = strings(t, "titles", kGroups),
                                    banners = strings(t, "banners", 0);
     const int bg = background(t);
+    const std::vector<int> titleFrames = numbers(t, "title_frames", kGroups);
+    const std::string titleKind = t["title"].value_or(std::string());
+    if (rt_.kindId(titleKind) < 0) fail("title: no element kind '" + titleKind + "'");
     tileKind_ = rt_.kindId(t["tile"].value_or(std::string()));
     if (tileKind_ < 0 || rt_.kindTakes(tileKind_) != eng::Takes::Number)
       fail("tile: must be a kind that takes a level");
@@ -190,6 +208,8 @@ class ScreenReader {
       f.tpl = true;
       f.group = gr;
       f.title = titles[gr - 1];
+      f.titleFrame = titleFrames[gr - 1];
+      f.titleKind = titleKind;
       f.banner = banners[(gr - 1) % banners.size()];
       place(t, f, def);
       add(std::move(def));
@@ -254,7 +274,7 @@ class ScreenReader {
     }
     if (!stands(p, f)) return;
     std::string kind = p["kind"].value_or(std::string());
-    if (tpl && kind == "{title}") kind = f.title;
+    if (tpl && kind == "{title}") kind = f.titleKind;
     else if (tpl && kind == "{banner}") kind = f.banner;
     else if (tpl && kind == "{back}") kind = f.back;
     eng::Placement out;
@@ -317,6 +337,10 @@ class ScreenReader {
       auto name = n->value<std::string>();
       if (!name || name->empty()) return (void)fail("name: must be a string");
       out.name = *name;
+    }
+    if (tpl && p["kind"].value_or(std::string()) == "{title}") {  // the group's own title, in its frame
+      if (out.name.empty()) out.name = f.title;
+      if (out.frame < 0) out.frame = f.titleFrame;
     }
     def.items.push_back(std::move(out));
   }
