@@ -3,6 +3,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vk::sdl {
 
@@ -120,8 +121,10 @@ void WindowPixels::setClip(Band& b, const SDL_Rect* rects, int n, bool whole) {
     pixman_region32_fini(&part);
   }
   pixman_image_set_clip_region32(b.out, &region);
-  const pixman_box32_t* e = pixman_region32_extents(&region);
-  b.reach = SDL_Rect{e->x1, e->y1, e->x2 - e->x1, e->y2 - e->y1};
+  int count = 0;
+  const pixman_box32_t* box = pixman_region32_rectangles(&region, &count);
+  b.reach.clear();
+  for (int i = 0; i < count; ++i) b.reach.push_back(SDL_Rect{box[i].x1, box[i].y1, box[i].x2 - box[i].x1, box[i].y2 - box[i].y1});
   pixman_region32_fini(&region);
 }
 
@@ -273,7 +276,26 @@ void WindowPixels::shapeOp(Band& b, pixman_image* coverage, const Op& op) {
 
 namespace {
 constexpr int kRowsAtOnce = 32;
+
+// A row of w three-byte pixels (blue, green, red) as four-byte ones: four
+// at a time from three words where words are little-endian.
+void fourBytes(const uint8_t* from, uint32_t* to, int w) {
+  int x = 0;
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+  for (; x + 4 <= w; x += 4, from += 12) {
+    uint32_t a, b, c;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + 4, 4);
+    std::memcpy(&c, from + 8, 4);
+    to[x] = 0xFF000000u | (a & 0xFFFFFF);
+    to[x + 1] = 0xFF000000u | a >> 24 | (b & 0xFFFF) << 8;
+    to[x + 2] = 0xFF000000u | b >> 16 | (c & 0xFF) << 16;
+    to[x + 3] = 0xFF000000u | c >> 8;
+  }
+#endif
+  for (; x < w; ++x, from += 3) to[x] = 0xFF000000u | (uint32_t)from[2] << 16 | (uint32_t)from[1] << 8 | from[0];
 }
+}  // namespace
 
 // A three-byte picture drawn at its size, untinted: the rows of it that
 // reach the band's clip made into four-byte ones a few at a time, and each
@@ -283,25 +305,26 @@ bool WindowPixels::threeByteOp(Band& b, const Op& op, pixman_image* mask) {
   const Image& img = *op.picture;
   const SDL_Rect& dst = op.dst;
   if (dst.w != op.pw || dst.h != op.ph || (op.rgb & 0xFFFFFF) != 0xFFFFFF) return false;
-  // What of it can land: the band's clip (its rows, or the part's rectangles in them).
-  SDL_Rect in;
-  if (!SDL_IntersectRect(&b.reach, &dst, &in)) return true;
-  if (!b.fourView || b.fourW < in.w) {
+  // Rows as wide as the window's (what lands is within it).
+  if (!b.fourView || b.fourW < outW_) {
     if (b.fourView) pixman_image_unref(b.fourView);
-    b.fourW = std::max(in.w, outW_);
+    b.fourW = outW_;
     b.four.assign((size_t)b.fourW * kRowsAtOnce, 0);
     b.fourView = pixman_image_create_bits(PIXMAN_x8r8g8b8, b.fourW, kRowsAtOnce, b.four.data(), b.fourW * 4);
     if (!b.fourView) return false;
   }
-  const int sx = in.x - dst.x;
-  for (int y0 = in.y; y0 < in.y + in.h; y0 += kRowsAtOnce) {
-    const int n = std::min(kRowsAtOnce, in.y + in.h - y0);
-    for (int r = 0; r < n; ++r) {
-      const uint8_t* from = img.rgb + (size_t)img.pitch * (y0 + r - dst.y) + (size_t)sx * 3;
-      uint32_t* to = &b.four[(size_t)r * b.fourW];
-      for (int x = 0; x < in.w; ++x, from += 3) to[x] = 0xFF000000u | (uint32_t)from[2] << 16 | (uint32_t)from[1] << 8 | from[0];
+  // What of it can land: the band's clip, rectangle by rectangle (they do
+  // not overlap: each pixel is drawn once).
+  for (const SDL_Rect& r : b.reach) {
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&r, &dst, &in) || in.w > b.fourW) continue;
+    const int sx = in.x - dst.x;
+    for (int y0 = in.y; y0 < in.y + in.h; y0 += kRowsAtOnce) {
+      const int n = std::min(kRowsAtOnce, in.y + in.h - y0);
+      for (int row = 0; row < n; ++row)
+        fourBytes(img.rgb + (size_t)img.pitch * (y0 + row - dst.y) + (size_t)sx * 3, &b.four[(size_t)row * b.fourW], in.w);
+      pixman_image_composite32(PIXMAN_OP_OVER, b.fourView, mask, b.out, 0, 0, 0, 0, in.x, y0, in.w, n);
     }
-    pixman_image_composite32(PIXMAN_OP_OVER, b.fourView, mask, b.out, 0, 0, 0, 0, in.x, y0, in.w, n);
   }
   return true;
 }

@@ -95,7 +95,7 @@ class WindowPixels {
     std::vector<uint32_t> four;
     pixman_image* fourView = nullptr;
     int fourW = 0;
-    SDL_Rect reach{0, 0, 0, 0};  // the box of its clip (of the part's rectangles in its rows)
+    std::vector<SDL_Rect> reach;  // its clip: its rows, or the part's rectangles in them (apart)
   };
   void composite(int band);
   void drawOp(Band& b, pixman_image* view, const Op& op);
