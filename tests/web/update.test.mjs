@@ -80,80 +80,86 @@ test('a new build deployed: every start offline works, the old copy goes once th
            '--disable-component-update', '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
     viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
   });
-  const page = ctx.pages()[0] || await ctx.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  const vk = (fn) => page.evaluate((f) => window.velkaro[f](), fn);
-  const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('velkaro-')).sort());
+  // A failed check still closes the browser and the server: a child left
+  // running would keep this file's process, and the suite, from ending.
+  try {
+    const page = ctx.pages()[0] || await ctx.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    const vk = (fn) => page.evaluate((f) => window.velkaro[f](), fn);
+    const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('velkaro-')).sort());
 
-  // One step: the page (re)loaded, what it runs, whether the game came up,
-  // and, online, whether its worker says the copy for the next start is whole.
-  const rows = [];
-  async function step(what, online, load) {
-    let build = 'none', menu = false, kept = false;
-    try {
-      await load();
-      await page.waitForFunction(() => window.velkaro && window.velkaro.screen() === 'rmmain', null, { timeout: 20000 });
-      menu = true;
-      build = await page.evaluate(() => (document.querySelector('meta[name=vk-build]') || {}).content || '?');
-      if (online) {
-        await page.waitForFunction(() => window.velkaro.offline(), null, { timeout: 20000 }).catch(() => {});
-        kept = await vk('offline');
+    // One step: the page (re)loaded, what it runs, whether the game came up,
+    // and, online, whether its worker says the copy for the next start is whole.
+    const rows = [];
+    async function step(what, online, load) {
+      let build = 'none', menu = false, kept = false;
+      try {
+        await load();
+        await page.waitForFunction(() => window.velkaro && window.velkaro.screen() === 'rmmain', null, { timeout: 20000 });
+        menu = true;
+        build = await page.evaluate(() => (document.querySelector('meta[name=vk-build]') || {}).content || '?');
+        if (online) {
+          await page.waitForFunction(() => window.velkaro.offline(), null, { timeout: 20000 }).catch(() => {});
+          kept = await vk('offline');
+        }
+      } catch (e) {
+        // (The browser's own error page: the game did not start.)
       }
-    } catch (e) {
-      // (The browser's own error page: the game did not start.)
+      rows.push({ what, build, menu, kept: online ? kept : '-' });
     }
-    rows.push({ what, build, menu, kept: online ? kept : '-' });
-  }
 
-  await server.up(A);
-  await step('visit A', true, () => page.goto(url));
-  const cachesA = await cacheNames();
-  await server.down();
-  await step('A, offline', false, () => page.reload());
+    await server.up(A);
+    await step('visit A', true, () => page.goto(url));
+    const cachesA = await cacheNames();
+    await server.down();
+    await step('A, offline', false, () => page.reload());
 
-  // The deploy: the host now serves B.
-  await server.up(B);
-  await step('B deployed, reload', true, () => page.reload());
-  // The page still runs A; B took over once A's files were in, and a reload is offered on the menu.
-  await page.waitForFunction(() => window.velkaro.update().newVersion && window.velkaro.offline(), null, { timeout: 20000 });
-  const offer = await vk('update');
-  // The offer is in the Tab order after the menu's last control, and Tab leaves it for the game's.
-  const active = () => page.evaluate(() => (document.activeElement && document.activeElement.id) || '');
-  let tabs = 0;
-  while ((await active()) !== 'vk-reload' && tabs < 20) {
+    // The deploy: the host now serves B.
+    await server.up(B);
+    await step('B deployed, reload', true, () => page.reload());
+    // The page still runs A; B took over once A's files were in, and a reload is offered on the menu.
+    await page.waitForFunction(() => window.velkaro.update().newVersion && window.velkaro.offline(), null, { timeout: 20000 });
+    const offer = await vk('update');
+    // The offer is in the Tab order after the menu's last control, and Tab leaves it for the game's.
+    const active = () => page.evaluate(() => (document.activeElement && document.activeElement.id) || '');
+    let tabs = 0;
+    while ((await active()) !== 'vk-reload' && tabs < 20) {
+      await page.keyboard.press('Tab');
+      ++tabs;
+      await page.waitForFunction(() => document.activeElement && document.activeElement !== document.body,
+                                 null, { timeout: 5000 }).catch(() => {});
+    }
+    assert.equal(await active(), 'vk-reload', `Tab reached the reload offer (${tabs} presses)`);
     await page.keyboard.press('Tab');
-    ++tabs;
-    await page.waitForFunction(() => document.activeElement && document.activeElement !== document.body,
-                               null, { timeout: 5000 }).catch(() => {});
-  }
-  assert.equal(await active(), 'vk-reload', `Tab reached the reload offer (${tabs} presses)`);
-  await page.keyboard.press('Tab');
-  await page.waitForFunction(() => document.activeElement && document.activeElement.closest('#vk-mirror'), null,
-                             { timeout: 5000 });
-  const cachesB = await cacheNames();
-  await server.down();
-  await step('reload, offline', false, () => page.reload());
-  await server.up(B);
-  await step('reload, online', true, () => page.reload());
-  await server.down();
-  await step('reload, offline again', false, () => page.reload());
+    await page.waitForFunction(() => document.activeElement && document.activeElement.closest('#vk-mirror'), null,
+                               { timeout: 5000 });
+    const cachesB = await cacheNames();
+    await server.down();
+    await step('reload, offline', false, () => page.reload());
+    await server.up(B);
+    await step('reload, online', true, () => page.reload());
+    await server.down();
+    await step('reload, offline again', false, () => page.reload());
 
-  t.diagnostic('step                  | build | game starts | worker holds the next start');
-  for (const r of rows) t.diagnostic(`${r.what.padEnd(21)} | ${r.build.padEnd(5)} | ${String(r.menu).padEnd(11)} | ${r.kept}`);
-  assert.deepEqual(rows, [
-    { what: 'visit A', build: 'A', menu: true, kept: true },
-    { what: 'A, offline', build: 'A', menu: true, kept: '-' },
-    { what: 'B deployed, reload', build: 'A', menu: true, kept: true },
-    { what: 'reload, offline', build: 'B', menu: true, kept: '-' },
-    { what: 'reload, online', build: 'B', menu: true, kept: true },
-    { what: 'reload, offline again', build: 'B', menu: true, kept: '-' },
-  ]);
-  assert.equal(cachesA.length, 1);
-  // After the deploy only the new build's copy is left, and it is whole.
-  assert.equal(cachesB.length, 1);
-  assert.notEqual(cachesB[0], cachesA[0]);
-  assert.deepEqual(offer, { newVersion: true, offered: true, kept: cachesB[0].slice('velkaro-'.length) });
-  assert.deepEqual(errors, []);
-  await ctx.close();
+    t.diagnostic('step                  | build | game starts | worker holds the next start');
+    for (const r of rows) t.diagnostic(`${r.what.padEnd(21)} | ${r.build.padEnd(5)} | ${String(r.menu).padEnd(11)} | ${r.kept}`);
+    assert.deepEqual(rows, [
+      { what: 'visit A', build: 'A', menu: true, kept: true },
+      { what: 'A, offline', build: 'A', menu: true, kept: '-' },
+      { what: 'B deployed, reload', build: 'A', menu: true, kept: true },
+      { what: 'reload, offline', build: 'B', menu: true, kept: '-' },
+      { what: 'reload, online', build: 'B', menu: true, kept: true },
+      { what: 'reload, offline again', build: 'B', menu: true, kept: '-' },
+    ]);
+    assert.equal(cachesA.length, 1);
+    // After the deploy only the new build's copy is left, and it is whole.
+    assert.equal(cachesB.length, 1);
+    assert.notEqual(cachesB[0], cachesA[0]);
+    assert.deepEqual(offer, { newVersion: true, offered: true, kept: cachesB[0].slice('velkaro-'.length) });
+    assert.deepEqual(errors, []);
+  } finally {
+    await ctx.close().catch(() => {});
+    await server.down().catch(() => {});
+  }
 });
