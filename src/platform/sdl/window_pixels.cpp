@@ -7,6 +7,24 @@
 
 namespace vk::sdl {
 
+namespace {
+
+// Gives the image its views, one a band, of `bits` in `format`; null (and
+// the image let go) when pixman cannot make one.
+WindowPixels::Image* withViews(WindowPixels::Image* img, pixman_format_code_t format, int w, int h, void* bits,
+                               int stride) {
+  for (pixman_image*& v : img->view) {
+    v = pixman_image_create_bits(format, w, h, (uint32_t*)bits, stride);
+    if (!v) {
+      WindowPixels::release(img);
+      return nullptr;
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
 WindowPixels::Image* WindowPixels::wrap(void* pixels, int w, int h, int pitch, bool opaque, bool threeBytes) {
   auto* img = new Image;
   const pixman_format_code_t format = threeBytes ? PIXMAN_r8g8b8 : opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
@@ -14,27 +32,13 @@ WindowPixels::Image* WindowPixels::wrap(void* pixels, int w, int h, int pitch, b
     img->rgb = (const uint8_t*)pixels;
     img->pitch = pitch;
   }
-  for (pixman_image*& v : img->view) {
-    v = pixman_image_create_bits(format, w, h, (uint32_t*)pixels, pitch);
-    if (!v) {
-      release(img);
-      return nullptr;
-    }
-  }
-  return img;
+  return withViews(img, format, w, h, pixels, pitch);
 }
 
 WindowPixels::Image* WindowPixels::wrapCoverage(void* coverage, int w, int h, int stride) {
   auto* img = new Image;
   img->coverage = true;
-  for (pixman_image*& v : img->view) {
-    v = pixman_image_create_bits(PIXMAN_a8, w, h, (uint32_t*)coverage, stride);
-    if (!v) {
-      release(img);
-      return nullptr;
-    }
-  }
-  return img;
+  return withViews(img, PIXMAN_a8, w, h, coverage, stride);
 }
 
 void WindowPixels::release(Image* picture) {
