@@ -166,10 +166,13 @@ mergeInto(LibraryManager.library, {
       VK.rasterPixels += canvas.width * canvas.height;
       if (VK.rasterPixels <= VK.kRasterBudget) return;
       // Over the budget: what this screen, the next and the last one do not
-      // draw goes first, then what has not been drawn for the longest.
+      // draw goes first, then what has not been drawn for the longest; never
+      // what the frame on the screen drew (such as a house ad's card, which
+      // no screen wants ahead), so that the next frame has it too.
       var drop = function(wanted) {
         VK.raster.forEach(function(c, k) {
-          if (VK.rasterPixels <= VK.kRasterBudget || c === canvas || (wanted && VK.wanted.has(c.vkSprite))) return;
+          if (VK.rasterPixels <= VK.kRasterBudget || c === canvas || (wanted && VK.wanted.has(c.vkSprite)) ||
+              c.vkFrame >= VK.frames - 1) return;
           VK.raster.delete(k);
           VK.rasterPixels -= c.width * c.height;
         });
@@ -271,6 +274,7 @@ mergeInto(LibraryManager.library, {
       if (frame >= sp.frames) frame = sp.frames - 1;
       var bmp = VK.bitmap(id, frame, tint);
       if (!bmp) return;
+      bmp.vkFrame = VK.frames;
       var ctx = VK.ctx;
       ctx.globalAlpha = alpha > 1 ? 1 : alpha;
       ctx.drawImage(bmp, x - sp.ox * scale, y - sp.oy * scale, sp.w * scale, sp.h * scale);
@@ -591,6 +595,7 @@ mergeInto(LibraryManager.library, {
         // Drawn over the last frame, not copied ('copy' costs three times as
         // much); the canvas drops what was drawn before it unpainted, such
         // as an earlier frame of the same task.
+        bmp.vkFrame = VK.frames;
         ctx.drawImage(bmp, 0, 0, sp.w * VK.scale, sp.h * VK.scaleY);
         ctx.setTransform(VK.scale, 0, 0, VK.scaleY, 0, 0);
         return;
