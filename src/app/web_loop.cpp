@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -54,6 +55,12 @@ struct App {
   bool mirrorDue = false;
   double mirroredAt = -1e9;
   bool linkTaken = false;    // a link's ?level=N, opened once the menu is first up
+  // Until the menu first shows, the start-up chain runs: each of its frames
+  // on its own wake-up (its timings are the game's, and every frame is shown),
+  // with the pictures of every screen up to the menu and the one after it
+  // wanted from its start (decoded under the splash, not as the menu shows).
+  bool inChain = true;
+  int timerMs = (int)kFrameMs;  // what the loop's timer waits, from its last wake-up
   bool persistAsked = false;
 };
 App* app = nullptr;
@@ -182,7 +189,9 @@ void mirror(double now) {
 void wantPictures(int screen) {
   std::vector<int>& w = app->wanted;
   w.clear();
-  for (int s = screen; s <= screen + 1 && s < app->rt->screenCount(); ++s) {
+  int last = screen + 1;
+  if (app->inChain) last = std::max(last, app->rt->screenId("rmmain") + 1);
+  for (int s = screen; s <= last && s < app->rt->screenCount(); ++s) {
     const eng::ScreenDef& def = app->rt->screen(s);
     if (def.background >= 0) w.push_back(def.background);
     for (const eng::Placement& p : def.items) {
@@ -224,19 +233,42 @@ void tick() {
     runFrame(now);
     if (!app->slow || now + 2.0 < app->nextFrameAt) break;
   }
-  bool slow = app->stillFor >= kStillAfter;
+  bool slow = !app->inChain && app->stillFor >= kStillAfter;
   if (slow != app->slow && app->running) {
     app->slow = slow;
-    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, (int)(kFrameMs * (slow ? kStillFrames : 1)));
+    app->timerMs = (int)(kFrameMs * (slow ? kStillFrames : 1));
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, app->timerMs);
   }
+}
+
+// The loop's timer: the game's frame when one is due; then it wakes for the
+// next at that frame's time. A frame that ran late (the page was busy) brings
+// the next one sooner, by up to two fifths of a frame, so that each frame still
+// has a display frame of its own and the game's clock keeps to the wall clock (the
+// start-up chain's three seconds stay three seconds); one that woke early
+// wakes again when its frame is due.
+void onTimer() {
+  const double start = emscripten_get_now();  // (the timer counts its wait from here)
+  const uint64_t before = app->rt->frameNumber();
+  tick();
+  if (!app->running || app->slow) return;
+  const bool ran = app->rt->frameNumber() != before;
+  double ms = app->nextFrameAt - start;
+  if (ms > kFrameMs - 1.5) ms = kFrameMs;  // on time (the timer's own jitter is no lateness)
+  ms = std::clamp(ms, ran ? kFrameMs * 0.6 : 1.0, kFrameMs);
+  const int wait = (int)std::lround(ms);
+  if (wait == app->timerMs) return;
+  app->timerMs = wait;
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, wait);
 }
 
 void runFrame(double now) {
   app->lastFrameAt = now;
   app->nextFrameAt += kFrameMs;
-  // Back from a hidden tab: carry on from now rather than catch up.
-  // (A still screen's frames due since its last wake-up are no catching up.)
-  if (app->nextFrameAt < now - (app->slow ? kStillFrames * kFrameMs : 0)) app->nextFrameAt = now + kFrameMs;
+  // Back from a hidden tab, or held up for more than a few frames: carry on
+  // from now rather than catch up. (Up to that, the next frames come sooner,
+  // see onTimer; a still screen runs the frames due since its last wake-up.)
+  if (app->nextFrameAt < now - kStillFrames * kFrameMs) app->nextFrameAt = now + kFrameMs;
   // What the ads said comes first (the host). The runtime takes a press and
   // its release in two frames, as on a phone.
   uint64_t painted = app->platform.paintedFrames();
@@ -247,8 +279,9 @@ void runFrame(double now) {
   int screen = app->rt->currentScreen();
   if (screen != app->screen && screen >= 0) {
     app->screen = screen;
-    wantPictures(screen);
     const std::string& name = app->rt->currentScreenName();
+    if (name == "rmmain") app->inChain = false;
+    wantPictures(screen);
     vk_screen(name.c_str(), app->game.spokenScreen(name).c_str(), name == "rmmain");
     app->mirroredAt = -1e9;  // a new screen is read at once
     if (!app->linkTaken && name == "rmmain") {
@@ -277,7 +310,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void vk_ready() {
   if (!app || app->running) return;
   app->running = true;
-  emscripten_set_main_loop(tick, 0, 0);
+  emscripten_set_main_loop(onTimer, 0, 0);
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, (int)kFrameMs);
   if (paused()) {
     emscripten_pause_main_loop();
