@@ -969,6 +969,45 @@ test('the splash is painted while the other pictures are held back, and the menu
   await ctx.close();
 });
 
+// A picture wanted ahead is drawn at the screen's size in bands, one a gap
+// between game frames (the menu's background, under the splash): the copy
+// kept is the picture drawn whole, with no seam where two bands meet (the
+// edges of shapes across a band's edge may come out a shade apart).
+test('a background drawn in bands under the splash is the background drawn whole', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  await start(page);
+  const worst = await page.evaluate(async () => {
+    const id = VK.sprites.findIndex((sp) => sp.name === 'bg_menu');
+    const sp = VK.sprites[id];
+    // (Without a see-through pixel a background keeps its copy on black alone.)
+    const kept = VK.raster.get(VK.frameKey(id, 0, 0xFFFFFFFF)) || (sp.opaque && VK.raster.get('b' + id));
+    if (!kept) return 'no copy of bg_menu kept';
+    const img = new Image();
+    img.src = sp.url;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = kept.width;
+    c.height = kept.height;
+    const x = c.getContext('2d');
+    VK.fromSheet(x, sp, img, 0);
+    const a = x.getImageData(0, 0, c.width, c.height).data;
+    const b = kept.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let most = 0, apart = 0;
+    for (let i = 0; i < a.length; i += 4) {
+      let d = 0;
+      for (let j = 0; j < 4; ++j) d = Math.max(d, Math.abs(a[i + j] - b[i + j]));
+      most = Math.max(most, d);
+      if (d > 2) ++apart;
+    }
+    return { most, apart };
+  });
+  assert.ok(typeof worst === 'object', worst);
+  assert.ok(worst.apart < 100 && worst.most <= 16, `${worst.apart} device pixels differ, by up to ${worst.most}`);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 // Once a screen's frames are drawn the page lets their sheets go (each SVG
 // held is a document the browser visits on every touch). A copy dropped, as
 // a new screen size drops them all, is drawn again from its sheet, decoded anew.

@@ -34,6 +34,12 @@ mergeInto(LibraryManager.library, {
     changed: false,      // the page changed: the next frame is painted whatever it draws
     root: '',
     queue: [],           // sprites whose sheets are to be decoded, the most wanted first
+    gapWork: [],         // picture work wanted ahead, done in the gaps after game frames
+    gapAsked: false,
+    gameFrameAt: -1e9,   // when the last game frame ran
+    kGapMs: 8,           // work is begun in a gap until this long after it opened
+    kBandPixels: 2e5,    // a picture wanted ahead larger than this is drawn in bands
+    kBands: 4,
     plainAfter: [],      // backgrounds whose plain copy waits for the first frame
     decoding: 0,
     idleAsked: false,
@@ -234,8 +240,9 @@ mergeInto(LibraryManager.library, {
     // A canvas paints what it was told at its first use, unless made to
     // now: a picture's first frame would pay for drawing its SVG.
     rasterise: function(x) { x.getImageData(0, 0, 1, 1); },
-    opaque: function(x) {
-      var d = x.getImageData(0, 0, x.canvas.width, x.canvas.height).data;
+    // (Of the rows from `top`, `rows` of them: all of them when not given.)
+    opaque: function(x, top, rows) {
+      var d = x.getImageData(0, top || 0, x.canvas.width, rows === undefined ? x.canvas.height : rows).data;
       for (var i = 3; i < d.length; i += 4) if (d[i] !== 255) return false;
       return true;
     },
@@ -396,22 +403,56 @@ mergeInto(LibraryManager.library, {
       var go = function() {
         var quiet = VK.touchedAt + VK.kQuietMs - performance.now();
         if (quiet > 0) {
-          setTimeout(function() {
-            if (window.requestIdleCallback) requestIdleCallback(go, {timeout: 300});
-            else go();
-          }, quiet);
+          setTimeout(function() { VK.inGap(go); }, quiet);
           return;
         }
         VK.idleAsked = false;
-        VK.pump();
+        VK.pump(true);
       };
-      if (window.requestIdleCallback) requestIdleCallback(go, {timeout: 300});
-      else setTimeout(go, 50);
+      VK.inGap(go);
+    },
+    // Work wanted ahead runs in the gap after a game frame (the frame is
+    // painted, the next one is a good way off), a few milliseconds of it a
+    // gap: under it every frame of the game still comes on time and is shown.
+    // While no game frames run (before the first, paused, ended) it runs on
+    // its own, a piece a task.
+    inGap: function(fn) {
+      VK.gapWork.push(fn);
+      if (!VK.gapAsked && performance.now() - VK.gameFrameAt > 200) {
+        VK.gapAsked = true;
+        setTimeout(VK.runGap, 0);
+      }
+    },
+    afterGameFrame: function() {
+      VK.gameFrameAt = performance.now();
+      if (VK.gapWork.length && !VK.gapAsked) {
+        VK.gapAsked = true;
+        setTimeout(VK.runGap, 0);
+      }
+    },
+    runGap: function() {
+      VK.gapAsked = false;
+      var from = performance.now();
+      while (VK.gapWork.length) {
+        VK.gapWork.shift()();
+        if (performance.now() - from >= VK.kGapMs) break;
+      }
+      if (VK.gapWork.length && !VK.gapAsked && performance.now() - VK.gameFrameAt > 200) {
+        VK.gapAsked = true;
+        setTimeout(VK.runGap, 0);
+      }
+    },
+    // Whether a frame wants the sprite now (it drew without it), or the first frame does.
+    wantedNow: function(sp) {
+      if (VK.frames === 0) return true;
+      for (var k in sp.missed) return true;
+      return false;
     },
     touched: function() { VK.touchedAt = performance.now(); },
-    pump: function() {
-      // Two at a time: the decoding runs beside the game, not in its frames.
-      while (VK.decoding < 2 && VK.queue.length) {
+    // (ahead: from a gap, where one is begun; else two at a time, the
+    // decoding runs beside the game, not in its frames.)
+    pump: function(ahead) {
+      while (VK.decoding < (ahead ? 1 : 2) && VK.queue.length) {
         var id = VK.queue.shift();
         var sp = VK.sprites[id];
         if (sp.img || sp.failed || VK.allDrawn(id)) continue;
@@ -422,7 +463,7 @@ mergeInto(LibraryManager.library, {
           // its own, after the picture's): waiting for an idle moment before
           // each pair paced the pictures by the display frames.
           if (!VK.queue.length) return;
-          if (performance.now() - VK.touchedAt >= VK.kQuietMs) VK.pump();
+          if (performance.now() - VK.touchedAt >= VK.kQuietMs) VK.inGap(function() { VK.pump(true); });
           else VK.pumpIdle();
         });
       }
@@ -531,7 +572,7 @@ mergeInto(LibraryManager.library, {
         VK.decoded++;
         sp.seen = true;
         if (id === VK.wantBackdrop) VK.setBackdrop(id);
-        VK.drawFrames(id, img);
+        return VK.drawFrames(id, img);
       }, function() {
         // (Kept, and not asked for again.)
         sp.failed = true;
@@ -540,27 +581,100 @@ mergeInto(LibraryManager.library, {
       });
     },
     // A decoded sheet's frames drawn at the screen's size, a task each: the
-    // one a frame wanted first, then the others in order. Then the sheet is
-    // let go, unless a background's plain copy still waits for the first frame.
+    // one a frame wanted first, then the others in order; wanted ahead, in the
+    // gaps after game frames, a large one in bands, a band a gap, kept once
+    // whole. Then the sheet is let go, unless a background's plain copy still
+    // waits for the first frame.
+    // (The promise is kept once the first frame is drawn, or none is to be.)
     drawFrames: function(id, img) {
-      var sp = VK.sprites[id], tried = [];
+      var sp = VK.sprites[id], tried = [], drewOne;
+      var first = new Promise(function(resolve) { drewOne = resolve; });
       for (var f = 0; f < sp.frames; ++f) tried.push(false);
+      var next = function() {
+        drewOne();
+        if (VK.wantedNow(sp)) setTimeout(step, 0);
+        else VK.inGap(step);
+      };
       var step = function() {
-        if (sp.img !== img) return;
+        if (sp.img !== img) return drewOne();
         for (;;) {
           var k = sp.next >= 0 && sp.next < sp.frames && !tried[sp.next] ? sp.next : tried.indexOf(false);
           sp.next = -1;
           if (k < 0) {
             if (VK.plainAfter.indexOf(id) < 0) sp.img = null;
-            return;
+            return drewOne();
           }
           tried[k] = true;
           if (!VK.drawn(id, k)) break;
         }
-        VK.drawFrame(id, k);
-        setTimeout(step, 0);
+        if (VK.wantedNow(sp) || sp.w * sp.h * VK.scale * VK.scaleY <= VK.kBandPixels) {
+          VK.drawFrame(id, k);
+          next();
+        } else {
+          VK.drawBanded(id, k, img, next);
+        }
       };
-      step();
+      if (VK.wantedNow(sp)) step();
+      else VK.inGap(step);
+      return first;
+    },
+    // A large frame drawn at the screen's size a band at a time, in gaps (all
+    // at once when a frame comes to want it meanwhile); then kept, and a
+    // background's copy on black made from it.
+    drawBanded: function(id, k, img, then) {
+      var sp = VK.sprites[id];
+      var c = document.createElement('canvas');
+      c.width = Math.max(1, Math.ceil(sp.w * VK.scale));
+      c.height = Math.max(1, Math.ceil(sp.h * VK.scaleY));
+      var x = c.getContext('2d'), done = 0, n = VK.kBands;
+      // (A background: whether it has a see-through pixel, band by band.)
+      var opaque = k === 0 && VK.fillsScreen(sp) && sp.opaque === undefined ? true : undefined;
+      var band = function() {
+        var t = Math.round(done * c.height / n), b = Math.round((done + 1) * c.height / n);
+        x.save();
+        x.beginPath();
+        x.rect(0, t, c.width, b - t);
+        x.clip();
+        VK.fromSheet(x, sp, img, k);
+        x.restore();
+        if (opaque) opaque = VK.opaque(x, t, b - t);
+        else x.getImageData(0, t, 1, 1);  // painted now (see rasterise)
+        ++done;
+      };
+      var go = function() {
+        if (sp.img !== img) return then();
+        if (c.width !== Math.max(1, Math.ceil(sp.w * VK.scale)) || c.height !== Math.max(1, Math.ceil(sp.h * VK.scaleY))) {
+          // The screen changed size meanwhile: drawn whole at the new one.
+          VK.drawFrame(id, k);
+          then();
+          return;
+        }
+        band();
+        while (done < n && VK.wantedNow(sp)) band();
+        if (done < n) {
+          VK.inGap(go);
+          return;
+        }
+        if (opaque !== undefined) sp.opaque = opaque;
+        VK.fromBands(id, k, c);
+        then();
+      };
+      go();
+    },
+    fromBands: function(id, k, c) {
+      var sp = VK.sprites[id];
+      if (sp.missed && k in sp.missed) {
+        if (sp.missed[k] >= VK.screenFrom) VK.changed = true;
+        delete sp.missed[k];
+      }
+      // (A background without a see-through pixel is its copy on black alone.)
+      var bg = k === 0 && VK.fillsScreen(sp);
+      if (bg && sp.opaque) {
+        VK.backdropBitmap(id, c);
+        return;
+      }
+      if (!VK.raster.has(VK.frameKey(id, k, 0xFFFFFFFF))) VK.keep(VK.frameKey(id, k, 0xFFFFFFFF), c, id);
+      if (bg) VK.backdropBitmap(id);
     },
     drawFrame: function(id, k) {
       var sp = VK.sprites[id];
@@ -715,15 +829,43 @@ mergeInto(LibraryManager.library, {
     },
     drawFailure: function() { VK.plainScreen(VK.failed, 14); },
 
-    // What the first frame does not need: the audio context (making one
-    // holds a slow phone for tens of milliseconds) and the sounds, the
-    // pictures' plain copies that only a fade draws, the service worker;
-    // then, with everything the page fetches in, the offline copy.
+    // What the first frame does not need: the other pictures, the sounds,
+    // the plain copy of the splash's background that only a fade draws, the
+    // service worker; then, with everything the page fetches in, the offline
+    // copy. Each is a piece of its own in the gaps after the splash's frames,
+    // so that every one of them is shown, and on time.
     afterFirstFrame: function() {
       // The other screens' pictures, on their way while the splash shows.
-      VK.art();
+      VK.inGap(function() { VK.art(); });
+      VK.inGap(VK.startAudio);
+      // The plain copy of the splash's background, for the fade from it.
+      VK.inGap(function() {
+        VK.plainAfter.splice(0).forEach(function(id) {
+          var sp = VK.sprites[id];
+          if (sp.img) VK.drawBanded(id, 0, sp.img, function() { sp.img = null; });
+        });
+      });
+      if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+      // The worker keeps a copy of each file from what crossed the network,
+      // and fetches only the rest.
+      VK.inGap(function() {
+        navigator.serviceWorker.register('sw.js').then(function(reg) {
+          VK.watchUpdates(reg);
+          return Promise.all([VK.soundsIn, VK.art()]);
+        }).then(function() {
+          return navigator.serviceWorker.ready;
+        }).then(function(reg) {
+          if (reg.active) reg.active.postMessage({keep: location.pathname});
+        }).catch(function(e) { console.warn('velkaro: no offline copy', e); });
+      });
+    },
+    soundsIn: null,  // the promise of every sound fetched and decoded (or not to be had)
+    startAudio: function() {
+      // (The page made the audio context while the game downloaded: making
+      // one holds a slow phone for tens of milliseconds.)
+      VK.audio = Module['audio'] || null;
       var AC = window.AudioContext || window.webkitAudioContext;
-      if (AC) {
+      if (!VK.audio && AC) {
         try { VK.audio = new AC(); } catch (e) { VK.audio = null; }
       }
       if (VK.audio && VK.unlocked && !VK.hidden) VK.audio.resume().then(VK.startWantedLoops, function() {});
@@ -743,23 +885,7 @@ mergeInto(LibraryManager.library, {
           }));
         });
       }
-      (window.requestIdleCallback || setTimeout)(function() {
-        VK.plainAfter.splice(0).forEach(function(id) {
-          VK.bitmap(id, 0, 0xFFFFFFFF);
-          VK.sprites[id].img = null;
-        });
-      });
-      if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
-      // The worker keeps a copy of each file from what crossed the network,
-      // and fetches only the rest.
-      navigator.serviceWorker.register('sw.js').then(function(reg) {
-        VK.watchUpdates(reg);
-        return Promise.all(sounds.concat([VK.art()]));
-      }).then(function() {
-        return navigator.serviceWorker.ready;
-      }).then(function(reg) {
-        if (reg.active) reg.active.postMessage({keep: location.pathname});
-      }).catch(function(e) { console.warn('velkaro: no offline copy', e); });
+      VK.soundsIn = Promise.all(sounds);
     },
 
     // ---- updates: a new build's worker installs with its files whole and
@@ -1554,6 +1680,7 @@ mergeInto(LibraryManager.library, {
 
   vk_take_changed__deps: ['$VK'],
   vk_take_changed: function() {
+    VK.afterGameFrame();
     var c = VK.changed;
     VK.changed = false;
     return c ? 1 : 0;
