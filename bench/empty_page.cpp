@@ -1,6 +1,7 @@
 // The floor the web figures stand beside: an Emscripten page with nothing
 // in it but a canvas the size of the window at its device pixels, painted
-// black once. tools/bench_web.sh builds it with the web build's compiler.
+// black once (its first frame). tools/bench_web.sh builds it with the web
+// build's compiler.
 #include <emscripten/emscripten.h>
 
 int main() {
@@ -12,6 +13,8 @@ int main() {
     var x = c.getContext('2d', {alpha: false});
     x.fillStyle = '#000';
     x.fillRect(0, 0, c.width, c.height);
+    // When, as the game's window.velkaro.timing().firstFrame says its own.
+    window.emptyPage = {firstFrame: performance.now()};
   });
   return 0;
 }

@@ -3,6 +3,8 @@
 // 9 Mbit/s, 60 ms link through CDP. The build is served the way `make web`
 // serves it (or by the command in VELKARO_SERVE, run with DIR and PORT in its
 // environment), behind site.mjs's relay, which counts the bytes on the wire.
+// Beside the game, in the same runs, the floor: an empty Emscripten page
+// (bench/empty_page.cpp, built by tools/bench_web.sh: VELKARO_EMPTY_PAGE).
 // Prints lines "figure|measured|floor|ratio|budget|ok" for the benchmark table.
 // Usage: node bench.mjs WEB_BUILD_DIR [RUNS]
 import fs from 'node:fs';
@@ -12,6 +14,7 @@ import { serve, launchChromium } from './site.mjs';
 
 const WEB = path.resolve(process.argv[2] || 'build-web');
 const RUNS = Number(process.argv[3] || process.env.VELKARO_WEB_RUNS || 5);
+const FLOOR = process.env.VELKARO_EMPTY_PAGE ? path.resolve(process.env.VELKARO_EMPTY_PAGE) : '';
 const log = (...a) => { if (process.env.VELKARO_BENCH_VERBOSE) console.error(...a); };
 
 const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -38,15 +41,53 @@ const screenIs = (page, name, timeout = 60000) =>
 // Waiting with Playwright's page functions instead would put its own large
 // script into the page while the game starts: a tenth of a second of a
 // throttled main thread that no player's phone pays.
+// (The empty page keeps its time in window.emptyPage.firstFrame.)
 const FIRST_FRAME = 'velkaro first frame ';
 const tellFirstFrame = (ctx) => ctx.addInitScript((prefix) => {
   const look = () => {
-    const t = window.velkaro && window.velkaro.timing().firstFrame;
+    const t = window.velkaro ? window.velkaro.timing().firstFrame : window.emptyPage ? window.emptyPage.firstFrame : -1;
     if (t > 0) console.debug(prefix + t);
     else setTimeout(look, 20);
   };
   setTimeout(look, 20);
 }, FIRST_FRAME);
+
+// The splash as the phone shows it: at every display frame (an animation
+// frame) the number of game frames run so far, kept page-side in a typed
+// array (a few operations a display frame) and read once the menu is up. A
+// game frame is shown when a display frame began while it was the last one
+// run; two run between display frames, the first is never seen.
+const watchSplash = (ctx) => ctx.addInitScript(() => {
+  const n = 4096;
+  const w = window.__splash = { at: new Float64Array(n), frames: new Int32Array(n), menu: -1, count: 0 };
+  const look = (t) => {
+    const v = window.velkaro;
+    if (w.count < n) {
+      w.at[w.count] = t;
+      w.frames[w.count++] = v ? v.gameFrames() : 0;
+    }
+    if (v && w.menu < 0 && v.screen() === 'rmmain') w.menu = w.count - 1;
+    if (w.menu < 0) requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+});
+// Of the start-up chain's frames (the game's first up to the menu's first):
+// how many were shown, the time from the first shown to the menu shown, and
+// the longest wait between display frames meanwhile.
+const splashSeen = (page) => page.evaluate(() => {
+  const w = window.__splash;
+  let first = -1;
+  for (let i = 0; i <= w.menu; ++i) if (w.frames[i] > 0) { first = i; break; }
+  if (first < 0 || w.menu < 0) return null;
+  const seen = new Set();
+  let gap = 0;
+  for (let i = first; i <= w.menu; ++i) {
+    seen.add(w.frames[i]);
+    if (i > first) gap = Math.max(gap, w.at[i] - w.at[i - 1]);
+  }
+  const all = w.frames[w.menu] - w.frames[first] + 1;
+  return { shown: seen.size, all, menuAfter: w.at[w.menu] - w.at[first], gap };
+});
 // The number the page next tells the console after `prefix`.
 const told = (page, prefix, ms, what) => new Promise((resolve, reject) => {
   const timer = setTimeout(() => reject(new Error(`no ${what} within ${ms / 1000} s`)), ms);
@@ -178,6 +219,7 @@ const MiB = (b) => `${(b / 1048576).toFixed(0)} MiB`;
 
 const browser = await launchChromium();
 const site = await serve(WEB, process.env.VELKARO_SERVE);
+const floorSite = FLOOR ? await serve(FLOOR, process.env.VELKARO_SERVE) : null;
 const rows = [];
 const row = (name, measured, goal, ok) => rows.push(`${name}|${measured}|||${goal}|${ok ? 1 : 0}`);
 const rowBeside = (name, measured, floor, ratio, goal, ok) =>
@@ -281,11 +323,27 @@ try {
   await memoryRuns(Math.min(RUNS, 2));
   const first = [], again = [], wire = [], most = [], stillLevel = [], stillMenu = [], menuToMap = [];
   const againBudget = [], stillLevelBudget = [], stillMenuBudget = [], mapAtOnce = [], mapAfterReload = [];
+  const floorFirst = [], floorAgain = [], splash = [];
   let taps = [];
   for (let run = 0; run < RUNS; ++run) {
+    if (floorSite) {
+      // The empty page on the same phone, first visit and reload, between the game's runs.
+      const fctx = await browser.newContext(phone);
+      await tellFirstFrame(fctx);
+      const fpage = await fctx.newPage();
+      await budget(fpage);
+      let f = nextFirstFrame(fpage);
+      await fpage.goto(floorSite.url);
+      floorFirst.push(await f);
+      f = nextFirstFrame(fpage);
+      await fpage.reload();
+      floorAgain.push(await f);
+      await fctx.close();
+    }
     // First visit on a budget phone: a fresh browser profile.
     const ctx = await browser.newContext(phone);
     await tellFirstFrame(ctx);
+    await watchSplash(ctx);
     const page = await ctx.newPage();
     const cdp = await budget(page);
     site.reset();
@@ -294,6 +352,7 @@ try {
     first.push(await frame);
     // The map tapped as soon as the menu shows.
     await screenIs(page, 'rmmain');
+    splash.push(await splashSeen(page));
     await armTouchClock(page);
     mapAtOnce.push(await touchToFrame(page, () => tapKind(page, 'olinkmap')));
     // The offline copy: wait until the worker controls the page and all is quiet.
@@ -359,11 +418,27 @@ try {
   }
   const ms = (x) => `${x.toFixed(0)} ms`;
   const s = (x) => `${(x / 1000).toFixed(2)} s`;
-  row(`first frame after navigation, budget phone, first visit (median of ${RUNS})`, s(median(first)), '<= 1.5 s', median(first) <= 1500);
+  if (floorSite) {
+    const r1 = median(first) / median(floorFirst), r2 = median(againBudget) / median(floorAgain);
+    rowBeside(`first frame, first visit, budget phone, beside an empty Emscripten page (median of ${RUNS})`,
+              s(median(first)), s(median(floorFirst)), `${r1.toFixed(2)}x`, '<= 1.5x', r1 <= 1.5);
+    rowBeside(`first frame, return visit (reload), budget phone, beside an empty Emscripten page (median of ${RUNS})`,
+              s(median(againBudget)), s(median(floorAgain)), `${r2.toFixed(2)}x`, '<= 1.2x', r2 <= 1.2);
+  } else {
+    row(`first frame after navigation, budget phone, first visit (median of ${RUNS})`, s(median(first)), '<= 1.5 s', median(first) <= 1500);
+    }
+  const chain = splash.filter(Boolean);
+  const unseen = Math.max(...chain.map((c) => c.all - c.shown));
+  const menuAt = median(chain.map((c) => c.menuAfter));
+  rowBeside(`start-up chain frames never shown, first visit, budget phone (worst of ${RUNS}; of ${chain.length ? chain[0].all : '?'})`,
+            String(unseen), '0', '', '0', chain.length === RUNS && unseen === 0);
+  rowBeside(`menu shown after the splash's first frame, budget phone (median of ${RUNS})`,
+            s(menuAt), '3.00 s', `${(menuAt / 3000).toFixed(2)}x`, '<= 3.10 s', menuAt <= 3100);
+  rowBeside(`longest wait between display frames under the splash, budget phone (worst of ${RUNS})`,
+            ms(Math.max(...chain.map((c) => c.gap))), '33 ms', `${(Math.max(...chain.map((c) => c.gap)) / (1000 / 30)).toFixed(2)}x`, '', true);
   row(`first frame, return visit (reload), unthrottled (median of ${RUNS})`, s(median(again)), '<= 0.3 s', median(again) <= 300);
   row(`bytes on the wire, first visit, page and offline copy (median of ${RUNS})`, `${(median(wire) / 1024).toFixed(0)} KB`, '<= 700 KB', median(wire) <= 700 * 1024);
   row('downloads of the same file, first visit, most', String(Math.max(...most)), '1', Math.max(...most) === 1);
-  row(`first frame, return visit (reload), budget phone (median of ${RUNS})`, s(median(againBudget)), '', true);
   row(`main thread busy, still level screen (level 3), budget phone (median of ${RUNS})`, `${(median(stillLevelBudget) * 100).toFixed(1)}%`, '', true);
   row(`main thread busy, menu (its buttons breathe), budget phone (median of ${RUNS})`, `${(median(stillMenuBudget) * 100).toFixed(1)}%`, '<= 5%', median(stillMenuBudget) <= 0.05);
   row(`menu to map, tapped as the menu shows, first visit, budget phone (median of ${RUNS})`, ms(median(mapAtOnce)), '<= 100 ms', median(mapAtOnce) <= 100);
@@ -376,5 +451,6 @@ try {
 } finally {
   await browser.close();
   await site.close();
+  if (floorSite) await floorSite.close();
 }
 console.log(rows.join('\n'));

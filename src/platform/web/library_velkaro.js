@@ -68,6 +68,7 @@ mergeInto(LibraryManager.library, {
     frames: 0,
     parts: 0,            // of the frames painted, those painted in part
     decoded: 0,
+    gameFrames: 0,       // the game's frames run, painted or not
     paintStart: 0,
     paintMs: 0,
     paintedAt: 0,
@@ -1452,6 +1453,8 @@ mergeInto(LibraryManager.library, {
         state: function() { return json(_vk_dbg_state()); },
         // The logical box {l, t, r, b} and the frame index of the i-th active element of a kind, or null.
         box: function(kind, i) { return json(_vk_dbg_box(arg(kind), i || 0)); },
+        // The game's frames run so far, painted or not (cheap: for a probe on every display frame).
+        gameFrames: function() { return VK.gameFrames; },
         // frames: frames painted (parts: of them, painted in part only); decoded: sprites' sheets decoded
         // so far; held: sheets the page holds now (each frame drawn, a sheet is let go); waiting: sheets
         // asked for and not yet begun.
@@ -1680,6 +1683,7 @@ mergeInto(LibraryManager.library, {
 
   vk_take_changed__deps: ['$VK'],
   vk_take_changed: function() {
+    VK.gameFrames++;
     VK.afterGameFrame();
     var c = VK.changed;
     VK.changed = false;
