@@ -1138,6 +1138,29 @@ mergeInto(LibraryManager.library, {
     // Reads every record of /data into the folder. One that cannot be read is
     // set aside as NAME.damaged (its bytes, or what it holds as text), as the
     // desktop sets a damaged file aside.
+    fileIn: function(p, bytes, mode, time) {
+      FS.writeFile(p, bytes);
+      FS.chmod(p, mode);
+      FS.utime(p, time, time);
+      VK.stored[p] = bytes;
+    },
+    // A record's key, when it is a file of /data.
+    fileKey: function(key) { return typeof key === 'string' && /^\/data\/[A-Za-z0-9_][A-Za-z0-9._-]*$/.test(key); },
+    // The records the page read as it opened the database ({keys, values}),
+    // taken into the folder as loadFolder takes them, when every one is sound
+    // (false: loadFolder reads them again and sets the damaged ones aside).
+    takeRecords: function(got) {
+      var files = [], dir = false;
+      for (var i = 0; i < got.keys.length; ++i) {
+        var key = got.keys[i], v = got.values[i];
+        if (key === '/data') dir = v && v.timestamp instanceof Date;
+        else if (VK.fileKey(key) && !VK.usable(key, v)) return false;
+        else if (VK.fileKey(key)) files.push([key, v]);
+      }
+      if (dir) VK.stored['/data'] = new Uint8Array(0);
+      files.forEach(function(f) { VK.fileIn(f[0], VK.bytesOf(f[1].contents), f[1].mode, f[1].timestamp.getTime()); });
+      return true;
+    },
     loadFolder: function(done) {
       var db = VK.db;
       if (!db) return done('no IndexedDB');
@@ -1158,12 +1181,7 @@ mergeInto(LibraryManager.library, {
         bad.forEach(function(b) { VK.held[b.key] = true; });
         end(tx.error || 'reading IndexedDB was aborted');
       };
-      var file = function(p, bytes, mode, time) {
-        FS.writeFile(p, bytes);
-        FS.chmod(p, mode);
-        FS.utime(p, time, time);
-        VK.stored[p] = bytes;
-      };
+      var file = VK.fileIn;
       store.openCursor().onsuccess = function(e) {
         var c = e.target.result;
         if (c) {
@@ -1171,7 +1189,7 @@ mergeInto(LibraryManager.library, {
           if (typeof key === 'string') keys[key] = true;
           if (key === '/data') {
             if (v && v.timestamp instanceof Date) VK.stored['/data'] = new Uint8Array(0);
-          } else if (typeof key === 'string' && /^\/data\/[A-Za-z0-9_][A-Za-z0-9._-]*$/.test(key)) {
+          } else if (VK.fileKey(key)) {
             if (VK.usable(key, v)) file(key, VK.bytesOf(v.contents), v.mode, v.timestamp.getTime());
             else bad.push({key: key, value: v});
           }
@@ -1562,15 +1580,17 @@ mergeInto(LibraryManager.library, {
     });
     FS.mkdir('/data');
     FS.mount(MEMFS, {}, '/data');
-    // The saved progress is read back now, while the game sets itself up
-    // (the game reads its progress files in its frames, never before), from
-    // the database the page opened while the game downloaded, if it did.
+    // The saved progress is taken now, while the game sets itself up (the
+    // game reads its progress files in its frames, never before), from what
+    // the page read while the game downloaded, or read back from the database
+    // the page opened then, if it did.
     VK.stored = {};
     VK.held = {};
-    VK.progress = Promise.resolve(Module['savedProgress']).then(function(db) {
+    VK.progress = Promise.all([Module['savedProgress'], Module['savedRecords']]).then(function(got) {
       return new Promise(function(resolve) {
-        VK.openDb(db, function() {
+        VK.openDb(got[0], function() {
           try {
+            if (VK.db && got[1] && VK.takeRecords(got[1])) return resolve();
             VK.loadFolder(function(err) {
               if (err) console.warn('velkaro: IndexedDB not readable; progress stays in this tab', err);
               resolve();
