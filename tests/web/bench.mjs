@@ -60,10 +60,12 @@ const tellFirstFrame = (ctx) => ctx.addInitScript((prefix) => {
 const watchSplash = (ctx) => ctx.addInitScript(() => {
   const n = 4096;
   const w = window.__splash = { at: new Float64Array(n), frames: new Int32Array(n), menu: -1, count: 0 };
-  const look = (t) => {
+  // (The time the callback runs, not the display frame's own stamp: a frame
+  // begun before a long task is stamped with its start, long before.)
+  const look = () => {
     const v = window.velkaro;
     if (w.count < n) {
-      w.at[w.count] = t;
+      w.at[w.count] = performance.now();
       w.frames[w.count++] = v ? v.gameFrames() : 0;
     }
     if (v && w.menu < 0 && v.screen() === 'rmmain') w.menu = w.count - 1;
