@@ -124,10 +124,14 @@ test('a new build deployed: every start offline works, the old copy goes once th
     // The offer is in the Tab order after the menu's last control, and Tab leaves it for the game's.
     const active = () => page.evaluate(() => (document.activeElement && document.activeElement.id) || '');
     let tabs = 0;
+    // (The copy's focus follows the game's ring when the frame after the key
+    // is drawn: each Tab waits for the focus to move, as a player's eyes do.)
     while ((await active()) !== 'vk-reload' && tabs < 20) {
+      await page.evaluate(() => { window.vkFocusBefore = document.activeElement; });
       await page.keyboard.press('Tab');
       ++tabs;
-      await page.waitForFunction(() => document.activeElement && document.activeElement !== document.body,
+      await page.waitForFunction(() => document.activeElement && document.activeElement !== document.body &&
+                                       document.activeElement !== window.vkFocusBefore,
                                  null, { timeout: 5000 }).catch(() => {});
     }
     assert.equal(await active(), 'vk-reload', `Tab reached the reload offer (${tabs} presses)`);
