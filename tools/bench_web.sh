@@ -7,15 +7,21 @@
 set -euo pipefail
 out="${1:-build-web}"
 make --no-print-directory web-build WEB_OUT="$out" >&2
-# The floor: an empty Emscripten page (bench/empty_page.cpp), beside the build.
+# The floor: an empty Emscripten page (bench/empty_page.cpp), beside the build,
+# compressed and served as the build is.
 empty="$out-empty"
-if [ ! -e "$empty/index.html" ] || [ bench/empty_page.cpp -nt "$empty/index.html" ]; then
+if [ ! -e "$empty/empty.js.br" ] || [ bench/empty_page.cpp -nt "$empty/index.html" ]; then
   mkdir -p "$empty"
   NODE_PATH=/usr/share/nodejs em++ -O2 -sENVIRONMENT=web bench/empty_page.cpp -o "$empty/empty.js" >&2
   printf '%s\n' '<!doctype html><html lang="id"><head><meta charset="utf-8">' \
     '<meta name="viewport" content="width=device-width, initial-scale=1"><title>empty</title></head>' \
     '<body style="margin:0;background:#000"><canvas id="canvas" style="display:block;width:100vw;height:100vh"></canvas>' \
     '<script src="empty.js"></script></body></html>' >"$empty/index.html"
+  # Served as the game is: its .br and .gz copies beside each file.
+  (cd "$empty" && for f in index.html empty.js empty.wasm; do
+    brotli -f -q 11 -o "$f.br" "$f"
+    gzip -f -9 -n -k "$f"
+  done)
 fi
 tests/web/modules.sh
 VELKARO_EMPTY_PAGE="$empty" node tests/web/bench.mjs "$out" "${2:-5}"
