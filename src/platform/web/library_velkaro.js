@@ -835,7 +835,38 @@ mergeInto(LibraryManager.library, {
     // service worker; then, with everything the page fetches in, the offline
     // copy. Each is a piece of its own in the gaps after the splash's frames,
     // so that every one of them is shown, and on time.
+    // The game's faces, asked for once the first frame is painted. A text
+    // laid out before its face came in is laid out again: what the page and
+    // the game know of its lines and boxes is dropped, and the next frame
+    // painted whole.
+    loadFonts: function() {
+      var faces = {}, fonts = [];
+      VK.fonts.forEach(function(f) {
+        if (faces[f.file] || typeof FontFace === 'undefined') return;
+        var ff = new FontFace(f.family.replace(/"/g, ''), 'url(fonts/' + f.file + ')');
+        faces[f.file] = ff.load().then(function(loaded) {
+          document.fonts.add(loaded);
+          // Measure the face's own line height, as the desktop build's text does.
+          VK.ctx.font = f.css;
+          var m = VK.ctx.measureText('Hg');
+          if (m.fontBoundingBoxAscent > 0)
+            VK.fonts.forEach(function(o) {
+              if (o.file === f.file) o.lineHeight = o.size * (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) / f.size;
+            });
+        }, function(e) { console.error('velkaro: font ' + f.file + ' did not load', e); });
+        fonts.push(faces[f.file]);
+      });
+      VK.fontsIn = Promise.all(fonts).then(function() {
+        VK.layouts.clear();
+        VK.boxes.clear();
+        VK.fontsChanged = true;
+        VK.changed = true;
+      });
+    },
+    fontsIn: null,       // the promise of every face in (or not to be had)
+    fontsChanged: false, // faces came in since the last game frame
     afterFirstFrame: function() {
+      VK.loadFonts();
       // The other screens' pictures, on their way while the splash shows.
       VK.inGap(function() { VK.art(); });
       VK.inGap(VK.startAudio);
@@ -852,7 +883,7 @@ mergeInto(LibraryManager.library, {
       VK.inGap(function() {
         navigator.serviceWorker.register('sw.js').then(function(reg) {
           VK.watchUpdates(reg);
-          return Promise.all([VK.soundsIn, VK.art()]);
+          return Promise.all([VK.soundsIn, VK.fontsIn, VK.art()]);
         }).then(function() {
           return navigator.serviceWorker.ready;
         }).then(function(reg) {
@@ -1643,33 +1674,17 @@ mergeInto(LibraryManager.library, {
     VK.sounds[id] = {url: 'assets/' + UTF8ToString(file).replace(/\.[^.\/]*$/, '') + '.mp3', buffer: null, playing: []};
   },
 
-  // With the saved progress read back (started in vk_init), the font in and
-  // the first screen's background decoded, it calls vk_ready. The other
-  // pictures wait until a screen wants them; the sounds, the audio context
-  // and the offline copy wait until the first frame is painted.
+  // With the saved progress read back (started in vk_init) and the first
+  // screen's background decoded, it calls vk_ready. The fonts, the other
+  // pictures, the sounds, the audio context and the offline copy wait until
+  // the first frame is painted (the splash and the logo write nothing).
   vk_prepare__deps: ['$VK'],
   vk_prepare: function(root, first) {
     VK.prepareMs = performance.now();
-    var faces = {}, fonts = [];
-    VK.fonts.forEach(function(f) {
-      if (faces[f.file] || typeof FontFace === 'undefined') return;
-      var ff = new FontFace(f.family.replace(/"/g, ''), 'url(fonts/' + f.file + ')');
-      faces[f.file] = ff.load().then(function(loaded) {
-        document.fonts.add(loaded);
-        // Measure the face's own line height, as the desktop build's text does.
-        VK.ctx.font = f.css;
-        var m = VK.ctx.measureText('Hg');
-        if (m.fontBoundingBoxAscent > 0)
-          VK.fonts.forEach(function(o) {
-            if (o.file === f.file) o.lineHeight = o.size * (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) / f.size;
-          });
-      }, function(e) { console.error('velkaro: font ' + f.file + ' did not load', e); });
-      fonts.push(faces[f.file]);
-    });
     // One picture decoding beside the IndexedDB read does not hold it up
     // (the two hundred of all screens did).
     var splash = VK.sprites[first] ? VK.load(first) : null;
-    Promise.all(fonts.concat([splash, VK.progress])).then(function() {
+    Promise.all([splash, VK.progress]).then(function() {
       VK.readyMs = performance.now();
       _vk_ready();
     });
@@ -1705,9 +1720,10 @@ mergeInto(LibraryManager.library, {
   vk_take_changed: function() {
     VK.gameFrames++;
     VK.afterGameFrame();
-    var c = VK.changed;
-    VK.changed = false;
-    return c ? 1 : 0;
+    // 1: the page changed; 2: and the texts' boxes with it (the fonts came in).
+    var c = (VK.changed ? 1 : 0) | (VK.fontsChanged ? 2 : 0);
+    VK.changed = VK.fontsChanged = false;
+    return c;
   },
 
   vk_begin_frame__deps: ['$VK'],

@@ -15,10 +15,7 @@ rm -rf "$out/assets" "$out/fonts"
 find "$out" -maxdepth 1 \( -name '*.br' -o -name '*.gz' \) -delete
 mkdir -p "$out/assets" "$out/fonts"
 cp web/manifest.webmanifest "$out/"
-# The font files are asked for by the page itself, before the game starts.
-links=$(sed -n 's/^face = "\(.*\)\.[a-z]*"$/\1/p' "$manifest" | sort -u |
-        sed 's|.*|<link rel="preload" href="fonts/&.woff2" as="font" type="font/woff2" crossorigin>|' | tr -d '\n')
-sed "s|<!--fonts-->|$links|" web/index.html > "$out/index.html"
+cp web/index.html "$out/index.html"
 cp assets/icon-192.png assets/icon-512.png "$out/assets/"
 # The icon a launcher may cut to its own shape: the icon's background to the
 # edges, square, and its mark small enough to stay inside the circle every

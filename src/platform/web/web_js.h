@@ -31,7 +31,8 @@ void vk_end_box();
 // The size a text is drawn at: wh[0] its widest line, wh[1] its lines' height.
 void vk_text_box(int font, const char* s, size_t len, double wrap, double* wh);
 // Whether the page changed since the last call (a picture decoded, a resize):
-// the next frame is painted even when the game drew the same.
+// the next frame is painted even when the game drew the same. Bit 2: the
+// fonts came in, and every text's box is measured anew.
 int vk_take_changed();
 // The pictures of the screen just started, then of the next one (sprite ids,
 // each screen's list ended by -1), decoded in that order; `backdrop` is the

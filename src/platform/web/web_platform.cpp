@@ -131,7 +131,9 @@ void WebPlatform::endFrame() {
   const DisplayList& now = frames_[cur_];
   const DisplayList& last = frames_[1 - cur_];
   // (vk_take_changed is asked every frame: it also clears the page's flag.)
-  bool pageChanged = vk_take_changed() != 0;
+  const int changed = vk_take_changed();
+  bool pageChanged = changed != 0;
+  if (changed & 2) pageSizes.boxes.clear();  // the fonts came in: every text measured anew
   PageCanvas to;
   if (painted_ == 0 || pageChanged) {
     paintAll(to, now);
