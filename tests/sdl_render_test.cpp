@@ -506,6 +506,285 @@ TEST(SdlPictures, AShapeDrawnFromItsCoverageIsItsPictureOfThatColour) {
   SDL_FreeSurface(sb);
 }
 
+// ------------------------------------------------------------------ window pixels
+
+using vk::sdl::WindowPixels;
+
+// A surface like the window's, its pixels a pattern of their own to begin with.
+struct Target {
+  static constexpr int W = 160, H = 200;
+  std::vector<uint32_t> px;
+  SDL_Surface* s = nullptr;
+  Target() : px((size_t)W * H) {
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) px[(size_t)y * W + x] = 0xFF000000u | (uint32_t)(x * 1.5) << 16 | (uint32_t)y << 8 | (x ^ y);
+    s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), W, H, 32, W * 4, SDL_PIXELFORMAT_RGB888);
+  }
+  ~Target() { SDL_FreeSurface(s); }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  // The pixels (their colours) that differ from the other's, in rows from..to.
+  int differ(const Target& o, int from = 0, int to = H) const {
+    int n = 0;
+    for (size_t i = (size_t)from * W; i < (size_t)to * W; ++i) n += (px[i] & 0xFFFFFF) != (o.px[i] & 0xFFFFFF);
+    return n;
+  }
+};
+
+// A picture's pixels, premultiplied: colours and coverage that vary across
+// it (seed apart), or all opaque.
+std::vector<uint32_t> pictureOf(int w, int h, uint32_t seed, bool opaque) {
+  std::vector<uint32_t> px((size_t)w * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t a = opaque ? 255 : (uint32_t)(x * 255 / std::max(1, w - 1) + y * 7 + seed) % 256;
+      px[(size_t)y * w + x] = a << 24 | (uint32_t)(x * 5 + seed) % 256 << 16 | (uint32_t)(y * 3 + seed * 7) % 256 << 8 | (x * y + seed) % 256;
+    }
+  if (!opaque) vk::sdl::premultiplyPixels(px.data(), w, h, w * 4);
+  return px;
+}
+
+// The same pixels three bytes a pixel (blue, green, red), rows padded to words.
+std::vector<uint8_t> threeBytesOf(const std::vector<uint32_t>& px, int w, int h, int& pitch) {
+  pitch = (w * 3 + 3) & ~3;
+  std::vector<uint8_t> out((size_t)pitch * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) out[(size_t)y * pitch + x * 3 + c] = (uint8_t)(px[(size_t)y * w + x] >> (8 * c));
+  return out;
+}
+
+// A picture drawn scaled or tinted lands from its copy as it does drawn
+// straight (where no copy can be made: it begins above the clip), in the
+// frame that makes the copy and in those that draw from it, and again after
+// it was drawn at another size.
+TEST(SdlWindowPixels, APictureDrawnFromItsCopyLandsAsDrawnStraight) {
+  constexpr int PW = 50, PH = 40;
+  const std::vector<uint32_t> clear = pictureOf(PW, PH, 3, false), solid = pictureOf(PW, PH, 9, true);
+  struct Case {
+    const char* what;
+    bool opaque;
+    int w, h;
+    uint8_t alpha;
+    uint32_t tint;
+  } cases[] = {
+      {"grown", false, 53, 42, 255, 0xFFFFFF},
+      {"shrunk", false, 47, 37, 255, 0xFFFFFF},
+      {"grown, faded", false, 55, 41, 140, 0xFFFFFF},
+      {"shrunk and darkened (a button pressed)", false, 48, 38, 255, 0xD1D1D1},
+      {"tinted at its size", false, PW, PH, 255, 0x80C040},
+      {"tinted and faded", false, 51, 40, 90, 0x4080FF},
+      {"opaque, grown", true, 54, 43, 255, 0xFFFFFF},
+      {"opaque, shrunk and tinted", true, 46, 39, 255, 0xC0C0C0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint32_t> px = c.opaque ? solid : clear;
+    WindowPixels::Image* img = WindowPixels::wrap(px.data(), PW, PH, PW * 4, c.opaque);
+    ASSERT_NE(img, nullptr);
+    const SDL_Rect at{37, 61, c.w, c.h};  // over the rows where four bands meet
+    Target straight;
+    {
+      WindowPixels wp(1);
+      ASSERT_TRUE(wp.target(straight.s, SDL_Rect{0, at.y + 1, Target::W, Target::H - at.y - 1}));
+      wp.draw(img, PW, PH, at, c.alpha, c.tint);
+      wp.flush();
+      EXPECT_EQ(wp.copyBytes(), 0u);
+    }
+    WindowPixels wp(4);
+    // Made, drawn from, drawn at another size (its copy goes soon), made again.
+    const int sizes[][2] = {{c.w, c.h}, {c.w, c.h}, {c.w + 3, c.h + 2}, {c.w + 3, c.h + 2}, {c.w, c.h}, {c.w, c.h}};
+    for (const auto& size : sizes) {
+      Target out;
+      ASSERT_TRUE(wp.target(out.s, SDL_Rect{0, 0, Target::W, Target::H}));
+      wp.draw(img, PW, PH, SDL_Rect{at.x, at.y, size[0], size[1]}, c.alpha, c.tint);
+      wp.flush();
+      EXPECT_GT(wp.copyBytes(), 0u);
+      if (size[0] == c.w) {
+        EXPECT_EQ(out.differ(straight, at.y + 1), 0);
+      }
+    }
+    WindowPixels::release(img);
+  }
+}
+
+// A frame painted in part lands the same whether one band composites it or
+// four (cut to share the part), in the frame that makes its pictures'
+// copies and in the next, and nothing lands outside the part.
+TEST(SdlWindowPixels, APartLandsAlikeOnOneBandOrFour) {
+  constexpr int PW = 30, PH = 24;
+  std::vector<uint32_t> back = pictureOf(Target::W, Target::H, 5, true);
+  int pitch = 0;
+  std::vector<uint8_t> back3 = threeBytesOf(back, Target::W, Target::H, pitch);
+  std::vector<std::vector<uint32_t>> pics;
+  for (uint32_t seed = 0; seed < 12; ++seed) pics.push_back(pictureOf(PW, PH, seed * 17, false));
+  WindowPixels::Image* bg = WindowPixels::wrap(back3.data(), Target::W, Target::H, pitch, true, true);
+  std::vector<WindowPixels::Image*> imgs;
+  for (auto& p : pics) imgs.push_back(WindowPixels::wrap(p.data(), PW, PH, PW * 4, false));
+  auto frame = [&](WindowPixels& wp, int step) {
+    wp.fill(SDL_Rect{0, 0, Target::W, Target::H}, 0, 255);
+    wp.draw(bg, Target::W, Target::H, SDL_Rect{0, 0, Target::W, Target::H}, 255, 0xFFFFFF);
+    for (size_t i = 0; i < imgs.size(); ++i) {
+      // Breathing: a pixel larger every other frame, in a column and row of its own.
+      const int grow = (step + (int)i) % 2;
+      wp.draw(imgs[i], PW, PH, SDL_Rect{4 + (int)(i % 4) * 38, 6 + (int)(i / 4) * 64 + (int)i, PW + 2 + grow, PH + 1 + grow},
+              255, i % 5 == 0 ? 0xC0C0C0 : 0xFFFFFF);
+    }
+    wp.fill(SDL_Rect{20, 90, 100, 30}, 0x336699, 128);
+  };
+  struct Case {
+    const char* what;
+    std::vector<SDL_Rect> part;
+  } cases[] = {
+      {"a small part (composited by the caller)", {{40, 70, 20, 12}}},
+      {"four columns, most of the screen", {{2, 4, 36, 190}, {40, 4, 36, 190}, {78, 4, 36, 190}, {116, 4, 36, 190}}},
+      {"the top and the bottom rows", {{0, 0, 160, 30}, {0, 170, 160, 30}}},
+      {"one tall and one wide", {{0, 0, 20, 200}, {20, 100, 140, 40}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowPixels one(1), four(4);
+    for (int step = 0; step < 3; ++step) {
+      SCOPED_TRACE("frame " + std::to_string(step));
+      Target a, b, untouched;
+      for (auto [wp, t] : {std::pair{&one, &a}, std::pair{&four, &b}}) {
+        ASSERT_TRUE(wp->target(t->s, SDL_Rect{0, 0, Target::W, Target::H}));
+        wp->clipTo(c.part.data(), (int)c.part.size());
+        frame(*wp, step);
+        wp->flush();
+      }
+      EXPECT_EQ(a.differ(b), 0);
+      int outside = 0, inside = 0;
+      for (int y = 0; y < Target::H; ++y)
+        for (int x = 0; x < Target::W; ++x) {
+          const SDL_Point p{x, y};
+          bool in = false;
+          for (const SDL_Rect& r : c.part) in = in || SDL_PointInRect(&p, &r);
+          const size_t i = (size_t)y * Target::W + x;
+          if (in) inside += (b.px[i] & 0xFFFFFF) != (untouched.px[i] & 0xFFFFFF);
+          else outside += (b.px[i] & 0xFFFFFF) != (untouched.px[i] & 0xFFFFFF);
+        }
+      EXPECT_EQ(outside, 0);
+      EXPECT_GT(inside, 0);
+    }
+  }
+  for (auto* i : imgs) WindowPixels::release(i);
+  WindowPixels::release(bg);
+}
+
+// A picture held in three bytes a pixel lands as the same picture held in
+// four, at every width (the rows are converted several pixels at a time),
+// whole (written straight into the target's rows) and faded, and within
+// the part painted only.
+TEST(SdlWindowPixels, ThreeBytePicturesLandAsTheirFourByteSelves) {
+  for (int w : {1, 2, 3, 4, 5, 6, 7, 9, 13, 37, 150}) {
+    const int h = 9;
+    std::vector<uint32_t> four = pictureOf(w, h, (uint32_t)w, true);
+    int pitch = 0;
+    std::vector<uint8_t> three = threeBytesOf(four, w, h, pitch);
+    WindowPixels::Image* as3 = WindowPixels::wrap(three.data(), w, h, pitch, true, true);
+    WindowPixels::Image* as4 = WindowPixels::wrap(four.data(), w, h, w * 4, true);
+    ASSERT_TRUE(as3 && as4);
+    for (uint8_t alpha : {255, 100})
+      for (bool part : {false, true}) {
+        SCOPED_TRACE(std::to_string(w) + " wide, alpha " + std::to_string(alpha) + (part ? ", in part" : ""));
+        Target a, b;
+        const SDL_Rect cut{5, 12, 3 + w / 2, 5};
+        for (auto [img, t] : {std::pair{as3, &a}, std::pair{as4, &b}}) {
+          WindowPixels wp(2);
+          ASSERT_TRUE(wp.target(t->s, SDL_Rect{0, 0, Target::W, Target::H}));
+          if (part) wp.clipTo(&cut, 1);
+          wp.draw(img, w, h, SDL_Rect{3, 10, w, h}, alpha, 0xFFFFFF);
+          wp.flush();
+        }
+        EXPECT_EQ(a.differ(b), 0);
+      }
+    WindowPixels::release(as3);
+    WindowPixels::release(as4);
+  }
+}
+
+// What an opaque picture (or a fill) paints over wholly is left out, and the
+// frame lands as if every drawing were composited in turn: what it covers
+// only in part, or paints over faded, is drawn; a copy left out is made by
+// the next drawing of it.
+TEST(SdlWindowPixels, WhatAnOpaquePictureHidesIsLeftOutAlike) {
+  constexpr int PW = 40, PH = 30;
+  std::vector<uint32_t> solid = pictureOf(PW, PH, 11, true), clear = pictureOf(PW, PH, 4, false);
+  WindowPixels::Image* op = WindowPixels::wrap(solid.data(), PW, PH, PW * 4, true);
+  WindowPixels::Image* tr = WindowPixels::wrap(clear.data(), PW, PH, PW * 4, false);
+  ASSERT_TRUE(op && tr);
+  using Draw = std::function<void(WindowPixels&, bool)>;
+  // Each drawing, and a flush after it when asked (nothing then can hide it).
+  auto run = [](WindowPixels& wp, bool flushEach, std::initializer_list<std::function<void(WindowPixels&)>> steps) {
+    for (auto& s : steps) {
+      s(wp);
+      if (flushEach) wp.flush();
+    }
+    wp.flush();
+  };
+  auto fill = [](SDL_Rect r, uint32_t rgb, uint8_t a) { return [=](WindowPixels& wp) { wp.fill(r, rgb, a); }; };
+  auto pic = [](WindowPixels::Image* i, SDL_Rect r, uint8_t a, uint32_t tint = 0xFFFFFF) {
+    return [=](WindowPixels& wp) { wp.draw(i, PW, PH, r, a, tint); };
+  };
+  const Draw cases[] = {
+      [&](WindowPixels& wp, bool e) { run(wp, e, {fill({10, 10, 40, 30}, 0xFF0000, 255), pic(op, {10, 10, 40, 30}, 255)}); },
+      [&](WindowPixels& wp, bool e) { run(wp, e, {fill({10, 10, 42, 30}, 0xFF0000, 255), pic(op, {10, 10, 40, 30}, 255)}); },
+      [&](WindowPixels& wp, bool e) { run(wp, e, {pic(tr, {12, 12, 30, 20}, 255), pic(op, {10, 10, 40, 30}, 128)}); },
+      [&](WindowPixels& wp, bool e) { run(wp, e, {pic(tr, {12, 12, 30, 20}, 200), pic(op, {5, 5, 60, 50}, 255, 0x808080)}); },
+      [&](WindowPixels& wp, bool e) { run(wp, e, {pic(op, {10, 10, 40, 30}, 255), pic(tr, {12, 12, 30, 20}, 255)}); },
+      [&](WindowPixels& wp, bool e) {
+        run(wp, e, {pic(tr, {20, 20, 45, 33}, 255), fill({0, 0, 160, 200}, 0x102030, 255), pic(tr, {20, 20, 45, 33}, 255)});
+      },
+      [&](WindowPixels& wp, bool e) { run(wp, e, {fill({0, 0, 160, 200}, 0, 255), fill({30, 30, 20, 20}, 0xFFFFFF, 255)}); },
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    Target together, inTurn;
+    WindowPixels a(4), b(4);
+    ASSERT_TRUE(a.target(together.s, SDL_Rect{0, 0, Target::W, Target::H}));
+    ASSERT_TRUE(b.target(inTurn.s, SDL_Rect{0, 0, Target::W, Target::H}));
+    cases[i](a, false);
+    cases[i](b, true);
+    EXPECT_EQ(together.differ(inTurn), 0);
+  }
+  WindowPixels::release(op);
+  WindowPixels::release(tr);
+}
+
+// The copies hold no more than their budget however many pictures are drawn
+// scaled (the others are drawn straight, and land alike), and go once their
+// pictures are no longer drawn.
+TEST(SdlWindowPixels, CopiesKeepWithinTheirBudgetAndGo) {
+  constexpr int PW = 200, PH = 190, kPictures = 40;  // each copy about 150 KiB
+  std::vector<std::vector<uint32_t>> pics;
+  std::vector<WindowPixels::Image*> imgs;
+  for (int i = 0; i < kPictures; ++i) pics.push_back(pictureOf(PW, PH, (uint32_t)i * 13, false));
+  for (auto& p : pics) imgs.push_back(WindowPixels::wrap(p.data(), PW, PH, PW * 4, false));
+  WindowPixels wp(4), straight(4);
+  for (int frame = 0; frame < 4; ++frame) {
+    Target a, b;
+    ASSERT_TRUE(wp.target(a.s, SDL_Rect{0, 0, Target::W, Target::H}));
+    // Begins a row above its clip: drawn straight, with no copy.
+    ASSERT_TRUE(straight.target(b.s, SDL_Rect{0, 1, Target::W, Target::H - 1}));
+    for (int i = 0; i < kPictures; ++i) {
+      const SDL_Rect at{-60 + i * 3, 0, PW + 1 + i % 3, PH + 1 + i % 2};
+      wp.draw(imgs[(size_t)i], PW, PH, at, 255, 0xFFFFFF);
+      straight.draw(imgs[(size_t)i], PW, PH, at, 255, 0xFFFFFF);
+    }
+    wp.flush();
+    straight.flush();
+    EXPECT_GT(wp.copyBytes(), WindowPixels::kCopyBytes / 2);
+    EXPECT_LE(wp.copyBytes(), WindowPixels::kCopyBytes);
+    EXPECT_EQ(straight.copyBytes(), 0u);
+    EXPECT_EQ(a.differ(b, 1), 0);
+  }
+  Target t;
+  for (int frame = 0; frame < 40; ++frame) ASSERT_TRUE(wp.target(t.s, SDL_Rect{0, 0, Target::W, Target::H}));
+  EXPECT_EQ(wp.copyBytes(), 0u);
+  for (auto* i : imgs) WindowPixels::release(i);
+}
+
 // A large picture is rasterised in bands of rows on several threads: the
 // bands meet without a seam and make the picture rasterised whole; a file
 // whose root does not give its box is rasterised whole.

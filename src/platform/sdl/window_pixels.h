@@ -9,7 +9,14 @@
 // What a frame draws is written down first and composited when the caller
 // flushes (before SDL draws anything itself, and at the frame's end): the
 // screen is cut into bands of rows, and each band is composited on its own
-// thread, every drawing in order, clipped to the band.
+// thread, every drawing in order, clipped to the band. A frame painted in
+// part is cut into bands of as much of the part each. What an opaque picture
+// then hides wholly is not drawn.
+//
+// A picture drawn scaled or tinted (a button that breathes, one pressed) is
+// made into a copy of that size and tint the first time, and drawn from the
+// copy while it is drawn so: the same pixels, blended only. The copies are
+// held within kCopyBytes; one not drawn for a while goes.
 #pragma once
 #include <SDL.h>
 
@@ -38,6 +45,8 @@ class WindowPixels {
     // a byte at a time, several times slower).
     const uint8_t* rgb = nullptr;
     int pitch = 0;
+    bool opaque = false;
+    uint64_t id = 0;  // this picture's alone (its copies are found by it)
   };
   // threeBytes: opaque, blue, green and red a pixel (pixman's r8g8b8).
   static Image* wrap(void* pixels, int w, int h, int pitch, bool opaque, bool threeBytes = false);
@@ -72,14 +81,36 @@ class WindowPixels {
   void clipTo(const SDL_Rect* rects, int n);
   void clipWhole();
   bool pending() const { return !ops_.empty(); }
+  // The bytes the copies of pictures scaled or tinted hold.
+  size_t copyBytes() const { return copyBytes_; }
+  static constexpr size_t kCopyBytes = 3u << 20;
 
  private:
+  // A picture at w x h in a tint (premultiplied, as it is drawn); the
+  // views are one a band, as a picture's are.
+  struct Copy {
+    uint64_t id = 0;  // the picture's (0: none)
+    int w = 0, h = 0;
+    uint32_t tint = 0xFFFFFF;
+    std::vector<uint32_t> pixels;
+    pixman_image* view[kMaxBands] = {};
+    uint64_t usedAt = 0;  // the frame that last drew it
+    bool opaque = false;
+    bool made = false;    // its pixels are there
+    bool making = false;  // an op of the pending ones makes them
+    size_t bytes() const { return pixels.capacity() * 4; }
+  };
+  static constexpr int kCopies = 48;
+  // A copy not drawn for this many frames goes.
+  static constexpr uint64_t kCopyFrames = 30;
   struct Op {
     const Image* picture;  // nullptr: a fill
     int pw, ph;
     SDL_Rect dst;
     uint8_t alpha;
     uint32_t rgb;  // the tint, or the fill's colour
+    Copy* copy;    // drawn from this copy (nullptr: scaled as it is drawn)
+    bool makes;    // and its pixels are made as it is drawn
   };
   struct Band {
     pixman_image* out = nullptr;
@@ -97,6 +128,13 @@ class WindowPixels {
     int fourW = 0;
     std::vector<SDL_Rect> reach;  // its clip: its rows, or the part's rectangles in them (apart)
   };
+  void copyFor(Op& op);
+  bool claim(Copy& c, const Image* picture, int w, int h);
+  void dropCopy(Copy& c);
+  void makeCopy(Band& b, int band, const Op& op);
+  void hideUnder(const SDL_Rect& dst);
+  void cutBands(const SDL_Rect* rects, int n);
+  void finishOps();
   void composite(int band);
   void drawOp(Band& b, pixman_image* view, const Op& op);
   void fillOp(Band& b, const Op& op);
@@ -111,6 +149,9 @@ class WindowPixels {
   const int bands_;
   Band band_[kMaxBands];
   std::vector<Op> ops_;
+  Copy copies_[kCopies];
+  size_t copyBytes_ = 0;
+  uint64_t frame_ = 1;
   void* outPixels_ = nullptr;
   int outW_ = 0, outH_ = 0, outPitch_ = 0;
   SDL_Rect clip_{0, 0, 0, 0};
