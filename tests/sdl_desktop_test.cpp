@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <sstream>
 
 #include "faults.h"
 #include "game/layout.h"
@@ -534,23 +535,59 @@ TEST(SdlDesktop, EndsOnSigtermBehindAStoppedHolderOfTheFolder) {
   ASSERT_TRUE(holder.stopped);
   pid_t pid = t::startGameBinary({"--data-dir", d.path});
   ASSERT_GE(pid, 0);
-  // The writer thread runs (its first save waits for the lock) once the window is up.
-  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  auto threads = [&] {
-    int n = 0;
-    if (DIR* dir = opendir(tasks.c_str())) {
-      while (dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+  // SIGTERM is the window's to take once SDL is up (it asks the game to
+  // end); from then on, a descriptor of the game's on the folder is its
+  // first save, waiting for the lock (nothing else keeps the folder open).
+  auto caughtSigterm = [&] {
+    std::istringstream status(t::readFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return 0ull;
+  };
+  char* real = realpath(d.path.c_str(), nullptr);
+  ASSERT_NE(real, nullptr);
+  const std::string folder = real;
+  free(real);
+  std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  auto holdsTheFolder = [&] {
+    bool held = false;
+    if (DIR* dir = opendir(fds.c_str())) {
+      while (dirent* e = readdir(dir)) {
+        char to[4096];
+        ssize_t n = readlink((fds + "/" + e->d_name).c_str(), to, sizeof to);
+        held = held || (n > 0 && std::string(to, (size_t)n) == folder);
+      }
       closedir(dir);
     }
-    return n;
+    return held;
   };
-  for (int i = 0; i < 3000 && threads() < 2; ++i) usleep(1000);
-  ASSERT_GE(threads(), 2);
-  usleep(200000);
-  kill(pid, SIGTERM);
   int status = 0;
+  // A check that fails leaves no game behind.
+  struct Reaper {
+    pid_t& pid;
+    ~Reaper() {
+      if (pid > 0) t::endsWithin(pid, 0, status);
+    }
+    int status = 0;
+  } reaper{pid};
+  // (Bounds against a hang, not a speed: each check waits on what it names.)
+  bool up = false;
+  for (int i = 0; i < 60000 && !(up = caughtSigterm()); ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      break;
+    }
+    usleep(1000);
+  }
+  ASSERT_TRUE(up) << "the window never came up; the game's status " << status;
+  bool waiting = false;
+  for (int i = 0; i < 60000 && !(waiting = holdsTheFolder()); ++i) usleep(1000);
+  ASSERT_TRUE(waiting) << "the first save never began";
+  kill(pid, SIGTERM);
   // (A hang, not a speed, is what this bound catches.)
-  ASSERT_TRUE(t::endsWithin(pid, 60, status)) << "the game did not end behind the lock";
+  bool ended = t::endsWithin(pid, 60, status);
+  pid = -1;
+  ASSERT_TRUE(ended) << "the game did not end behind the lock";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(d.exists("xyz.ini"));
 }
