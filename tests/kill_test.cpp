@@ -1,6 +1,7 @@
 // The game killed at random moments, inside writes too: the progress file
 // is always whole and never holds less than the game last wrote.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -8,6 +9,8 @@
 
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "game/state/progress.h"
 #include "support.h"
@@ -35,6 +38,7 @@ double lastWrittenBest(const std::string& trace) {
 
 TEST(Kill, ProgressSurvivesAKillAtAnyMoment) {
   auto dir = std::make_unique<t::DataDir>();
+  t::DataDir temp;  // the runs' temporary folder: a run given a data folder makes nothing there
   std::mt19937 rng(20261222);
   const int kKills = 300;
   int killed = 0, finished = 0;
@@ -56,6 +60,7 @@ TEST(Kill, ProgressSurvivesAKillAtAnyMoment) {
     if (pid == 0) {
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 2);
+      setenv("TMPDIR", temp.path.c_str(), 1);
       execl(VELKARO_BIN, VELKARO_BIN, "--headless", "--script", d.file("script.txt").c_str(), "--data-dir",
             d.path.c_str(), "--trace", trace.c_str(), (char*)nullptr);
       _exit(127);
@@ -77,6 +82,13 @@ TEST(Kill, ProgressSurvivesAKillAtAnyMoment) {
     best = now;
   }
   EXPECT_GT(killed, kKills / 2);
+  std::vector<std::string> left;
+  if (DIR* in = opendir(temp.path.c_str())) {
+    while (dirent* e = readdir(in))
+      if (std::string(e->d_name).rfind("velkaro-", 0) == 0) left.push_back(e->d_name);  // (a sanitizer's are its own)
+    closedir(in);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{}) << "killed runs left their temporary folders behind";
   std::printf("kills: %d of %d runs\n", killed, kKills);
 }
 

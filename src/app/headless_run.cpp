@@ -26,10 +26,11 @@ namespace {
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
-// A fresh temporary folder, removed when the run ends.
+// A fresh temporary folder, removed when the run ends (made only when
+// asked for: a run that is killed leaves it behind).
 struct TempDir {
   std::string path;
-  TempDir() {
+  void make() {
     const char* base = std::getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/velkaro-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -80,6 +81,7 @@ int runHeadless(const pf::GameFolder& folder, const std::string& dataDir, const 
     }
   }
   TempDir temp;
+  if (dataDir.empty()) temp.make();
   std::string dir = dataDir.empty() ? temp.path : dataDir;
   if (dir.empty() || !pf::makeDirs(dir)) {
     std::fprintf(errs, "velkaro: cannot use data folder %s\n", dir.c_str());
