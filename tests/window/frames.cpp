@@ -247,10 +247,12 @@ class WindowShowsTheFrame : public ::testing::TestWithParam<Renderer> {
   }
 };
 
+// (In a folder of its own, removed as the tests end.)
 std::string levelsJson() {
+  static t::DataDir dir;
   static std::string file;
-  if (file.empty()) {
-    file = ::testing::TempDir() + "velkaro-levels-" + std::to_string(getpid()) + ".json";
+  if (file.empty() && !dir.path.empty()) {
+    file = dir.file("levels.json");
     const std::string cmd = std::string(VELKARO_BIN) + " --levels-json > " + file;
     if (std::system(cmd.c_str()) != 0) file.clear();
   }
