@@ -344,7 +344,9 @@ TEST(Host, TheHouseAdsAreReadOverTheGame) {
       const bool dialog = c.show == Card && it.role == eng::AccessItem::Dialog;
       if (ad) ids.push_back(it.id);
       else if (!sawGame) ids.push_back(0), sawGame = true;
-      if (!ad && !dialog) EXPECT_TRUE(c.gameRead) << it.name;
+      if (!ad && !dialog) {
+        EXPECT_TRUE(c.gameRead) << it.name;
+      }
     }
     EXPECT_EQ(ids, c.ads);
     EXPECT_EQ(read.size(), (c.gameRead ? own.size() : 1) + (c.ads.size() - 1));

@@ -143,7 +143,9 @@ TEST(Layout, TilesFillCentredRows) {
     // As large as the board allows, never under the pictures' size, the lowest
     // row clear of the screen's bottom edge (a phone's gesture bar).
     using namespace vk::layout;
-    if (!firstLetter) EXPECT_NEAR(side, tileBoard(tiles).side, 0.01) << L;
+    if (!firstLetter) {
+      EXPECT_NEAR(side, tileBoard(tiles).side, 0.01) << L;
+    }
     EXPECT_GE(side, kTileW - 0.01) << L;
     EXPECT_LE(lowest, kTileBottom) << L;
     EXPECT_LE(lowest, kScreenH - 20) << L;

@@ -42,9 +42,10 @@ TEST(LookPictures, EveryPictureTheLookDrawsIsNamedForItsScreen) {
     std::set<int> own = {def.background, game.assets.sprite("badge")};
     rt->forEach([&](const eng::Element& e) { own.insert(e.sprite); });
     for (int s : pf.sprites)
-      if (!own.count(s))
+      if (!own.count(s)) {
         EXPECT_NE(std::find(named.begin(), named.end(), s), named.end())
             << what << ": the look drew " << game.assets.sprites()[s].name << " unannounced";
+      }
     pf.sprites.clear();
   };
   frames(100);

@@ -133,7 +133,9 @@ TEST(Script, AShotIsNeverWrittenThroughALinkARacerPlants) {
         EXPECT_FALSE(there) << in;
       }
     }
-    if (!race.shotOk) EXPECT_NE(err.find("replaced while it was written"), std::string::npos) << err;
+    if (!race.shotOk) {
+      EXPECT_NE(err.find("replaced while it was written"), std::string::npos) << err;
+    }
   }
 }
 

@@ -915,7 +915,9 @@ TEST(SdlPictures, ANewScaleShowsTheOldPictureStretchedUntilTheNewOneIsMade) {
     SCOPED_TRACE(fresh ? "made again at the new scale" : "the old picture stretched, or the new one");
     if (fresh) c.finishAhead();
     drawBar();
-    if (fresh) EXPECT_FALSE(c.drewStale());
+    if (fresh) {
+      EXPECT_FALSE(c.drewStale());
+    }
     SDL_Rect got = sc.ink();
     EXPECT_EQ(got.x, 180);
     EXPECT_EQ(got.y, 190);
