@@ -89,4 +89,14 @@ inline bool endsWithin(pid_t pid, int seconds, int& status) {
   return false;
 }
 
+// A child that a failed check would leave running: killed and reaped when
+// this goes, unless it was reaped already (pid set to -1).
+struct ReapedChild {
+  pid_t pid;
+  ~ReapedChild() {
+    int status = 0;
+    if (pid > 0) endsWithin(pid, 0, status);
+  }
+};
+
 }  // namespace t

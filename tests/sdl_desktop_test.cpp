@@ -535,6 +535,7 @@ TEST(SdlDesktop, EndsOnSigtermBehindAStoppedHolderOfTheFolder) {
   ASSERT_TRUE(holder.stopped);
   pid_t pid = t::startGameBinary({"--data-dir", d.path});
   ASSERT_GE(pid, 0);
+  t::ReapedChild game{pid};
   // SIGTERM is the window's to take once SDL is up (it asks the game to
   // end); from then on, a descriptor of the game's on the folder is its
   // first save, waiting for the lock (nothing else keeps the folder open).
@@ -562,19 +563,11 @@ TEST(SdlDesktop, EndsOnSigtermBehindAStoppedHolderOfTheFolder) {
     return held;
   };
   int status = 0;
-  // A check that fails leaves no game behind.
-  struct Reaper {
-    pid_t& pid;
-    ~Reaper() {
-      if (pid > 0) t::endsWithin(pid, 0, status);
-    }
-    int status = 0;
-  } reaper{pid};
   // (Bounds against a hang, not a speed: each check waits on what it names.)
   bool up = false;
   for (int i = 0; i < 60000 && !(up = caughtSigterm()); ++i) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
-      pid = -1;
+      game.pid = -1;
       break;
     }
     usleep(1000);
@@ -586,7 +579,7 @@ TEST(SdlDesktop, EndsOnSigtermBehindAStoppedHolderOfTheFolder) {
   kill(pid, SIGTERM);
   // (A hang, not a speed, is what this bound catches.)
   bool ended = t::endsWithin(pid, 60, status);
-  pid = -1;
+  game.pid = -1;
   ASSERT_TRUE(ended) << "the game did not end behind the lock";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(d.exists("xyz.ini"));

@@ -219,8 +219,10 @@ TEST(TwoGames, ALaterWriterDoesNotPutBackAnOlderBest) {
           d.path.c_str(), "--trace", traceB.c_str(), (char*)nullptr);
     _exit(127);
   }
-  // B has read the files once it shows the menu: hold it there.
-  for (int i = 0; i < 5000 && scratch.read("b.jsonl").find("\"rmmain\"") == std::string::npos; ++i) usleep(1000);
+  t::ReapedChild reaper{pid};
+  // B has read the files once it shows the menu: hold it there. (The bound
+  // is against a hang: under a sanitizer on a busy machine B takes seconds.)
+  for (int i = 0; i < 60000 && scratch.read("b.jsonl").find("\"rmmain\"") == std::string::npos; ++i) usleep(1000);
   kill(pid, SIGSTOP);
   ASSERT_NE(scratch.read("b.jsonl").find("\"rmmain\""), std::string::npos);
   ASSERT_EQ(scratch.read("b.jsonl").find("snTrue"), std::string::npos) << "B solved its level before A ran";
@@ -232,6 +234,7 @@ TEST(TwoGames, ALaterWriterDoesNotPutBackAnOlderBest) {
   kill(pid, SIGCONT);
   int status = 0;
   waitpid(pid, &status, 0);
+  reaper.pid = -1;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   vk::IniRead now = vk::parseProgress(d.read("xyz.ini"));
   EXPECT_EQ(now.values["highscore"], 11);
