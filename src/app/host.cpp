@@ -107,7 +107,7 @@ pf::Platform& Host::platform() { return *front_; }
 
 std::string Host::init(Game& game, const Options& o) {
   game_ = &game;
-  if (std::string e = startGame(game, *front_); !e.empty()) return e;
+  if (std::string e = startGame(game, *front_, o.levelsLater); !e.empty()) return e;
   rt_ = game.rt.get();
   if (o.houseAds) openHouseAds(game.assets, houseAdPages(game.settings), o.pacing);
   if (o.writerThread) {

@@ -35,6 +35,9 @@ class Host {
     // them the game's ads calls go to the backend.
     bool houseAds = false;
     pf::AdPacing::Rules pacing;  // how often the house ads show themselves
+    // The level data comes later, through vk::finishStart (the browser: its
+    // first frame does not wait for it).
+    bool levelsLater = false;
   };
 
   explicit Host(pf::Platform& backend);

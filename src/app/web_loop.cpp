@@ -320,6 +320,18 @@ EMSCRIPTEN_KEEPALIVE void vk_ready() {
   tick();
 }
 
+// The level data is in the game's folder (the page fetched it once the first
+// frame was painted; the splash and the logo need none of it), or could not
+// be had: read and checked, or the game stops with what went wrong.
+EMSCRIPTEN_KEEPALIVE void vk_levels_in() {
+  if (!app || !app->rt) return;
+  const std::string err = vk::finishStart(app->game, app->host.platform());
+  if (err.empty()) return;
+  app->running = false;
+  emscripten_cancel_main_loop();
+  vk_fail(err.c_str());
+}
+
 // `goes`: the game goes on again from now (the host's word).
 void pauseOrGo(bool goes) {
   if (!app->running) return;
@@ -441,6 +453,7 @@ int main() {
   vk::Host::Options options;
   options.writerThread = false;
   options.houseAds = true;
+  options.levelsLater = true;  // fetched once the first frame is painted: vk_levels_in
   if (EM_ASM_INT({ return window.velkaroHouseAds === 'unpaced' ? 1 : 0; }))
     options.pacing = pf::AdPacing::Rules::unpaced();
   std::string err = app->host.init(app->game, options);

@@ -56,11 +56,16 @@ const std::string& Runtime::kindName(KindId k) const {
 
 int Runtime::addScreen(ScreenDef def) {
   int id = (int)screens_.size();
-  for (Placement& p : def.items)
-    if (!p.name.empty() && p.name == kindName(p.kind)) p.name.clear();
   screenIds_[def.name] = id;
   screens_.push_back(std::move(def));
+  setScreenItems(id, std::move(screens_.back().items));
   return id;
+}
+
+void Runtime::setScreenItems(int id, std::vector<Placement> items) {
+  for (Placement& p : items)
+    if (!p.name.empty() && p.name == kindName(p.kind)) p.name.clear();
+  screens_.at((size_t)id).items = std::move(items);
 }
 
 int Runtime::screenId(std::string_view name) const {

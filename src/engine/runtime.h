@@ -103,6 +103,7 @@ class Runtime {
   void setKindTakes(KindId k, Takes t) { kinds_.at((size_t)k).takes = t; }
   Takes kindTakes(KindId k) const { return k >= 0 && k < (int)kinds_.size() ? kinds_[k].takes : Takes::Nothing; }
   int addScreen(ScreenDef def);  // screens stand in the order they are added
+  void setScreenItems(int id, std::vector<Placement> items);  // what stands on a screen added before
   int screenId(std::string_view name) const;
   const ScreenDef& screen(int id) const { return screens_[id]; }
   int screenCount() const { return (int)screens_.size(); }

@@ -80,20 +80,34 @@ std::string readData(pf::Platform& platform, const char* path, const std::string
   return "";
 }
 
+// The tile kinds each level's hint takes away, by their names in the level data.
+std::string takeDecoys(Game& G) {
+  G.decoyKinds.assign(kLevels + 1, {});
+  for (int L = 1; L <= kLevels; ++L)
+    if (const Level* lv = G.content.level(L))
+      for (const std::string& d : lv->decoys) {
+        eng::KindId k = G.rt->kindId(d);
+        if (k < 0) return "level " + std::to_string(L) + ": no element kind '" + d + "'";
+        G.decoyKinds[L].push_back(k);
+      }
+  return "";
+}
+
 }  // namespace
 
-std::string readDataFiles(pf::Platform& platform, DataFiles& out) {
+std::string readDataFiles(pf::Platform& platform, DataFiles& out, bool levels) {
   if (std::string err = readData(platform, "assets/manifest.toml", "", out.manifest); !err.empty()) return err;
   if (std::string err = readData(platform, "assets/settings.toml", "settings file ", out.settings); !err.empty())
     return err;
-  if (std::string err = readData(platform, "content/levels.toml", "", out.levels); !err.empty()) return err;
+  if (levels)
+    if (std::string err = readData(platform, "content/levels.toml", "", out.levels); !err.empty()) return err;
   if (std::string err = readData(platform, "content/rules.toml", "", out.rules); !err.empty()) return err;
   return readData(platform, "content/screens.toml", "", out.screens);
 }
 
-std::string startGame(Game& G, pf::Platform& platform) {
+std::string startGame(Game& G, pf::Platform& platform, bool levelsLater) {
   DataFiles files;
-  if (std::string err = readDataFiles(platform, files); !err.empty()) return err;
+  if (std::string err = readDataFiles(platform, files, !levelsLater); !err.empty()) return err;
   if (std::string err = G.assets.load(files.manifest); !err.empty()) return err;
   for (int i = 0; i < kSounds; ++i)
     if (G.assets.sound(kSoundNames[i]) != i)
@@ -101,7 +115,8 @@ std::string startGame(Game& G, pf::Platform& platform) {
   if (std::string err = loadSettings(files.settings, G.settings); !err.empty()) return err;
   Rules rules;
   if (std::string err = loadRules(files.rules, rules); !err.empty()) return err;
-  if (std::string err = loadContent(files.levels, rules, G.content, kRequireAllLevels); !err.empty()) return err;
+  if (!levelsLater)
+    if (std::string err = loadContent(files.levels, rules, G.content, kRequireAllLevels); !err.empty()) return err;
 
   G.fonts.riddle = G.assets.font("riddle");
   G.fonts.answer = G.assets.font("answer");
@@ -133,20 +148,24 @@ std::string startGame(Game& G, pf::Platform& platform) {
   registerSocialKinds(G);
   G.levelScreens.assign(kLevels + 1, nullptr);
   for (int L = 1; L <= kLevels; ++L) G.levelScreens[L] = out->screenNamed(levelScreenName(L));
-  if (std::string err = buildScreens(*out, G.content, files.screens); !err.empty()) return err;
+  if (std::string err = buildScreens(*out, G.content, files.screens, levelsLater); !err.empty()) return err;
   // Every kind and screen that a handler names is there, or the game does not start.
   if (std::string err = out->resolveNames(); !err.empty()) return err;
-  G.decoyKinds.assign(kLevels + 1, {});
-  for (int L = 1; L <= kLevels; ++L)
-    if (const Level* lv = G.content.level(L))
-      for (const std::string& d : lv->decoys) {
-        eng::KindId k = out->kindId(d);
-        if (k < 0) return "level " + std::to_string(L) + ": no element kind '" + d + "'";
-        G.decoyKinds[L].push_back(k);
-      }
+  if (std::string err = takeDecoys(G); !err.empty()) return err;
   G.look = makeLook(G);
   out->setLook(G.look.get());
+  if (levelsLater) G.levelsToCome.reset(new Game::LevelsToCome{std::move(rules), std::move(files.screens)});
   return "";
+}
+
+std::string finishStart(Game& G, pf::Platform& platform) {
+  if (!G.levelsToCome) return "";
+  const std::unique_ptr<Game::LevelsToCome> later = std::move(G.levelsToCome);
+  std::string levels;
+  if (std::string err = readData(platform, "content/levels.toml", "", levels); !err.empty()) return err;
+  if (std::string err = loadContent(levels, later->rules, G.content, kRequireAllLevels); !err.empty()) return err;
+  if (std::string err = fillLevelScreens(*G.rt, G.content, later->screens); !err.empty()) return err;
+  return takeDecoys(G);
 }
 
 }  // namespace vk

@@ -53,6 +53,12 @@ struct Game {
     const eng::Named* rmain;
   } menus{};
   std::unique_ptr<eng::Look> look;
+  // Of a game started with its levels to come (startGame): what reading them needs.
+  struct LevelsToCome {
+    Rules rules;
+    std::string screens;
+  };
+  std::unique_ptr<LevelsToCome> levelsToCome;
   std::unique_ptr<eng::Runtime> rt;  // last: its elements go before what they use
 
   // Level L's screen (1 to kLevels), as resolved at start-up.
@@ -124,8 +130,10 @@ MapKind mapKindOf(const std::string& kind, int arg);
 
 // The screens of content/screens.toml (its text), in its order, with the
 // level data for the level screens. Returns "" or the first fault, naming
-// the screen and the key.
-std::string buildScreens(eng::Runtime& rt, const Content& content, std::string_view text);
+// the screen and the key. With `levelsLater` nothing stands on the level
+// screens yet: fillLevelScreens puts it there once the level data is in.
+std::string buildScreens(eng::Runtime& rt, const Content& content, std::string_view text, bool levelsLater = false);
+std::string fillLevelScreens(eng::Runtime& rt, const Content& content, std::string_view text);
 
 // The texts of the game's data files, read whole through the platform: the
 // manifest, the settings, the level data and its rules, the screens. Returns
@@ -133,10 +141,16 @@ std::string buildScreens(eng::Runtime& rt, const Content& content, std::string_v
 struct DataFiles {
   std::string manifest, settings, levels, rules, screens;
 };
-std::string readDataFiles(pf::Platform& platform, DataFiles& out);
+std::string readDataFiles(pf::Platform& platform, DataFiles& out, bool levels = true);
 
 // Loads everything from the game's data files and sets a fresh game up on a
 // platform, which outlives it. Returns "" or what went wrong.
-std::string startGame(Game& game, pf::Platform& platform);
+// With `levelsLater` (the browser, whose first frame does not wait for them)
+// the level data is left unread, and the level screens without their tiles,
+// until finishStart; every other file is read and checked as ever.
+std::string startGame(Game& game, pf::Platform& platform, bool levelsLater = false);
+// The level data of a game started with its levels later: read, checked and
+// put on the level screens. Returns "" or what went wrong, as startGame would.
+std::string finishStart(Game& game, pf::Platform& platform);
 
 }  // namespace vk

@@ -642,6 +642,7 @@ test('the server sends each file with its type, and its .br or .gz copy to a bro
     ['velkaro.wasm', '', '', 'application/wasm'],
     ['velkaro.js', 'br', 'br', 'text/javascript'],
     ['velkaro.data', 'gzip, br', 'br', ''],
+    ['content/levels.toml', 'gzip, br', 'br', ''],
     ['index.html', 'gzip', 'gzip', 'text/html'],
     ['sw.js', 'br', 'br', 'text/javascript'],
     ['manifest.webmanifest', 'br', 'br', 'application/manifest+json'],
@@ -966,6 +967,51 @@ test('the splash is painted while the other pictures are held back, and the menu
   assert.ok(t.decoded > 2, `${t.decoded} sprites decoded`);
   assert.equal(asked, 1, 'the pictures are asked for once');
   assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+// The level data comes after the first frame: the splash is painted while it
+// is held back, and the levels have their tiles once it is in. Level data
+// that cannot be had stops the game with the file it could not read.
+test('the splash is painted while the level data is held back, and the levels have their tiles once it comes', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  let release;
+  const held = new Promise((r) => { release = r; });
+  let asked = 0;
+  await page.route('**/content/levels.toml', async (route) => {
+    ++asked;
+    await held;
+    await route.continue();
+  });
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.velkaro && window.velkaro.timing().firstFrame > 0, null, { timeout: 20000 });
+  assert.equal(await vk(page, 'screen'), 'rmSplash');
+  release();
+  await waitScreen(page, 'rmmain');
+  await openLevel1(page);
+  const used = {};
+  for (const c of tileAnswer(1)) {
+    const i = (used[c] = (used[c] || 0) + 1) - 1;
+    assert.ok(await vk(page, 'box', 'O' + c, i), `level 1 has its tile ${c} #${i}`);
+  }
+  assert.equal(asked, 1, 'the level data is asked for once');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('level data that cannot be had stops the game under the splash, naming the file', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  await page.route('**/content/levels.toml', (route) => route.fulfill({ status: 404, body: 'tidak ada' }));
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.velkaro && window.velkaro.timing().firstFrame > 0, null, { timeout: 20000 });
+  await page.waitForFunction(() => VK.failed !== '', null, { timeout: 20000 });
+  assert.match(await page.evaluate(() => VK.failed), /^cannot read \S*content\/levels\.toml$/);
+  const frames = await vk(page, 'gameFrames');
+  await page.waitForTimeout(300);
+  assert.equal(await vk(page, 'gameFrames'), frames, 'no game frame runs after it');
+  assert.equal(await vk(page, 'screen'), 'rmSplash');
   await ctx.close();
 });
 

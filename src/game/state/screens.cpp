@@ -42,7 +42,11 @@ struct Fill {
 
 class ScreenReader {
  public:
-  ScreenReader(eng::Runtime& rt, const Content& content) : rt_(rt), content_(content) {}
+  // Whole: every screen; LevelsBare: the level screens without what stands on
+  // them (the level data is to come); LevelsOnly: the screens are there, and
+  // only the level screens' placements are made, in place.
+  enum Mode { Whole, LevelsBare, LevelsOnly };
+  ScreenReader(eng::Runtime& rt, const Content& content, Mode mode) : rt_(rt), content_(content), mode_(mode) {}
 
   std::string read(std::string_view text) {
     toml::table t;
@@ -56,6 +60,7 @@ class ScreenReader {
     levels_ = t["levels"].as_table();
     // The names first, so that a placement may lead to a screen further on.
     for (size_t i = 0; i < screens->size() && err_.empty(); ++i) name(screens->get(i), i);
+    if (mode_ == LevelsOnly && err_.empty()) base_ = rt_.screenId(names_.front());
     for (const char* tpl : {"groups", "levels"})
       if (err_.empty() && t[tpl] && std::count(templates_.begin(), templates_.end(), tpl) == 0)
         err_ = std::string("screens.toml: [") + tpl + "] is used by no [[screen]] template = \"" + tpl + "\"";
@@ -66,6 +71,7 @@ class ScreenReader {
  private:
   eng::Runtime& rt_;
   const Content& content_;
+  const Mode mode_;
   const toml::table* groups_ = nullptr;
   const toml::table* levels_ = nullptr;
   int base_ = 0;                        // the id of the file's first screen
@@ -149,10 +155,11 @@ class ScreenReader {
 
   void build(const toml::table& s) {
     if (auto tpl = s["template"].value<std::string>()) {
-      if (*tpl == "groups") buildGroups();
-      else buildLevels();
+      if (*tpl == "levels") buildLevels();
+      else if (mode_ != LevelsOnly) buildGroups();
       return;
     }
+    if (mode_ == LevelsOnly) return;
     const std::string name = *s["name"].value<std::string>();
     where_ = "screen " + name + ", ";
     eng::ScreenDef def;
@@ -231,13 +238,15 @@ class ScreenReader {
       f.tpl = true;
       f.level = content_.level(L);
       f.back = back[std::min((size_t)(L - 1) / 10, back.size() - 1)];
-      place(t, f, def);
+      if (mode_ != LevelsBare) place(t, f, def);
       add(std::move(def));
     }
   }
 
   void add(eng::ScreenDef def) {
-    if (err_.empty()) rt_.addScreen(std::move(def));
+    if (!err_.empty()) return;
+    if (mode_ == LevelsOnly) rt_.setScreenItems(rt_.screenId(def.name), std::move(def.items));
+    else rt_.addScreen(std::move(def));
   }
 
   // The placements of `place`, with the template's words and tiles put in.
@@ -429,8 +438,12 @@ class ScreenReader {
 
 }  // namespace
 
-std::string buildScreens(eng::Runtime& rt, const Content& content, std::string_view text) {
-  return ScreenReader(rt, content).read(text);
+std::string buildScreens(eng::Runtime& rt, const Content& content, std::string_view text, bool levelsLater) {
+  return ScreenReader(rt, content, levelsLater ? ScreenReader::LevelsBare : ScreenReader::Whole).read(text);
+}
+
+std::string fillLevelScreens(eng::Runtime& rt, const Content& content, std::string_view text) {
+  return ScreenReader(rt, content, ScreenReader::LevelsOnly).read(text);
 }
 
 }  // namespace vk

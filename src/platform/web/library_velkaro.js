@@ -865,7 +865,26 @@ mergeInto(LibraryManager.library, {
     },
     fontsIn: null,       // the promise of every face in (or not to be had)
     fontsChanged: false, // faces came in since the last game frame
+    // The level data, asked for once the first frame is painted (the splash
+    // and the logo need none of it), put in the game's folder and read by the
+    // game in the gap after a frame; one that could not be had stops the game,
+    // saying so.
+    loadLevels: function() {
+      var file = 'content/levels.toml';
+      VK.levelsIn = fetch(file).then(function(r) {
+        if (!r.ok) throw new Error(r.status);
+        return r.arrayBuffer();
+      }).then(function(data) {
+        FS.writeFile(VK.root + '/' + file, new Uint8Array(data));
+      }).catch(function(e) {
+        console.error('velkaro: ' + file + ' did not load', e);
+      }).then(function() {
+        VK.inGap(function() { _vk_levels_in(); });
+      });
+    },
+    levelsIn: null,      // the promise of the level data fetched (or not to be had)
     afterFirstFrame: function() {
+      VK.loadLevels();
       VK.loadFonts();
       // The other screens' pictures, on their way while the splash shows.
       VK.inGap(function() { VK.art(); });
@@ -883,7 +902,7 @@ mergeInto(LibraryManager.library, {
       VK.inGap(function() {
         navigator.serviceWorker.register('sw.js').then(function(reg) {
           VK.watchUpdates(reg);
-          return Promise.all([VK.soundsIn, VK.fontsIn, VK.art()]);
+          return Promise.all([VK.levelsIn, VK.soundsIn, VK.fontsIn, VK.art()]);
         }).then(function() {
           return navigator.serviceWorker.ready;
         }).then(function(reg) {

@@ -11,9 +11,11 @@ manifest=assets/manifest.toml
 py=/usr/bin/python3   # Debian's, with python3-fonttools and python3-brotli
 
 # Laid anew each time, so nothing the game no longer names stays behind.
-rm -rf "$out/assets" "$out/fonts"
+rm -rf "$out/assets" "$out/fonts" "$out/content"
 find "$out" -maxdepth 1 \( -name '*.br' -o -name '*.gz' \) -delete
-mkdir -p "$out/assets" "$out/fonts"
+mkdir -p "$out/assets" "$out/fonts" "$out/content"
+# The level data, fetched once the first frame is painted (not packed).
+cp content/levels.toml "$out/content/"
 cp web/manifest.webmanifest "$out/"
 cp web/index.html "$out/index.html"
 cp assets/icon-192.png assets/icon-512.png "$out/assets/"
@@ -74,7 +76,7 @@ done
 # Every file the game needs, for the service worker to keep.
 cd "$out"
 files=$(find . -type f \( -name index.html -o -name manifest.webmanifest -o -name 'velkaro.*' \
-          -o -path './assets/*' -o -path './fonts/*' \) ! -name '*.tmp' ! -name '*.br' ! -name '*.gz' |
+          -o -path './assets/*' -o -path './fonts/*' -o -path './content/*' \) ! -name '*.tmp' ! -name '*.br' ! -name '*.gz' |
         sed 's|^\./||' | LC_ALL=C sort)
 version=$(for f in $files; do sha256sum "$f"; done | sha256sum | cut -c1-16)
 list=""
@@ -84,7 +86,7 @@ sed -e "s|^const VERSION = .*|const VERSION = '$version';|" \
     -e "s|^const FILES = .*|const FILES = [$list];|" web/sw.js > "$out/sw.js"
 
 # What a real host sends compressed: written once here, at the best settings.
-(cd "$out" && for f in index.html manifest.webmanifest sw.js velkaro.js velkaro.wasm velkaro.data velkaro.art; do
+(cd "$out" && for f in index.html manifest.webmanifest sw.js velkaro.js velkaro.wasm velkaro.data velkaro.art content/levels.toml; do
   brotli -f -q 11 -o "$f.br" "$f"
   gzip -f -9 -n -k "$f"
 done)

@@ -12,11 +12,12 @@ WEB_SRCS := $(foreach l,$(WEB_LAYERS),$($(l)_SOURCES))
 WEB_OBJS := $(WEB_SRCS:%.cpp=$(WEB_OUT)/obj/%.o)
 WEB_JSLIB := src/platform/web/library_velkaro.js
 # The packed files: what the game reads at start-up and the pictures of its
-# first screen; the other pictures are in velkaro.art, fetched once the first
-# frame is painted (pack_art.py).
+# first screen; the other pictures are in velkaro.art and the level data in
+# content/levels.toml, fetched once the first frame is painted (pack_art.py,
+# stage.sh).
 WEB_FIRST_ART := bg_splash
 WEB_ART := $(shell find assets/sprites -type f -name '*.svg' 2>/dev/null)
-WEB_PACKED := assets/manifest.toml assets/settings.toml content/levels.toml content/rules.toml content/screens.toml \
+WEB_PACKED := assets/manifest.toml assets/settings.toml content/rules.toml content/screens.toml \
               $(filter $(WEB_FIRST_ART:%=assets/sprites/%/%),$(WEB_ART))
 WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.toml assets/icon-192.png assets/icon-512.png \
               assets/icon.svg $(wildcard assets/sounds/*.wav content/*.toml web/screenshots/*.png) src/platform/web/stage.sh $(WEB_SRCS) $(WEB_JSLIB)
@@ -64,7 +65,7 @@ $(WEB_OUT)/pkg/.stamp: $(WEB_PACKED) src/platform/web/web.mk
 	@cp assets/manifest.toml assets/settings.toml $(WEB_OUT)/pkg/velkaro/assets/
 	@mkdir -p $(WEB_OUT)/pkg/velkaro/assets/sprites
 	@$(foreach s,$(WEB_FIRST_ART),cp -r assets/sprites/$(s) $(WEB_OUT)/pkg/velkaro/assets/sprites/;)
-	@cp content/levels.toml content/rules.toml content/screens.toml $(WEB_OUT)/pkg/velkaro/content/
+	@cp content/rules.toml content/screens.toml $(WEB_OUT)/pkg/velkaro/content/
 	@touch $@
 
 $(WEB_OUT)/velkaro.js: $(WEB_OBJS) $(WEB_JSLIB) $(WEB_OUT)/pkg/.stamp
