@@ -912,8 +912,9 @@ mergeInto(LibraryManager.library, {
     },
     soundsIn: null,  // the promise of every sound fetched and decoded (or not to be had)
     startAudio: function() {
-      // (The page made the audio context while the game downloaded: making
-      // one holds a slow phone for tens of milliseconds.)
+      // (Made here, in a gap of its own under the splash: making one holds a
+      // slow phone for tens of milliseconds, which, made while the page
+      // waited for the game, held up the game's start when its files came.)
       VK.audio = Module['audio'] || null;
       var AC = window.AudioContext || window.webkitAudioContext;
       if (!VK.audio && AC) {
