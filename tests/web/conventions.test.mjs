@@ -37,6 +37,8 @@ test('the page lets the player zoom, and its manifest has an id, install picture
     ...manifest.icons.map((i) => ({ src: i.src, sizes: i.sizes, maskable: i.purpose === 'maskable' })),
     { src: await page.evaluate(() => document.querySelector('link[rel=apple-touch-icon]').getAttribute('href')),
       sizes: '180x180', opaque: true },
+    { src: await page.evaluate(() => document.querySelector('link[rel=icon]').getAttribute('href')),
+      sizes: await page.evaluate(() => document.querySelector('link[rel=icon]').getAttribute('sizes')) },
   ];
   for (const p of pics) {
     const got = await page.evaluate(async (src) => {

@@ -19,6 +19,9 @@ cp content/levels.toml "$out/content/"
 cp web/manifest.webmanifest "$out/"
 cp web/index.html "$out/index.html"
 cp assets/icon-192.png assets/icon-512.png "$out/assets/"
+# The page's own icon, at the size a tab shows (the browser fetches it while
+# the game still downloads: the 192 px one took 17 KB of that link).
+rsvg-convert -w 48 -h 48 -o "$out/assets/icon-48.png" assets/icon.svg
 # The icon a launcher may cut to its own shape: the icon's background to the
 # edges, square, and its mark small enough to stay inside the circle every
 # launcher keeps (four fifths of the width). Opaque, it is also the icon a
