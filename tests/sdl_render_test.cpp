@@ -544,6 +544,22 @@ std::vector<uint32_t> pictureOf(int w, int h, uint32_t seed, bool opaque) {
   return px;
 }
 
+// A button: opaque within its edge (rounded, or square), a pixel of its
+// edge half covered, and a faint shadow below it.
+std::vector<uint32_t> buttonOf(int w, int h, uint32_t rgb, bool round = true) {
+  std::vector<uint32_t> px((size_t)w * h);
+  const double r = round ? std::min(w, h) * 0.3 : 0.5;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double cx = std::clamp(x + 0.5, r + 1, w - r - 1), cy = std::clamp(y + 0.5, r + 1, h - r - 4);
+      const double inside = r - std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      const uint32_t a = inside >= 1 ? 255 : inside > 0 ? 96 : y > h / 2 ? 50 : 0;
+      px[(size_t)y * w + x] = a << 24 | ((rgb & 0xFFFFFF) ^ (uint32_t)(x * 3 + y));
+    }
+  vk::sdl::premultiplyPixels(px.data(), w, h, w * 4);
+  return px;
+}
+
 // The same pixels three bytes a pixel (blue, green, red), rows padded to words.
 std::vector<uint8_t> threeBytesOf(const std::vector<uint32_t>& px, int w, int h, int& pitch) {
   pitch = (w * 3 + 3) & ~3;
@@ -711,9 +727,17 @@ TEST(SdlWindowPixels, ThreeBytePicturesLandAsTheirFourByteSelves) {
 TEST(SdlWindowPixels, WhatAnOpaquePictureHidesIsLeftOutAlike) {
   constexpr int PW = 40, PH = 30;
   std::vector<uint32_t> solid = pictureOf(PW, PH, 11, true), clear = pictureOf(PW, PH, 4, false);
+  std::vector<uint32_t> button = buttonOf(PW, PH, 0x5060A0), back = pictureOf(Target::W, Target::H, 2, true);
+  int pitch = 0;
+  std::vector<uint8_t> back3 = threeBytesOf(back, Target::W, Target::H, pitch);
   WindowPixels::Image* op = WindowPixels::wrap(solid.data(), PW, PH, PW * 4, true);
   WindowPixels::Image* tr = WindowPixels::wrap(clear.data(), PW, PH, PW * 4, false);
-  ASSERT_TRUE(op && tr);
+  std::vector<uint32_t> card = buttonOf(PW, PH, 0xA06050, false);
+  WindowPixels::Image* bt = WindowPixels::wrap(button.data(), PW, PH, PW * 4, false);
+  WindowPixels::Image* cd = WindowPixels::wrap(card.data(), PW, PH, PW * 4, false);
+  WindowPixels::Image* bg = WindowPixels::wrap(back3.data(), Target::W, Target::H, pitch, true, true);
+  ASSERT_TRUE(op && tr && bt && cd && bg);
+  auto backdrop = [&](WindowPixels& wp) { wp.draw(bg, Target::W, Target::H, SDL_Rect{0, 0, Target::W, Target::H}, 255, 0xFFFFFF); };
   using Draw = std::function<void(WindowPixels&, bool)>;
   // Each drawing, and a flush after it when asked (nothing then can hide it).
   auto run = [](WindowPixels& wp, bool flushEach, std::initializer_list<std::function<void(WindowPixels&)>> steps) {
@@ -737,19 +761,37 @@ TEST(SdlWindowPixels, WhatAnOpaquePictureHidesIsLeftOutAlike) {
         run(wp, e, {pic(tr, {20, 20, 45, 33}, 255), fill({0, 0, 160, 200}, 0x102030, 255), pic(tr, {20, 20, 45, 33}, 255)});
       },
       [&](WindowPixels& wp, bool e) { run(wp, e, {fill({0, 0, 160, 200}, 0, 255), fill({30, 30, 20, 20}, 0xFFFFFF, 255)}); },
+      // Buttons over the backdrop, which is left out where they are opaque:
+      // at their size, grown, shrunk and darkened, faded, half off the
+      // screen, one over another.
+      [&](WindowPixels& wp, bool e) {
+        run(wp, e, {fill({0, 0, 160, 200}, 0, 255), backdrop, pic(bt, {10, 10, PW, PH}, 255), pic(bt, {60, 15, PW + 3, PH + 2}, 255),
+                    pic(bt, {110, 20, PW - 3, PH - 2}, 255, 0xB0B0B0), pic(bt, {10, 80, PW + 1, PH}, 180),
+                    pic(bt, {-15, 130, PW, PH}, 255), pic(bt, {60, 120, PW + 9, PH + 7}, 255), pic(tr, {65, 125, PW, PH}, 255),
+                    pic(bt, {75, 135, PW, PH}, 255)});
+      },
+      [&](WindowPixels& wp, bool e) {
+        run(wp, e, {backdrop, pic(cd, {10, 10, PW, PH}, 255), pic(cd, {60, 15, PW + 3, PH + 2}, 255), pic(cd, {110, 20, PW - 3, PH - 2}, 255),
+                    pic(cd, {10, 80, PW + 1, PH + 1}, 255), pic(cd, {60, 80, PW - 1, PH - 1}, 255, 0x909090)});
+      },
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE("case " + std::to_string(i));
-    Target together, inTurn;
-    WindowPixels a(4), b(4);
-    ASSERT_TRUE(a.target(together.s, SDL_Rect{0, 0, Target::W, Target::H}));
-    ASSERT_TRUE(b.target(inTurn.s, SDL_Rect{0, 0, Target::W, Target::H}));
-    cases[i](a, false);
-    cases[i](b, true);
-    EXPECT_EQ(together.differ(inTurn), 0);
+    for (bool part : {false, true}) {
+      SCOPED_TRACE(part ? "in part" : "whole");
+      Target together, inTurn;
+      WindowPixels a(4), b(4);
+      const SDL_Rect cut[] = {{0, 0, 160, 60}, {40, 100, 70, 80}};
+      for (auto [wp, t] : {std::pair{&a, &together}, std::pair{&b, &inTurn}}) {
+        ASSERT_TRUE(wp->target(t->s, SDL_Rect{0, 0, Target::W, Target::H}));
+        if (part) wp->clipTo(cut, 2);
+      }
+      cases[i](a, false);
+      cases[i](b, true);
+      EXPECT_EQ(together.differ(inTurn), 0);
+    }
   }
-  WindowPixels::release(op);
-  WindowPixels::release(tr);
+  for (auto* img : {op, tr, bt, cd, bg}) WindowPixels::release(img);
 }
 
 // The copies hold no more than their budget however many pictures are drawn
