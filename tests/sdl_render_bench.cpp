@@ -38,20 +38,22 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
 // A changing frame against the floor of the same run: each iteration plays
 // a frame, then presents the same rectangles of the window again with
-// nothing drawn (or the whole window, for a frame presented whole).
+// nothing drawn (or the whole window, for a frame presented whole; nothing,
+// for one the window showed already).
 // Counters: the frame, the floor, and their ratio (microseconds).
 template <typename Frame>
 void framesAgainstTheirPresent(benchmark::State& state, t::DesktopGame& game, Frame frame) {
   SDL_Window* w = game.desk->window();
   SDL_Renderer* r = SDL_GetRenderer(w);
   uint64_t made = game.desk->canvas().picturesMade();
-  double frames = 0, floors = 0;
+  double frames = 0, floors = 0, unchanged = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     frame();
     auto t1 = std::chrono::steady_clock::now();
     const std::vector<SDL_Rect>& part = game.desk->shownPart();
-    if (part.empty()) SDL_RenderPresent(r);
+    if (game.desk->shownNothing()) ++unchanged;
+    else if (part.empty()) SDL_RenderPresent(r);
     else SDL_UpdateWindowSurfaceRects(w, part.data(), (int)part.size());
     auto t2 = std::chrono::steady_clock::now();
     frames += std::chrono::duration<double, std::micro>(t1 - t0).count();
@@ -62,6 +64,7 @@ void framesAgainstTheirPresent(benchmark::State& state, t::DesktopGame& game, Fr
   state.counters["floor_us"] = floors / n;
   state.counters["ratio"] = floors > 0 ? frames / floors : 0;
   state.counters["pictures_made"] = (double)(game.desk->canvas().picturesMade() - made);
+  state.counters["shown_already"] = unchanged / n;
 }
 
 // Typing: every frame a press, on a letter tile and on HAPUS in turn, so that

@@ -530,8 +530,10 @@ void Desktop::present() {
     SDL_RenderCopy(renderer_, target_, nullptr, &layout_.rect);
   }
   const uint64_t t0 = frameLogFile_.empty() ? 0 : SDL_GetPerformanceCounter();
-  if (presentNothing_ && !target_ && !exposed_) {
+  shownNothing_ = presentNothing_ && !target_ && !exposed_;
+  if (shownNothing_) {
     // The window already shows this frame.
+    shownPart_.clear();
   } else if (!presentPart_.empty() && !target_ && !exposed_) {
     // A frame painted in part: only its rectangles of the window's pixels.
     SDL_RenderFlush(renderer_);

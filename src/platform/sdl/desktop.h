@@ -70,8 +70,10 @@ class Desktop : public pf::Platform {
   // How many frames were drawn in part (only what changed), and the last
   // frame drawn again whole (tests: to hold a part to the whole).
   uint64_t partFrames() const { return partFrames_; }
-  // The rectangles of window pixels the last present showed (empty: the whole window).
+  // The rectangles of window pixels the last present showed (empty: the
+  // whole window, or nothing when the window showed the frame already).
   const std::vector<SDL_Rect>& shownPart() const { return shownPart_; }
+  bool shownNothing() const { return shownNothing_; }
   void redrawWhole();
   // The last frame painted whole again off the window, as the window would
   // show it: the screen's rectangle of output pixels, 0xAARRGGBB row after
@@ -170,6 +172,7 @@ class Desktop : public pf::Platform {
   std::vector<SDL_Rect> presentPart_;  // the rectangles the next present shows (empty: the whole window)
   bool presentNothing_ = false;        // the next present has nothing new to show: the window keeps its pixels
   std::vector<SDL_Rect> shownPart_;
+  bool shownNothing_ = false;
   bool exposed_ = false;               // the window system lost some of the window's pixels
   bool hidden_ = false;
   struct PictureList;
