@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -145,6 +146,48 @@ TEST(DisplayListDamage, BoxesOfWhatMovedChangedCameOrWent) {
     for (size_t i = 0; i < got.count(); ++i) rects.push_back(got[i]);
     EXPECT_EQ(show(rects), show(c.want)) << c.what;
     EXPECT_EQ(got.empty(), now.sameAs(last)) << c.what;
+  }
+}
+
+// Where the backend draws a picture on whole units (its box rounded), one
+// moved or grown by less than makes it land elsewhere has not changed; one
+// whose frame, tint or fading changed has.
+TEST(DisplayListDamage, APictureOnTheSamePixelsHasNotChanged) {
+  struct WholeUnits : Sizes {
+    bool spritesAlike(int, int, double x0, double y0, double s0, double x1, double y1, double s1) const override {
+      const Rect a = sprite(0, 0, x0, y0, s0), b = sprite(0, 0, x1, y1, s1);
+      return std::lround(a.l) == std::lround(b.l) && std::lround(a.t) == std::lround(b.t) &&
+             std::lround(a.r) == std::lround(b.r) && std::lround(a.b) == std::lround(b.b);
+    }
+  };
+  struct Case {
+    const char* what;
+    double x, y, scale;
+    int frame;
+    uint32_t tint;
+    double alpha;
+    bool changed;
+  } cases[] = {
+      {"moved by a fifth of a unit", 100.2, 99.9, 1, 0, pf::kNoTint, 1, false},
+      {"grown a hundredth", 100, 100, 1.01, 0, pf::kNoTint, 1, false},
+      {"grown enough to reach another unit", 100, 100, 1.06, 0, pf::kNoTint, 1, true},
+      {"moved by more than half a unit", 100.6, 100, 1, 0, pf::kNoTint, 1, true},
+      {"on the same units, another frame", 100.2, 100, 1, 1, pf::kNoTint, 1, true},
+      {"on the same units, tinted", 100.2, 100, 1, 0, 0x808080, 1, true},
+      {"on the same units, faded", 100.2, 100, 1, 0, pf::kNoTint, 0.5, true},
+  };
+  WholeUnits sizes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisplayList last, now;
+    base(last);
+    now.beginFrame(1);
+    now.drawSprite(7, c.frame, c.x, c.y, c.scale, c.tint, c.alpha);
+    now.drawText(0, "AB", 50, 300, 0xFFFFFF, Align::Center, 0);
+    now.fillRect(0, 600, 360, 40, 0x000000, 0.5);
+    EXPECT_EQ(!now.damageSince(last, sizes).empty(), c.changed);
+    // A backend that does not say so: every move is a change.
+    EXPECT_FALSE(now.damageSince(last, Sizes{}).empty());
   }
 }
 

@@ -96,6 +96,14 @@ struct ItemSizes {
   virtual ~ItemSizes() = default;
   virtual Rect sprite(int sprite, int frame, double x, double y, double scale) const = 0;
   virtual Rect text(int font, std::string_view s, double x, double y, Align align, double wrap) const = 0;
+  // Whether a picture drawn at one place and scale lands on the very pixels
+  // it lands on at another (a button that grew by less than a pixel): then
+  // it has not changed.
+  virtual bool spritesAlike(int sprite, int frame, double x0, double y0, double s0, double x1, double y1,
+                            double s1) const {
+    (void)sprite, (void)frame, (void)x0, (void)y0, (void)s0, (void)x1, (void)y1, (void)s1;
+    return false;
+  }
 };
 
 class DisplayList : public Drawing {
@@ -170,7 +178,7 @@ class DisplayList : public Drawing {
     }
     size_t both = std::min(count_, last.count_);
     for (size_t i = 0; i < both; ++i) {
-      if (ops_[i] == last.ops_[i]) continue;
+      if (ops_[i] == last.ops_[i] || landsAlike(ops_[i], last.ops_[i], sizes)) continue;
       d.add(box(i, sizes));
       d.add(last.box(i, sizes));
     }
@@ -199,6 +207,11 @@ class DisplayList : public Drawing {
              alpha == o.alpha && color == o.color && align == o.align && s == o.s;
     }
   };
+  // The same picture, tint and fading, on the same pixels.
+  static bool landsAlike(const Op& n, const Op& o, const ItemSizes& sizes) {
+    return n.type == Op::Sprite && o.type == Op::Sprite && n.id == o.id && n.frame == o.frame && n.color == o.color &&
+           n.alpha == o.alpha && sizes.spritesAlike(n.id, n.frame, n.x, n.y, n.a, o.x, o.y, o.a);
+  }
   static void replayOne(Drawing& to, const Op& o) {
     switch (o.type) {
       case Op::Sprite: to.drawSprite(o.id, o.frame, o.x, o.y, o.a, o.color, o.alpha); break;

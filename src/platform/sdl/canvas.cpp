@@ -796,17 +796,7 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
   Picture* p = info ? picture(sprite, frame) : nullptr;
   if (!p) return;
   drewPlaceholder_ |= p->placeholder;
-  double l = (x - info->ox * scale) * scale_, t = (y - info->oy * scale) * scale_;
-  SDL_Rect dst;
-  dst.x = px(l);
-  dst.y = px(t);
-  if (scale == 1 && p->generation == generation_) {
-    dst.w = p->w;
-    dst.h = p->h;
-  } else {
-    dst.w = px(l + info->w * scale * scale_) - dst.x;
-    dst.h = px(t + info->h * scale * scale_) - dst.y;
-  }
+  const SDL_Rect dst = landsOn(*info, *p, x, y, scale);
   const Uint8 a = (Uint8)std::lround(std::min(alpha, 1.0) * 255);
   if (drawingDirect_ && p->img) {
     direct_->draw(p->img, p->w, p->h, SDL_Rect{dst.x + viewport_.x, dst.y + viewport_.y, dst.w, dst.h}, a,
@@ -831,6 +821,27 @@ void Canvas::drawSprite(int sprite, int frame, double x, double y, double scale,
 
 // A picture held in three bytes a pixel, as a texture SDL draws (for the
 // drawing pixman does not do: the bars, a frame into a texture).
+SDL_Rect Canvas::landsOn(const eng::SpriteInfo& info, const Picture& p, double x, double y, double scale) const {
+  const double l = (x - info.ox * scale) * scale_, t = (y - info.oy * scale) * scale_;
+  SDL_Rect dst{px(l), px(t), 0, 0};
+  if (scale == 1 && p.generation == generation_) {
+    dst.w = p.w;
+    dst.h = p.h;
+  } else {
+    dst.w = px(l + info.w * scale * scale_) - dst.x;
+    dst.h = px(t + info.h * scale * scale_) - dst.y;
+  }
+  return dst;
+}
+
+bool Canvas::spritesAlike(int sprite, int frame, double x0, double y0, double s0, double x1, double y1, double s1) const {
+  const eng::SpriteInfo* info = assets_.spriteInfo(sprite);
+  if (!info || (size_t)sprite >= firstFrame_.size()) return false;
+  const Picture& p = pictures_[firstFrame_[sprite] + (size_t)std::clamp(frame, 0, info->frames - 1)];
+  const SDL_Rect a = landsOn(*info, p, x0, y0, s0), b = landsOn(*info, p, x1, y1, s1);
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
 SDL_Texture* Canvas::copyForSdl(const Picture& p) {
   void* pixels = nullptr;
   int pitch = 0;

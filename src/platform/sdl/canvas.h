@@ -124,6 +124,9 @@ class Canvas : public pf::Drawing {
   // (a text's box is known once the text is made: else the whole screen).
   pf::Rect spriteBox(int sprite, int frame, double x, double y, double scale) const;
   pf::Rect textBox(int font, std::string_view s, double x, double y, pf::Align align, double wrap);
+  // Whether the picture drawn at one place and scale covers the very pixels
+  // it covers at the other (and so draws them alike).
+  bool spritesAlike(int sprite, int frame, double x0, double y0, double s0, double x1, double y1, double s1) const;
   void drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint, double alpha) override;
   void drawText(int font, std::string_view s, double x, double y, uint32_t rgb, pf::Align align, double wrap) override;
   void fillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) override;
@@ -174,6 +177,8 @@ class Canvas : public pf::Drawing {
     size_t bytes() const { return Packed::rowBytesOf(w, threeBytes) * h; }
   };
   size_t slotOf(const Picture& p) const { return (size_t)(&p - pictures_.data()); }
+  // The pixels of the screen a picture drawn so covers.
+  SDL_Rect landsOn(const eng::SpriteInfo& info, const Picture& p, double x, double y, double scale) const;
   bool fullScreen(size_t slot) const;
   bool fresh(const Picture& p) const { return p.tex && p.generation == generation_; }
   void orderAhead();

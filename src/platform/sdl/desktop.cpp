@@ -373,6 +373,9 @@ struct Desktop::Sizes : pf::ItemSizes {
   pf::Rect text(int font, std::string_view s, double x, double y, pf::Align align, double wrap) const override {
     return canvas->textBox(font, s, x, y, align, wrap);
   }
+  bool spritesAlike(int sprite, int frame, double x0, double y0, double s0, double x1, double y1, double s1) const override {
+    return canvas->spritesAlike(sprite, frame, x0, y0, s0, x1, y1, s1);
+  }
 };
 
 void Desktop::unpackPictures(const pf::DisplayList& f, const pf::Damage* reach) {
