@@ -2,7 +2,6 @@
 // headless notes list those fields, in the order the line writes them.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,30 @@ std::vector<std::string> notedFields(const std::string& notes) {
   if (row == std::string::npos) return out;
   const size_t from = row + 12, to = notes.find(" |", from);
   const std::string cell = notes.substr(from, to - from);
-  static const std::regex item("`([a-z]+)([0-9]*)`(\\.\\.`[a-z]+([0-9]+)`)?");
-  for (auto it = std::sregex_iterator(cell.begin(), cell.end(), item); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    if (!m[3].matched) {
-      out.push_back(m[1].str() + m[2].str());
+  // (Read by hand: <regex> trips a false warning of the compiler's under the sanitizers.)
+  size_t at = 0;
+  auto next = [&](std::string& name) {  // the next name in backticks
+    const size_t a = cell.find('`', at), b = a == std::string::npos ? a : cell.find('`', a + 1);
+    if (b == std::string::npos) return false;
+    name = cell.substr(a + 1, b - a - 1);
+    at = b + 1;
+    return true;
+  };
+  auto number = [](const std::string& name, std::string& letters) {
+    const size_t d = name.find_first_of("0123456789");
+    letters = name.substr(0, d);
+    return d == std::string::npos ? -1 : std::stoi(name.substr(d));
+  };
+  for (std::string name, last; next(name);) {
+    if (cell.compare(at, 2, "..") != 0) {
+      out.push_back(name);
       continue;
     }
-    for (int i = std::stoi(m[2].str()); i <= std::stoi(m[4].str()); ++i) out.push_back(m[1].str() + std::to_string(i));
+    at += 2;
+    if (!next(last)) break;
+    std::string letters, lastLetters;
+    const int from = number(name, letters), to = number(last, lastLetters);
+    for (int i = from; i <= to; ++i) out.push_back(letters + std::to_string(i));
   }
   return out;
 }
