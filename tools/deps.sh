@@ -11,9 +11,9 @@ core=(build-essential cmake pkg-config libtomlplusplus-dev libfreetype-dev libha
 # libx11-dev, libgl1-mesa-dri and python3: the window tests (read back from Xvfb, OpenGL on it, the bench's session).
 desktop=(libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libzstd-dev libpixman-1-dev libx11-dev
          xvfb xauth time libgl1-mesa-dri python3)
-# brotli, lame, librsvg2-bin and python3-brotli make the web build's compressed files;
+# brotli, lame, librsvg2-bin, optipng and python3-brotli make the web build's compressed files;
 # firefox-esr and webkit2gtk-driver (WebKitWebDriver, MiniBrowser) are the browser tests' other engines.
-web=(emscripten chromium brotli lame librsvg2-bin python3-brotli firefox-esr webkit2gtk-driver)
+web=(emscripten chromium brotli lame librsvg2-bin optipng python3-brotli firefox-esr webkit2gtk-driver)
 pkgs=()
 case "$want" in
   core) pkgs=("${core[@]}") ;;

@@ -32,6 +32,9 @@ grep -q 'scale(0.68)' "$out/assets/icon-maskable.svg" || { echo "stage.sh: asset
 rsvg-convert -w 512 -h 512 -o "$out/assets/icon-maskable-512.png" "$out/assets/icon-maskable.svg"
 rsvg-convert -w 180 -h 180 -b '#2E338C' -o "$out/assets/apple-touch-icon.png" "$out/assets/icon-maskable.svg"
 rm "$out/assets/icon-maskable.svg"
+# Every icon stored as small as PNG keeps it (the same pixels): the offline
+# copy takes them all on the first visit.
+optipng -quiet -o2 "$out"/assets/*.png
 # The install sheet's pictures of the game (web/screenshots, taken with the
 # headless runner's `shot`): beside the build, not in its offline copy.
 rm -rf "$out/screenshots"
