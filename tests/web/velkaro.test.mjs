@@ -970,6 +970,40 @@ test('the splash is painted while the other pictures are held back, and the menu
   await ctx.close();
 });
 
+// The first screen's background is the page's own fetch, drawn while the
+// game downloads: held back, the game waits for it and paints the splash
+// with it once it comes.
+test('the splash waits for its background when it comes late, and is painted with it', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await page.route('**/assets/sprites/bg_splash/0.svg', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.velkaro && window.velkaro.timing().prepare > 0, null, { timeout: 20000 });
+  await page.waitForTimeout(300);
+  assert.ok((await vk(page, 'timing')).firstFrame < 0, 'no first frame before its background is in');
+  release();
+  await page.waitForFunction(() => window.velkaro.timing().firstFrame > 0, null, { timeout: 20000 });
+  assert.equal(await vk(page, 'screen'), 'rmSplash');
+  assert.equal(await vk(page, 'backdrop'), 'bg_splash');
+  // The splash as painted: its picture, not the black under it.
+  const lit = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4 * 101) if (d[i] + d[i + 1] + d[i + 2] > 60) ++n;
+    return n / (d.length / (4 * 101));
+  });
+  assert.ok(lit > 0.5, `${(lit * 100).toFixed(0)}% of the splash is lit`);
+  await waitScreen(page, 'rmmain');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 // The level data comes after the first frame: the splash is painted while it
 // is held back, and the levels have their tiles once it is in. Level data
 // that cannot be had stops the game with the file it could not read.

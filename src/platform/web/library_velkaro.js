@@ -5,6 +5,7 @@
 
 mergeInto(LibraryManager.library, {
   $VK__deps: ['$FS', '$MEMFS'],
+  $VK__postset: 'VK.early();',
   $VK: {
     canvas: null,
     ctx: null,
@@ -88,10 +89,18 @@ mergeInto(LibraryManager.library, {
     // The 360 x 640 screen, as large as the safe area allows (no notch, no
     // home bar over a control), centred; the window around it shows the
     // screen's background art.
-    layout: function() {
-      var c = VK.canvas;
-      if (!c) return;
-      var st = getComputedStyle(VK.inset);
+    // The safe area's edges, read from CSS: env() is there and nowhere else.
+    insetProbe: function() {
+      if (VK.inset) return VK.inset;
+      VK.inset = document.createElement('div');
+      VK.inset.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+      document.body.appendChild(VK.inset);
+      return VK.inset;
+    },
+    // The canvas's size for the window as it is (see layout).
+    fit: function() {
+      var st = getComputedStyle(VK.insetProbe());
       var it = parseFloat(st.paddingTop) || 0, ir = parseFloat(st.paddingRight) || 0;
       var ib = parseFloat(st.paddingBottom) || 0, il = parseFloat(st.paddingLeft) || 0;
       var vw = window.innerWidth - il - ir, vh = window.innerHeight - it - ib;
@@ -99,10 +108,6 @@ mergeInto(LibraryManager.library, {
       // twice the pixels to fill every frame for text that looks the same.
       var dpr = Math.min(window.devicePixelRatio || 1, VK.kMaxPixelRatio);
       var turned = VK.sideways();
-      if (turned !== VK.turned) {
-        VK.turned = turned;
-        if (typeof _vk_turned === 'function' && !VK.ended && !VK.failed) _vk_turned(turned ? 1 : 0);
-      }
       if (turned) {
         // The card fills the window; the game stays paused behind it.
         vw = window.innerWidth;
@@ -115,6 +120,18 @@ mergeInto(LibraryManager.library, {
       // Whole device pixels that fit; the two scales differ by less than a pixel.
       var pw = Math.max(1, Math.floor(lw * css * dpr + 0.01));
       var ph = Math.max(1, Math.floor(lh * css * dpr + 0.01));
+      return {turned: turned, it: it, il: il, vw: vw, vh: vh, dpr: dpr, lw: lw, lh: lh, pw: pw, ph: ph};
+    },
+
+    layout: function() {
+      var c = VK.canvas;
+      if (!c) return;
+      var f = VK.fit(), turned = f.turned, it = f.it, il = f.il, vw = f.vw, vh = f.vh;
+      var lw = f.lw, lh = f.lh, pw = f.pw, ph = f.ph, dpr = f.dpr;
+      if (turned !== VK.turned) {
+        VK.turned = turned;
+        if (typeof _vk_turned === 'function' && !VK.ended && !VK.failed) _vk_turned(turned ? 1 : 0);
+      }
       var s = pw / lw;
       var cw = pw / dpr, ch = ph / dpr;
       c.style.width = cw + 'px';
@@ -835,6 +852,49 @@ mergeInto(LibraryManager.library, {
     // service worker; then, with everything the page fetches in, the offline
     // copy. Each is a piece of its own in the gaps after the splash's frames,
     // so that every one of them is shown, and on time.
+    // The first screen's background, asked for by the page's head
+    // (Module.firstPicture: {name, text}), decoded and drawn at the screen's
+    // size as soon as it is in, while the game's module still downloads: the
+    // first frame takes it as it is (vk_prepare), if the canvas is still to
+    // be that size.
+    first: null,         // {name, url, img, copy}
+    firstIn: null,       // the promise of it (or of nothing to take)
+    early: function() {
+      var asked = Module['firstPicture'];
+      VK.firstIn = Promise.resolve(asked).then(function(got) {
+        if (!got || typeof got.text !== 'string') return;
+        var url = URL.createObjectURL(new Blob([got.text], {type: 'image/svg+xml'}));
+        var img = new Image();
+        img.src = url;
+        VK.first = {name: got.name, url: url, img: img, copy: null};
+        return img.decode().then(function() {
+          var f = VK.fit();
+          if (f.turned) return;
+          var c = document.createElement('canvas');
+          c.width = f.pw;
+          c.height = f.ph;
+          var x = c.getContext('2d', {alpha: false});
+          x.drawImage(img, 0, 0, c.width, c.height);
+          VK.rasterise(x);
+          VK.first.copy = c;
+        }, function() {
+          VK.first = null;
+        });
+      }).catch(function() {
+        VK.first = null;
+      });
+    },
+    // What early() made, taken by the first screen's background `id`.
+    takeFirst: function(id) {
+      var e = VK.first, sp = VK.sprites[id];
+      VK.first = null;
+      if (!e || !sp || sp.name !== e.name || sp.frames !== 1 || sp.url) return;
+      sp.url = e.url;
+      var c = e.copy;
+      if (c && VK.fillsScreen(sp) && c.width === Math.ceil(sp.w * VK.scale) && c.height === Math.ceil(sp.h * VK.scaleY))
+        VK.keep('b' + id, c, id);
+    },
+
     // The game's faces, asked for once the first frame is painted. A text
     // laid out before its face came in is laid out again: what the page and
     // the game know of its lines and boxes is dropped, and the next frame
@@ -1591,11 +1651,7 @@ mergeInto(LibraryManager.library, {
     // task, so none shows half-painted.
     VK.ctx = VK.canvas.getContext('2d', {alpha: false, desynchronized: true});
     VK.setUpMirror();
-    // The safe area, read from CSS: env() is there and nowhere else.
-    VK.inset = document.createElement('div');
-    VK.inset.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
-      'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
-    document.body.appendChild(VK.inset);
+    VK.insetProbe();
     VK.layout();
     window.addEventListener('resize', VK.layout);
     window.addEventListener('orientationchange', VK.layout);
@@ -1703,7 +1759,10 @@ mergeInto(LibraryManager.library, {
     VK.prepareMs = performance.now();
     // One picture decoding beside the IndexedDB read does not hold it up
     // (the two hundred of all screens did).
-    var splash = VK.sprites[first] ? VK.load(first) : null;
+    var splash = VK.sprites[first] ? Promise.resolve(VK.firstIn).then(function() {
+      VK.takeFirst(first);
+      return VK.load(first);
+    }) : null;
     Promise.all([splash, VK.progress]).then(function() {
       VK.readyMs = performance.now();
       _vk_ready();

@@ -4,9 +4,12 @@
 # game writes (WOFF2), the sounds as MP3, the service worker with this build's
 # version and files, and beside each file that shrinks a .br and a .gz copy
 # for the server to send as it is.
-# Usage: stage.sh OUT   (run from the source folder)
+# Usage: stage.sh OUT FIRST_ART   (run from the source folder; FIRST_ART: the
+# first screen's background, which the page fetches and draws while the game
+# downloads)
 set -euo pipefail
 out="$1"
+first="$2"
 manifest=assets/manifest.toml
 py=/usr/bin/python3   # Debian's, with python3-fonttools and python3-brotli
 
@@ -17,7 +20,9 @@ mkdir -p "$out/assets" "$out/fonts" "$out/content"
 # The level data, fetched once the first frame is painted (not packed).
 cp content/levels.toml "$out/content/"
 cp web/manifest.webmanifest "$out/"
-cp web/index.html "$out/index.html"
+sed "s|@FIRST_ART@|$first|" web/index.html > "$out/index.html"
+mkdir -p "$out/assets/sprites/$first"
+cp "assets/sprites/$first/0.svg" "$out/assets/sprites/$first/"
 cp assets/icon-192.png assets/icon-512.png "$out/assets/"
 # The page's own icon, at the size a tab shows (the browser fetches it while
 # the game still downloads: the 192 px one took 17 KB of that link).
@@ -92,7 +97,7 @@ sed -e "s|^const VERSION = .*|const VERSION = '$version';|" \
     -e "s|^const FILES = .*|const FILES = [$list];|" web/sw.js > "$out/sw.js"
 
 # What a real host sends compressed: written once here, at the best settings.
-(cd "$out" && for f in index.html manifest.webmanifest sw.js velkaro.js velkaro.wasm velkaro.data velkaro.art content/levels.toml; do
+(cd "$out" && for f in index.html manifest.webmanifest sw.js velkaro.js velkaro.wasm velkaro.data velkaro.art content/levels.toml "assets/sprites/$first/0.svg"; do
   brotli -f -q 11 -o "$f.br" "$f"
   gzip -f -9 -n -k "$f"
 done)

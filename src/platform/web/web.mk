@@ -11,15 +11,16 @@ WEB_LAYERS := platform assets engine game host web app_web
 WEB_SRCS := $(foreach l,$(WEB_LAYERS),$($(l)_SOURCES))
 WEB_OBJS := $(WEB_SRCS:%.cpp=$(WEB_OUT)/obj/%.o)
 WEB_JSLIB := src/platform/web/library_velkaro.js
-# The packed files: what the game reads at start-up and the pictures of its
-# first screen; the other pictures are in velkaro.art and the level data in
+# The packed files: what the game reads at start-up. The first screen's
+# background is beside them, fetched by the page itself and drawn while the
+# game downloads; the other pictures are in velkaro.art and the level data in
 # content/levels.toml, fetched once the first frame is painted (pack_art.py,
 # stage.sh).
 WEB_FIRST_ART := bg_splash
 WEB_ART := $(shell find assets/sprites -type f -name '*.svg' 2>/dev/null)
-WEB_PACKED := assets/manifest.toml assets/settings.toml content/rules.toml content/screens.toml \
-              $(filter $(WEB_FIRST_ART:%=assets/sprites/%/%),$(WEB_ART))
+WEB_PACKED := assets/manifest.toml assets/settings.toml content/rules.toml content/screens.toml
 WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.toml assets/icon-192.png assets/icon-512.png \
+              $(WEB_FIRST_ART:%=assets/sprites/%/0.svg) \
               assets/icon.svg $(wildcard assets/sounds/*.wav content/*.toml web/screenshots/*.png) src/platform/web/stage.sh $(WEB_SRCS) $(WEB_JSLIB)
 
 # toml++ as the desktop build has it: compiled once in toml_impl.cpp when that is there.
@@ -63,8 +64,6 @@ $(WEB_OUT)/obj/%.o: %.cpp $(WEB_OUT)/include/.stamp $(WEB_VIEWS)
 $(WEB_OUT)/pkg/.stamp: $(WEB_PACKED) src/platform/web/web.mk
 	@rm -rf $(WEB_OUT)/pkg && mkdir -p $(WEB_OUT)/pkg/velkaro/assets $(WEB_OUT)/pkg/velkaro/content
 	@cp assets/manifest.toml assets/settings.toml $(WEB_OUT)/pkg/velkaro/assets/
-	@mkdir -p $(WEB_OUT)/pkg/velkaro/assets/sprites
-	@$(foreach s,$(WEB_FIRST_ART),cp -r assets/sprites/$(s) $(WEB_OUT)/pkg/velkaro/assets/sprites/;)
 	@cp content/rules.toml content/screens.toml $(WEB_OUT)/pkg/velkaro/content/
 	@touch $@
 
@@ -76,7 +75,7 @@ $(WEB_OUT)/velkaro.art: $(WEB_ART) src/platform/web/pack_art.py src/platform/web
 	@python3 src/platform/web/pack_art.py assets/sprites $@ $(WEB_FIRST_ART)
 
 $(WEB_OUT)/sw.js: $(WEB_OUT)/velkaro.js $(WEB_OUT)/velkaro.art $(WEB_STATIC)
-	@src/platform/web/stage.sh $(WEB_OUT)
+	@src/platform/web/stage.sh $(WEB_OUT) $(WEB_FIRST_ART)
 
 web-clean:
 	rm -rf $(WEB_OUT)
