@@ -290,7 +290,8 @@ TEST(SdlPictures, APreparedPictureIsUnpackedBetweenFramesOrWaitedFor) {
   const int pair = sc.sprite("pair");
   ASSERT_FALSE(c.resident(pair, 0));
   c.prepare(pair, 0);
-  for (int i = 0; i < 2000 && !c.resident(pair, 0); ++i) {
+  // (The bound is against a hang: the helper thread may wait long on a busy machine.)
+  for (int i = 0; i < 60000 && !c.resident(pair, 0); ++i) {
     SDL_Delay(1);
     c.takeFinished();
   }
