@@ -3,8 +3,9 @@
 
 The file is a line of JSON, the index {"<sprite>/<frame>.svg": [offset, length]},
 then the SVG files one after the other, the offsets counted from the byte
-after that line. The pictures of the first screen are left out: they come
-with the game's packed files, so its first frame waits for nothing else.
+after that line. The pictures of the first screen are left out: the page
+fetches them on their own as it opens and draws them while the game
+downloads, so its first frame waits for nothing else.
 Usage: pack_art.py SPRITES_DIR OUT [SPRITE_LEFT_OUT...]
 """
 import json
