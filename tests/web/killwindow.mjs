@@ -29,7 +29,9 @@ async function startChromium(profile) {
   fs.rmSync(portFile, { force: true });  // a killed run's is stale
   const child = spawn(findChromium(), ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
-    ...(root ? ['--no-sandbox'] : []), 'about:blank'], { detached: true, stdio: 'ignore' });
+    ...(root ? ['--no-sandbox'] : []), 'about:blank'],
+  // (Its own temporary folder inside the profile: the killed browser's socket folder goes with it.)
+  { detached: true, stdio: 'ignore', env: { ...process.env, TMPDIR: profile } });
   for (let i = 0; i < 400 && !fs.existsSync(portFile); ++i) await sleep(25);
   let port = '';
   for (let i = 0; i < 100 && !port; ++i) { port = fs.readFileSync(portFile, 'utf8').split('\n')[0]; if (!port) await sleep(25); }
