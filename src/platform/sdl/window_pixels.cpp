@@ -61,7 +61,7 @@ int WindowPixels::defaultBands() {
   return (int)std::clamp(n / 2, 1u, (unsigned)kMaxBands);
 }
 
-WindowPixels::WindowPixels(int bands) : bands_(std::clamp(bands, 1, kMaxBands)) {
+WindowPixels::WindowPixels(int bands) : bands_(std::clamp(bands, 1, kMaxBands)), cuts_(2 * bands_) {
   ops_.reserve(256);
   for (int i = 1; i < bands_; ++i) threads_.emplace_back([this, i] { work(i); });
 }
@@ -121,8 +121,8 @@ bool WindowPixels::target(SDL_Surface* out, const SDL_Rect& clip) {
       releaseTarget();
       return false;
     }
-    setClip(b, nullptr, 0, true);
   }
+  for (int i = 0; i < cuts_; ++i) setClip(cut_[i], nullptr, 0, true);
   inPart_ = false;
   return true;
 }
@@ -142,16 +142,16 @@ void WindowPixels::cutBands(const SDL_Rect* rects, int n) {
     return a;
   };
   const long all = above(top + h);
-  int cut[kMaxBands + 1];
+  int cut[2 * kMaxBands + 1];
   cut[0] = top;
-  cut[bands_] = top + h;
-  for (int i = 1; i < bands_; ++i) {
+  cut[cuts_] = top + h;
+  for (int i = 1; i < cuts_; ++i) {
     if (all == 0) {
-      cut[i] = top + h * i / bands_;
+      cut[i] = top + h * i / cuts_;
       continue;
     }
     // The first row with a share of the part above it.
-    const long want = all * i / bands_;
+    const long want = all * i / cuts_;
     int lo = cut[i - 1], hi = top + h;
     while (lo < hi) {
       const int mid = lo + (hi - lo) / 2;
@@ -160,10 +160,10 @@ void WindowPixels::cutBands(const SDL_Rect* rects, int n) {
     }
     cut[i] = lo;
   }
-  for (int i = 0; i < bands_; ++i) band_[i].rows = SDL_Rect{clip_.x, cut[i], std::max(clip_.w, 0), cut[i + 1] - cut[i]};
+  for (int i = 0; i < cuts_; ++i) cut_[i].rows = SDL_Rect{clip_.x, cut[i], std::max(clip_.w, 0), cut[i + 1] - cut[i]};
 }
 
-void WindowPixels::setClip(Band& b, const SDL_Rect* rects, int n, bool whole) {
+void WindowPixels::setClip(Rows& b, const SDL_Rect* rects, int n, bool whole) {
   pixman_region32_t region;
   pixman_region32_init_rect(&region, b.rows.x, b.rows.y, (unsigned)b.rows.w, (unsigned)b.rows.h);
   if (!whole) {
@@ -176,7 +176,6 @@ void WindowPixels::setClip(Band& b, const SDL_Rect* rects, int n, bool whole) {
     pixman_region32_intersect(&region, &region, &part);
     pixman_region32_fini(&part);
   }
-  pixman_image_set_clip_region32(b.out, &region);
   int count = 0;
   const pixman_box32_t* box = pixman_region32_rectangles(&region, &count);
   b.reach.clear();
@@ -188,7 +187,7 @@ void WindowPixels::clipTo(const SDL_Rect* rects, int n) {
   if (!band_[0].out) return;
   flush();
   cutBands(rects, n);
-  for (int i = 0; i < bands_; ++i) setClip(band_[i], rects, n, false);
+  for (int i = 0; i < cuts_; ++i) setClip(cut_[i], rects, n, false);
   inPart_ = true;
   partArea_ = 0;
   for (int i = 0; i < std::clamp(n, 0, kMaxRects); ++i) {
@@ -201,7 +200,7 @@ void WindowPixels::clipWhole() {
   if (!band_[0].out || !inPart_) return;
   flush();
   cutBands(nullptr, 0);
-  for (int i = 0; i < bands_; ++i) setClip(band_[i], nullptr, 0, true);
+  for (int i = 0; i < cuts_; ++i) setClip(cut_[i], nullptr, 0, true);
   inPart_ = false;
 }
 
@@ -329,25 +328,34 @@ void WindowPixels::flush() {
   if (ops_.empty()) return;
   // A frame painted in a small part is composited here, band after band:
   // waking the helpers and waiting for them costs more than they save.
-  if (bands_ > 1 && inPart_ && partArea_ * kInlineShare <= (long)clip_.w * clip_.h) {
-    for (int i = 0; i < bands_; ++i) composite(i);
+  if (bands_ == 1 || (inPart_ && partArea_ * kInlineShare <= (long)clip_.w * clip_.h)) {
+    for (int i = 0; i < cuts_; ++i) composite(0, i);
     finishOps();
     return;
   }
-  if (bands_ > 1) {
-    {
-      std::lock_guard<std::mutex> l(mu_);
-      ++round_;
-      busy_ = bands_ - 1;
-    }
-    wake_.notify_all();
-  }
-  composite(0);
-  if (bands_ > 1) {
-    std::unique_lock<std::mutex> l(mu_);
-    done_.wait(l, [this] { return busy_ == 0; });
-  }
+  // Else the bands go to whichever thread is free, this one too (the
+  // helpers are woken with the lock let go, not to wait on it at once).
+  std::unique_lock<std::mutex> l(mu_);
+  ++round_;
+  next_ = done_cuts_ = 0;
+  l.unlock();
+  wake_.notify_all();
+  l.lock();
+  take(0, l);
+  done_.wait(l, [this] { return done_cuts_ == cuts_; });
+  l.unlock();
   finishOps();
+}
+
+// Composites the frame's bands not taken yet, one after another.
+void WindowPixels::take(int band, std::unique_lock<std::mutex>& l) {
+  while (next_ < cuts_) {
+    const int rows = next_++;
+    l.unlock();
+    composite(band, rows);
+    l.lock();
+    if (++done_cuts_ == cuts_) done_.notify_one();
+  }
 }
 
 void WindowPixels::work(int band) {
@@ -357,16 +365,22 @@ void WindowPixels::work(int band) {
     wake_.wait(l, [&] { return stop_ || round_ != seen; });
     if (stop_) return;
     seen = round_;
-    l.unlock();
-    composite(band);
-    l.lock();
-    if (--busy_ == 0) done_.notify_one();
+    take(band, l);
   }
 }
 
-void WindowPixels::composite(int band) {
+// The band of rows cut_[rows], by thread `band` (with its own views).
+void WindowPixels::composite(int band, int rows) {
   Band& b = band_[band];
-  if (!b.out || b.rows.h <= 0) return;
+  const Rows& cut = cut_[rows];
+  if (!b.out || cut.rows.h <= 0) return;
+  b.rows = cut.rows;
+  b.reach = &cut.reach;
+  pixman_region32_t region;
+  pixman_region32_init(&region);
+  for (const SDL_Rect& r : cut.reach) pixman_region32_union_rect(&region, &region, r.x, r.y, (unsigned)r.w, (unsigned)r.h);
+  pixman_image_set_clip_region32(b.out, &region);
+  pixman_region32_fini(&region);
   for (const Op& op : ops_) {
     // Only what reaches the band's rows.
     if (op.dst.y >= b.rows.y + b.rows.h || op.dst.y + op.dst.h <= b.rows.y) continue;
@@ -533,7 +547,7 @@ bool WindowPixels::threeByteOp(Band& b, const Op& op, pixman_image* mask) {
   // What of it can land: the band's clip, rectangle by rectangle (they do
   // not overlap: each pixel is drawn once). Not faded, it takes the place
   // of what is there: its rows are made straight into the target's.
-  for (const SDL_Rect& r : b.reach) {
+  for (const SDL_Rect& r : *b.reach) {
     SDL_Rect in;
     if (!SDL_IntersectRect(&r, &dst, &in) || in.w > b.fourW) continue;
     const int sx = in.x - dst.x;

@@ -8,10 +8,11 @@
 //
 // What a frame draws is written down first and composited when the caller
 // flushes (before SDL draws anything itself, and at the frame's end): the
-// screen is cut into bands of rows, and each band is composited on its own
-// thread, every drawing in order, clipped to the band. A frame painted in
-// part is cut into bands of as much of the part each. What an opaque picture
-// then hides wholly is not drawn.
+// screen is cut into bands of rows (of as much of the part each, for a frame
+// painted in part), twice as many as there are threads, and each band is
+// composited by whichever thread takes it first, every drawing in order,
+// clipped to the band: the caller does not wait for a helper that is slow
+// to wake. What an opaque picture then hides wholly is not drawn.
 //
 // A picture drawn scaled or tinted (a button that breathes, one pressed) is
 // made into a copy of that size and tint the first time, and drawn from the
@@ -56,6 +57,7 @@ class WindowPixels {
   static void release(Image* picture);
 
   // bands: how many threads composite a frame (1: the caller alone).
+  // The frame is cut into twice as many bands.
   explicit WindowPixels(int bands = defaultBands());
   ~WindowPixels();
   WindowPixels(const WindowPixels&) = delete;
@@ -112,9 +114,15 @@ class WindowPixels {
     Copy* copy;    // drawn from this copy (nullptr: scaled as it is drawn)
     bool makes;    // and its pixels are made as it is drawn
   };
+  // A band of rows and the rectangles of the clip within them (apart).
+  struct Rows {
+    SDL_Rect rows{0, 0, 0, 0};
+    std::vector<SDL_Rect> reach;
+  };
+  // A thread's own: its view of the target, and what it draws with.
   struct Band {
     pixman_image* out = nullptr;
-    SDL_Rect rows{0, 0, 0, 0};  // the part of the clip it draws
+    SDL_Rect rows{0, 0, 0, 0};  // the band of rows it draws now
     pixman_image* solid[256] = {};
     // Colours of shapes drawn lately (their pixman images), taken in turn.
     static constexpr int kColours = 16;
@@ -126,7 +134,7 @@ class WindowPixels {
     std::vector<uint32_t> four;
     pixman_image* fourView = nullptr;
     int fourW = 0;
-    std::vector<SDL_Rect> reach;  // its clip: its rows, or the part's rectangles in them (apart)
+    const std::vector<SDL_Rect>* reach = nullptr;  // its clip: the rows, or the part's rectangles in them
   };
   void copyFor(Op& op);
   bool claim(Copy& c, const Image* picture, int w, int h);
@@ -135,7 +143,8 @@ class WindowPixels {
   void hideUnder(const SDL_Rect& dst);
   void cutBands(const SDL_Rect* rects, int n);
   void finishOps();
-  void composite(int band);
+  void composite(int band, int rows);
+  void take(int band, std::unique_lock<std::mutex>& l);
   void drawOp(Band& b, pixman_image* view, const Op& op);
   void fillOp(Band& b, const Op& op);
   void shapeOp(Band& b, pixman_image* coverage, const Op& op);
@@ -143,11 +152,12 @@ class WindowPixels {
   pixman_image* solid(Band& b, uint8_t alpha);
   pixman_image* colour(Band& b, uint32_t rgb);
   void releaseTarget();
-  void setClip(Band& b, const SDL_Rect* rects, int n, bool whole);
+  void setClip(Rows& r, const SDL_Rect* rects, int n, bool whole);
   void work(int band);
 
-  const int bands_;
+  const int bands_, cuts_;
   Band band_[kMaxBands];
+  Rows cut_[2 * kMaxBands];
   std::vector<Op> ops_;
   Copy copies_[kCopies];
   size_t copyBytes_ = 0;
@@ -160,11 +170,12 @@ class WindowPixels {
   // A part of at most this share of the clip is composited by the caller alone.
   static constexpr long kInlineShare = 16;
 
-  // The helpers of bands 1 and up; the caller composites band 0.
+  // The helpers (threads 1 and up; the caller is 0), and the bands of the
+  // frame being composited: the next to take, and how many are done.
   std::mutex mu_;
   std::condition_variable wake_, done_;
   uint64_t round_ = 0;
-  int busy_ = 0;
+  int next_ = 0, done_cuts_ = 0;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
