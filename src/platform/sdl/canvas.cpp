@@ -326,6 +326,7 @@ void Canvas::keepWithinBudget() {
 
 void Canvas::evict(Picture& q) {
   pictureBytes_ -= q.bytes();
+  letGo_ = true;
   // Kept a while: the picture that needed the room may take it again.
   if (q.tex && q.generation == generation_ && !q.placeholder) {
     if (q.img && direct_) direct_->flush();
@@ -1132,10 +1133,14 @@ void Canvas::endFrame() {
     if (now_ - it->second.used > kTextKeepMs) {
       dropText(it->second);
       it = text_.erase(it);
+      letGo_ = true;
     } else {
       ++it;
     }
   }
+  // What went leaves holes in the heap: their pages go back to the system.
+  if (letGo_ && worker_) worker_->trimSoon();
+  letGo_ = false;
 }
 
 }  // namespace vk::sdl

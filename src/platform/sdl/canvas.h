@@ -224,6 +224,7 @@ class Canvas : public pf::Drawing {
   std::vector<size_t> order_;  // slots in the order they are rasterised ahead
   size_t orderPos_ = 0, prepared_ = ~(size_t)0;
   bool ticked_ = false, lockable_ = false;
+  bool letGo_ = false;  // textures or texts went since the last sweep
   uint64_t renders_ = 0;
   std::vector<size_t> lastDrawn_;  // the slots the last frame drew
   std::vector<Rasteriser::Done> done_;

@@ -127,13 +127,13 @@ void Desktop::relayout() {
     }
   }
 #ifdef __GLIBC__
-  // A picture's texture of more than a quarter of a megabyte in a mapping of
-  // its own, given back when let go: the budget is tight and pictures come
-  // and go with the screens, and in the heap they would leave holes of every
+  // A picture's texture or a text of more than 64 KiB in a mapping of its
+  // own, given back when let go: the budget is tight and pictures come and
+  // go with the screens, and in the heap they would leave holes of every
   // size that others fill only in part (the heap grew by a third of the
   // budget so). A texture let go to make room for one of its size is taken
   // again as it is (see Canvas::newTexture).
-  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  mallopt(M_MMAP_THRESHOLD, 64 << 10);
 #endif
   canvas_->setLayout(layout_.scale, target_ ? SDL_Rect{0, 0, layout_.rect.w, layout_.rect.h} : layout_.rect);
   canvas_->rasteriseAhead(pictureBudget((size_t)layout_.rect.w * layout_.rect.h * 4));

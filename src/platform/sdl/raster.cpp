@@ -387,6 +387,14 @@ bool Rasteriser::await(size_t slot, uint64_t generation, Done& out) {
   return true;
 }
 
+void Rasteriser::trimSoon() {
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    trim_ = true;
+  }
+  wake_.notify_one();
+}
+
 void Rasteriser::clear() {
   std::lock_guard<std::mutex> l(mu_);
   jobs_.clear();
@@ -400,8 +408,17 @@ size_t Rasteriser::pending() const {
 void Rasteriser::run() {
   std::unique_lock<std::mutex> l(mu_);
   for (;;) {
-    wake_.wait(l, [this] { return stop_ || !jobs_.empty(); });
+    wake_.wait(l, [this] { return stop_ || trim_ || !jobs_.empty(); });
     if (stop_) return;
+    if (jobs_.empty()) {
+      trim_ = false;
+      l.unlock();
+#ifdef __GLIBC__
+      malloc_trim(0);
+#endif
+      l.lock();
+      continue;
+    }
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     busy_ = true;
@@ -421,6 +438,7 @@ void Rasteriser::run() {
     malloc_trim(0);
 #endif
     l.lock();
+    trim_ = false;
     done_.push_back(std::move(d));
     busy_ = false;
     finished_.notify_all();

@@ -127,6 +127,9 @@ class Rasteriser {
   bool await(size_t slot, uint64_t generation, Done& out);
   // Forgets every job not yet begun.
   void clear();
+  // Memory the heap holds free goes back to the system, on the worker
+  // between pictures (the main thread's textures and texts come and go).
+  void trimSoon();
   // Jobs asked for and not yet collected.
   size_t pending() const;
 
@@ -143,7 +146,7 @@ class Rasteriser {
   std::condition_variable wake_, finished_;
   std::deque<Job> jobs_;
   std::vector<Done> done_;
-  bool busy_ = false, stop_ = false;
+  bool busy_ = false, stop_ = false, trim_ = false;
   const bool premultiply_;
   size_t busySlot_ = 0;
   uint64_t busyGeneration_ = 0;
