@@ -161,28 +161,33 @@ Packed Packed::of(SDL_Surface* s, bool premultiply, bool threeBytes) {
   p.premultiplied = premultiply;
   p.threeBytes = threeBytes && p.opaque;
   const size_t row = p.rowBytes(), n = row * s->h;
-  std::vector<uint8_t> tight;
-  const uint8_t* src = (const uint8_t*)s->pixels;
-  if (p.threeBytes) {
-    tight.assign(n, 0);
-    threeBytePixels(s, tight.data(), row);
-    src = tight.data();
-  } else if ((size_t)s->pitch != row) {
-    tight.resize(n);
-    for (int y = 0; y < s->h; ++y) SDL_memcpy(tight.data() + row * y, (const uint8_t*)s->pixels + (size_t)s->pitch * y, row);
-    src = tight.data();
-  }
   const int parts = n > kPartBytes && s->h >= kParts ? kParts : 1;
   p.partRows = (s->h + parts - 1) / parts;
-  p.bytes.resize(ZSTD_compressBound(n) + (size_t)parts * 64);
+  // Room for the worst case, left untouched but for what is written (not
+  // zeroed: a background's would be all there, fourteen megabytes).
+  const size_t room = ZSTD_compressBound(n) + (size_t)parts * 64;
+  std::unique_ptr<uint8_t[]> out(new uint8_t[room]);
   // The fastest level packs the game's art about 25 to 1. One context a
   // thread, kept: a context is a large allocation of its own.
   thread_local std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  // Rows not as they are held (three bytes a pixel, or rows not tight) are
+  // made so a part at a time: a background's whole would be ten megabytes
+  // more beside its pixels.
+  std::vector<uint8_t> tight;
   size_t at = 0;
   for (int i = 0; i < parts && cctx; ++i) {
     const int top = i * p.partRows, rows = std::min(p.partRows, s->h - top);
-    const size_t got = ZSTD_compressCCtx(cctx.get(), p.bytes.data() + at, p.bytes.size() - at, src + row * top,
-                                         row * (size_t)rows, 1);
+    const uint8_t* from = (const uint8_t*)s->pixels + (size_t)s->pitch * top;
+    if (p.threeBytes) {
+      tight.assign(row * (size_t)rows, 0);
+      threeBytePixels(s, tight.data(), row, top, rows);
+      from = tight.data();
+    } else if ((size_t)s->pitch != row) {
+      tight.resize(row * (size_t)rows);
+      for (int y = 0; y < rows; ++y) SDL_memcpy(tight.data() + row * y, from + (size_t)s->pitch * y, row);
+      from = tight.data();
+    }
+    const size_t got = ZSTD_compressCCtx(cctx.get(), out.get() + at, room - at, from, row * (size_t)rows, 1);
     if (ZSTD_isError(got)) {
       p.ends.clear();
       break;
@@ -190,8 +195,7 @@ Packed Packed::of(SDL_Surface* s, bool premultiply, bool threeBytes) {
     at += got;
     p.ends.push_back(at);
   }
-  p.bytes.resize(p.ends.empty() ? 0 : at);
-  p.bytes.shrink_to_fit();
+  if (!p.ends.empty()) p.bytes.assign(out.get(), out.get() + at);
   return p;
 }
 
@@ -217,9 +221,10 @@ bool Packed::unpack(void* out, int pitch, std::vector<uint8_t>& scratch) const {
   return true;
 }
 
-void threeBytePixels(const SDL_Surface* s, void* out, size_t pitch) {
-  for (int y = 0; y < s->h; ++y) {
-    const uint32_t* from = (const uint32_t*)((const uint8_t*)s->pixels + (size_t)s->pitch * y);
+void threeBytePixels(const SDL_Surface* s, void* out, size_t pitch, int top, int rows) {
+  if (rows < 0) rows = s->h - top;
+  for (int y = 0; y < rows; ++y) {
+    const uint32_t* from = (const uint32_t*)((const uint8_t*)s->pixels + (size_t)s->pitch * (top + y));
     uint8_t* to = (uint8_t*)out + pitch * y;
     for (int x = 0; x < s->w; ++x) {
       to[3 * x] = (uint8_t)from[x];

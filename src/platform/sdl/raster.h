@@ -29,8 +29,9 @@ bool surfaceOpaque(SDL_Surface* s);
 // Straight alpha to premultiplied, in place (ARGB8888, rows pitch bytes apart).
 void premultiplyPixels(void* pixels, int w, int h, int pitch);
 // An ARGB8888 surface's blue, green and red, three bytes a pixel (pixman's
-// r8g8b8), into rows `pitch` bytes apart; the alpha is left out.
-void threeBytePixels(const SDL_Surface* s, void* out, size_t pitch);
+// r8g8b8), into rows `pitch` bytes apart; the alpha is left out. Its rows
+// from `top` (`rows` of them, or all the rest), the first at out.
+void threeBytePixels(const SDL_Surface* s, void* out, size_t pitch, int top = 0, int rows = -1);
 
 // A picture's pixels (ARGB8888, rows w * 4 bytes apart), packed. A large
 // one is packed in parts of rows, each unpacked on its own, so that several
