@@ -904,6 +904,25 @@ TEST(SdlPictures, PackedPixelsComeBackExactly) {
     cut.bytes.resize(cut.bytes.size() / 2);
     std::vector<uint8_t> out(p.pixelBytes());
     EXPECT_FALSE(cut.unpack(out.data(), w * 4, scratch));
+    // Kept in a file with another before it, out of memory: the same
+    // pixels come back; bytes past the file's end are not a picture.
+    {
+      std::shared_ptr<vk::sdl::PackFile> file = vk::sdl::PackFile::open(::testing::TempDir());
+      ASSERT_NE(file, nullptr);
+      vk::sdl::Packed before = p, kept = p;
+      before.keepIn(file);
+      kept.keepIn(file);
+      EXPECT_TRUE(kept.bytes.empty());
+      EXPECT_EQ(kept.size(), p.size());
+      EXPECT_EQ(kept.fileAt, (long long)before.size());
+      std::vector<uint8_t> back(p.pixelBytes(), 0xAB);
+      for (int part = kept.parts() - 1; part >= 0; --part) ASSERT_TRUE(kept.unpack(back.data(), w * 4, scratch, part));
+      for (int y = 0; y < h; ++y)
+        EXPECT_EQ(std::memcmp(back.data() + (size_t)w * 4 * y, (uint8_t*)s->pixels + y * s->pitch, (size_t)w * 4), 0) << y;
+      vk::sdl::Packed past = kept;
+      past.fileAt += (long long)kept.size();
+      EXPECT_FALSE(past.unpack(back.data(), w * 4, scratch));
+    }
     // Packed premultiplied, it comes back as pixman draws it.
     std::vector<uint32_t> straight((size_t)w * h);
     for (int y = 0; y < h; ++y) std::memcpy(&straight[(size_t)y * w], (uint8_t*)s->pixels + y * s->pitch, (size_t)w * 4);

@@ -235,7 +235,7 @@ void Canvas::rasteriseAhead(size_t budget) {
   budget_ = budget;
   if (!worker_) {
     // Packed premultiplied where pixman draws them: nothing to do to a picture's pixels when it is unpacked.
-    worker_ = std::make_unique<Rasteriser>(direct_ != nullptr);
+    worker_ = std::make_unique<Rasteriser>(direct_ != nullptr, packDir_ ? PackFile::open(*packDir_) : nullptr);
     unpacker_ = std::make_unique<Unpacker>(3);
     if (lockable_) ahead_ = std::make_unique<Unpacker>(1);
     orderAhead();
@@ -569,7 +569,7 @@ void Canvas::accept(Rasteriser::Done& d) {
     return;
   }
   ++picturesMade_;
-  packedBytes_ += d.picture.bytes.size();
+  packedBytes_ += d.picture.size();
   p.packed = std::move(d.picture);
   p.packedGeneration = generation_;
   // Unpacked ahead: the one prepared (on the ahead thread), and one drawn
@@ -601,7 +601,7 @@ void Canvas::takeFinished() {
   worker_->collect(done_);
   for (Rasteriser::Done& d : done_) {
     if (d.generation != generation_) continue;
-    packedBytes_ -= pictures_[d.slot].packed.bytes.size();
+    packedBytes_ -= pictures_[d.slot].packed.size();
     accept(d);
   }
   done_.clear();
@@ -635,7 +635,7 @@ Canvas::Picture* Canvas::picture(int sprite, int frame) {
     if (p.asked) {
       Rasteriser::Done d;
       if (worker_->await(slot, generation_, d)) {
-        packedBytes_ -= p.packed.bytes.size();
+        packedBytes_ -= p.packed.size();
         accept(d);
       }
       p.asked = false;

@@ -67,6 +67,10 @@ class Canvas : public pf::Drawing {
   // the worker has not done yet when it is drawn is waited for, or
   // rasterised on the spot (counted late).
   void rasteriseAhead(size_t budget);
+  // The packed pictures are kept in a file in `dir` (else in the system's
+  // temporary folder), out of memory, and read when unpacked. Asked before
+  // rasteriseAhead.
+  void keepPackedIn(std::string dir) { packDir_ = std::make_unique<std::string>(std::move(dir)); }
   // Asks for a picture to be ready soon (the next house-ad card, say):
   // rasterised first, and unpacked on a thread of its own over the frames
   // that come before it is drawn, then held.
@@ -87,7 +91,7 @@ class Canvas : public pf::Drawing {
   // Waits until every picture asked for is rasterised and taken in (tests, benchmarks).
   void finishAhead();
   // The bytes of pixels the textures hold now, what they may hold, and the
-  // bytes of the packed pictures.
+  // bytes of the packed pictures (held, or in their file).
   size_t pictureBytes() const { return pictureBytes_; }
   size_t pictureBudget() const { return budget_; }
   size_t packedBytes() const { return packedBytes_; }
@@ -207,6 +211,7 @@ class Canvas : public pf::Drawing {
   size_t pictureBytes_ = 0, packedBytes_ = 0, budget_ = 12u << 20;
   uint64_t frameNo_ = 0, generation_ = 1, late_ = 0, unpacked_ = 0;
   std::unique_ptr<Rasteriser> worker_;
+  std::unique_ptr<std::string> packDir_;  // where the packed pictures' file goes (none: memory)
   std::unique_ptr<Unpacker> unpacker_;
   // The picture prepared, on its way into its texture on the ahead thread.
   std::unique_ptr<Unpacker> ahead_;

@@ -99,6 +99,7 @@ std::string Desktop::open(const eng::Assets& assets, Options options) {
   keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   canvas_ = std::make_unique<Canvas>(renderer_, assets, folder_.root());
   if (keepsPixels_) canvas_->drawOntoWindow();
+  canvas_->keepPackedIn(storage_.dir());
   relayout();
   if (keepFrames_ && !target_ && !keepsPixels_)
     return std::string("cannot keep frames for screenshots: ") + SDL_GetError();

@@ -1,6 +1,8 @@
 #include "platform/sdl/raster.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -152,6 +154,52 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int bands) {
   return toArgb(s);
 }
 
+std::shared_ptr<PackFile> PackFile::open(const std::string& dir) {
+  int fd = -1;
+#ifdef O_TMPFILE
+  if (!dir.empty()) fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+  if (fd < 0)
+    if (std::FILE* f = std::tmpfile()) {
+      fd = ::dup(fileno(f));
+      std::fclose(f);
+    }
+  if (fd < 0) return nullptr;
+  return std::shared_ptr<PackFile>(new PackFile(fd));
+}
+
+PackFile::~PackFile() { ::close(fd_); }
+
+long long PackFile::append(const uint8_t* bytes, size_t n) {
+  const long long at = end_;
+  for (size_t done = 0; done < n;) {
+    const ssize_t got = ::pwrite(fd_, bytes + done, n - done, (off_t)(at + (long long)done));
+    if (got <= 0) return -1;
+    done += (size_t)got;
+  }
+  end_ += (long long)n;
+  return at;
+}
+
+bool PackFile::read(long long at, uint8_t* out, size_t n) const {
+  for (size_t done = 0; done < n;) {
+    const ssize_t got = ::pread(fd_, out + done, n - done, (off_t)(at + (long long)done));
+    if (got <= 0) return false;
+    done += (size_t)got;
+  }
+  return true;
+}
+
+void Packed::keepIn(const std::shared_ptr<PackFile>& f) {
+  if (!f || file || bytes.empty()) return;
+  const long long at = f->append(bytes.data(), bytes.size());
+  if (at < 0) return;
+  file = f;
+  fileAt = at;
+  fileBytes = bytes.size();
+  std::vector<uint8_t>().swap(bytes);  // its memory too
+}
+
 Packed Packed::of(SDL_Surface* s, bool premultiply, bool threeBytes) {
   Packed p;
   p.w = s->w;
@@ -201,15 +249,23 @@ Packed Packed::of(SDL_Surface* s, bool premultiply, bool threeBytes) {
 
 bool Packed::unpack(void* out, int pitch, std::vector<uint8_t>& scratch, int part) const {
   thread_local std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
-  if (bytes.empty() || !dctx || part < 0 || part >= parts()) return false;
+  if (size() == 0 || !dctx || part < 0 || part >= parts()) return false;
   const size_t row = rowBytes(), from = part ? ends[(size_t)part - 1] : 0, to = ends[(size_t)part];
   const int top = part * partRows, rows = std::min(partRows, h - top);
-  if (rows <= 0 || to > bytes.size() || from > to) return false;
+  if (rows <= 0 || to > size() || from > to) return false;
+  const uint8_t* in = bytes.data() + from;
+  if (file) {
+    // Read from the file into memory of the thread's own, kept for the next.
+    thread_local std::vector<uint8_t> read;
+    read.resize(to - from);
+    if (!file->read(fileAt + (long long)from, read.data(), to - from)) return false;
+    in = read.data();
+  }
   const size_t n = row * (size_t)rows;
   uint8_t* first = (uint8_t*)out + (size_t)pitch * top;
-  if ((size_t)pitch == row) return ZSTD_decompressDCtx(dctx.get(), first, n, bytes.data() + from, to - from) == n;
+  if ((size_t)pitch == row) return ZSTD_decompressDCtx(dctx.get(), first, n, in, to - from) == n;
   scratch.resize(n);
-  if (ZSTD_decompressDCtx(dctx.get(), scratch.data(), n, bytes.data() + from, to - from) != n) return false;
+  if (ZSTD_decompressDCtx(dctx.get(), scratch.data(), n, in, to - from) != n) return false;
   for (int y = 0; y < rows; ++y) SDL_memcpy(first + (size_t)pitch * y, scratch.data() + row * y, row);
   return true;
 }
@@ -348,8 +404,8 @@ void Unpacker::finish() {
   jobs_ = nullptr;
 }
 
-Rasteriser::Rasteriser(bool premultiply)
-    : premultiply_(premultiply), formats_(std::make_unique<HeldFormats>()), worker_([this] { run(); }) {}
+Rasteriser::Rasteriser(bool premultiply, std::shared_ptr<PackFile> file)
+    : premultiply_(premultiply), file_(std::move(file)), formats_(std::make_unique<HeldFormats>()), worker_([this] { run(); }) {}
 
 Rasteriser::~Rasteriser() {
   {
@@ -437,6 +493,7 @@ void Rasteriser::run() {
       d.picture = Packed::of(s, premultiply_, premultiply_);
       d.ok = !d.picture.bytes.empty();
       SDL_FreeSurface(s);
+      d.picture.keepIn(file_);
     }
 #ifdef __GLIBC__
     // The rasteriser's scratch memory goes back to the system between pictures.

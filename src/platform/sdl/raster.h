@@ -33,6 +33,27 @@ void premultiplyPixels(void* pixels, int w, int h, int pitch);
 // from `top` (`rows` of them, or all the rest), the first at out.
 void threeBytePixels(const SDL_Surface* s, void* out, size_t pitch, int top = 0, int rows = -1);
 
+// A file the packed pictures are kept in, out of the process's memory: a
+// temporary one with no name, gone with the process. One thread appends to
+// it; any reads what was appended.
+class PackFile {
+ public:
+  // In the folder `dir` (else in the system's temporary one); null when
+  // neither will do.
+  static std::shared_ptr<PackFile> open(const std::string& dir);
+  ~PackFile();
+  PackFile(const PackFile&) = delete;
+  PackFile& operator=(const PackFile&) = delete;
+  // Where the bytes now begin in the file, or -1 when they could not be written.
+  long long append(const uint8_t* bytes, size_t n);
+  bool read(long long at, uint8_t* out, size_t n) const;
+
+ private:
+  explicit PackFile(int fd) : fd_(fd) {}
+  const int fd_;
+  long long end_ = 0;  // the appender's
+};
+
 // A picture's pixels (ARGB8888, rows w * 4 bytes apart), packed. A large
 // one is packed in parts of rows, each unpacked on its own, so that several
 // threads unpack it together. An opaque one may be packed in three bytes a
@@ -45,13 +66,20 @@ struct Packed {
   bool opaque = false;
   bool premultiplied = false;
   bool threeBytes = false;
-  std::vector<uint8_t> bytes;
-  std::vector<size_t> ends;  // where each part's bytes end
+  std::vector<uint8_t> bytes;  // (none once kept in a file)
+  std::vector<size_t> ends;    // where each part's bytes end
   int partRows = 0;          // the rows of a part (the last may have fewer)
   static size_t rowBytesOf(int w, bool threeBytes) { return threeBytes ? ((size_t)w * 3 + 3) & ~(size_t)3 : (size_t)w * 4; }
   size_t rowBytes() const { return rowBytesOf(w, threeBytes); }
   size_t pixelBytes() const { return rowBytes() * h; }
   int parts() const { return (int)ends.size(); }
+  // The packed bytes, held or in the file.
+  size_t size() const { return file ? fileBytes : bytes.size(); }
+  // The bytes go to the file, out of memory (kept here if they cannot).
+  void keepIn(const std::shared_ptr<PackFile>& f);
+  std::shared_ptr<const PackFile> file;
+  long long fileAt = 0;
+  size_t fileBytes = 0;
   // Packs a surface of ARGB8888 pixels, premultiplied first if asked (the
   // surface's pixels with them), an opaque one in three bytes if asked.
   static Packed of(SDL_Surface* s, bool premultiply = false, bool threeBytes = false);
@@ -113,8 +141,8 @@ class Rasteriser {
   };
 
   // premultiply: pictures are packed premultiplied, and opaque ones in
-  // three bytes a pixel (for pixman).
-  explicit Rasteriser(bool premultiply = false);
+  // three bytes a pixel (for pixman); kept in `file` when there is one.
+  explicit Rasteriser(bool premultiply = false, std::shared_ptr<PackFile> file = nullptr);
   ~Rasteriser();
   Rasteriser(const Rasteriser&) = delete;
   Rasteriser& operator=(const Rasteriser&) = delete;
@@ -149,6 +177,7 @@ class Rasteriser {
   std::vector<Done> done_;
   bool busy_ = false, stop_ = false, trim_ = false;
   const bool premultiply_;
+  const std::shared_ptr<PackFile> file_;  // appended to by the worker alone
   size_t busySlot_ = 0;
   uint64_t busyGeneration_ = 0;
   // SDL's pixel formats the worker's surfaces share, held while it runs (see raster.cpp).
