@@ -30,6 +30,10 @@ constexpr double kSoonestMs = kFrameMs / 8;
 // a frame that paints brings back one wake-up a frame.
 constexpr int kStillAfter = 30;
 constexpr int kStillFrames = 3;
+// Under the start-up chain, whose three seconds are the game's own, a hold-up
+// of up to this long is caught up (work under the splash may hold a slow,
+// busy phone that long); elsewhere one of more than a few frames is not.
+constexpr double kChainCatchUpMs = 500;
 
 struct App {
   pf::WebPlatform platform{pf::GameFolder(kRoot), kDataDir};
@@ -268,7 +272,8 @@ void runFrame(double now) {
   // Back from a hidden tab, or held up for more than a few frames: carry on
   // from now rather than catch up. (Up to that, the next frames come sooner,
   // see onTimer; a still screen runs the frames due since its last wake-up.)
-  if (app->nextFrameAt < now - kStillFrames * kFrameMs) app->nextFrameAt = now + kFrameMs;
+  const double catchUp = app->inChain ? kChainCatchUpMs : kStillFrames * kFrameMs;
+  if (app->nextFrameAt < now - catchUp) app->nextFrameAt = now + kFrameMs;
   // What the ads said comes first (the host). The runtime takes a press and
   // its release in two frames, as on a phone.
   uint64_t painted = app->platform.paintedFrames();
