@@ -572,9 +572,9 @@ std::vector<uint8_t> threeBytesOf(const std::vector<uint32_t>& px, int w, int h,
 }
 
 // A picture drawn scaled or tinted lands from its copy as it does drawn
-// straight (where no copy can be made: it begins above the clip), in the
-// frame that makes the copy and in those that draw from it, and again after
-// it was drawn at another size.
+// straight (where no copy can be made: it begins above the clip): in the
+// frames that draw it so first (straight), in the one that makes the copy
+// and those that draw from it, and again after it was drawn at another size.
 TEST(SdlWindowPixels, APictureDrawnFromItsCopyLandsAsDrawnStraight) {
   constexpr int PW = 50, PH = 40;
   const std::vector<uint32_t> clear = pictureOf(PW, PH, 3, false), solid = pictureOf(PW, PH, 9, true);
@@ -609,14 +609,17 @@ TEST(SdlWindowPixels, APictureDrawnFromItsCopyLandsAsDrawnStraight) {
       EXPECT_EQ(wp.copyBytes(), 0u);
     }
     WindowPixels wp(4);
-    // Made, drawn from, drawn at another size (its copy goes soon), made again.
-    const int sizes[][2] = {{c.w, c.h}, {c.w, c.h}, {c.w + 3, c.h + 2}, {c.w + 3, c.h + 2}, {c.w, c.h}, {c.w, c.h}};
-    for (const auto& size : sizes) {
+    // Seen, made, drawn from; drawn at another size (its copy goes soon),
+    // seen and made again.
+    const int sizes[][2] = {{c.w, c.h},         {c.w, c.h},         {c.w, c.h}, {c.w, c.h}, {c.w + 3, c.h + 2},
+                            {c.w + 3, c.h + 2}, {c.w + 3, c.h + 2}, {c.w, c.h}, {c.w, c.h}, {c.w, c.h}};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+      const auto& size = sizes[i];
       Target out;
       ASSERT_TRUE(wp.target(out.s, SDL_Rect{0, 0, Target::W, Target::H}));
       wp.draw(img, PW, PH, SDL_Rect{at.x, at.y, size[0], size[1]}, c.alpha, c.tint);
       wp.flush();
-      EXPECT_GT(wp.copyBytes(), 0u);
+      EXPECT_EQ(wp.copyBytes() > 0, i + 1 >= WindowPixels::kSightings) << i;
       if (size[0] == c.w) {
         EXPECT_EQ(out.differ(straight, at.y + 1), 0);
       }
@@ -661,7 +664,7 @@ TEST(SdlWindowPixels, APartLandsAlikeOnOneBandOrFour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WindowPixels one(1), four(4);
-    for (int step = 0; step < 3; ++step) {
+    for (int step = 0; step < 2 * WindowPixels::kSightings; ++step) {
       SCOPED_TRACE("frame " + std::to_string(step));
       Target a, b, untouched;
       for (auto [wp, t] : {std::pair{&one, &a}, std::pair{&four, &b}}) {
@@ -817,7 +820,9 @@ TEST(SdlWindowPixels, CopiesKeepWithinTheirBudgetAndGo) {
     }
     wp.flush();
     straight.flush();
-    EXPECT_GT(wp.copyBytes(), WindowPixels::kCopyBytes / 2);
+    if (frame + 1 >= WindowPixels::kSightings) {
+      EXPECT_GT(wp.copyBytes(), WindowPixels::kCopyBytes / 2);
+    }
     EXPECT_LE(wp.copyBytes(), WindowPixels::kCopyBytes);
     EXPECT_EQ(straight.copyBytes(), 0u);
     EXPECT_EQ(a.differ(b, 1), 0);

@@ -237,15 +237,18 @@ void WindowPixels::hideUnder(const SDL_Rect& dst) {
   ops_.erase(std::remove_if(ops_.begin(), ops_.end(), within), ops_.end());
 }
 
-// The op is drawn from a copy of its picture at its size where there is
-// one; else one is made as it is drawn, where it fits (every row of it
+// The op is drawn from a copy of its picture at its size and tint where
+// there is one. A picture drawn so is drawn straight and its sightings
+// counted; drawn so in frames two apart at most kSightings times (a button
+// held pressed; not one that breathes, drawn again only as its size
+// changes), a copy is made as it is drawn, where it fits (every row of it
 // within the clip, so that the bands make them all).
 void WindowPixels::copyFor(Op& op) {
   const Image* p = op.picture;
   const SDL_Rect& d = op.dst;
   // Three bytes a pixel: a full-screen picture drawn at an old scale for a frame or two.
   if (p->coverage || p->rgb || (size_t)d.w * d.h * 4 > kCopyBytes / 4) return;
-  // A slot for a new one: a free one, else the copy drawn longest ago (not
+  // A slot for a new one: a free one, else the one drawn longest ago (not
   // one drawn in this frame or the last, which the next may draw again).
   Copy* c = nullptr;
   for (Copy& o : copies_) {
@@ -256,25 +259,39 @@ void WindowPixels::copyFor(Op& op) {
         return;
       }
       if (o.making) return;  // made by another op of these
+      // Seen again: a copy once it was drawn so in turn, two frames apart at most.
+      o.seen = o.usedAt + 2 >= frame_ ? o.seen + (o.usedAt != frame_) : 1;
+      o.usedAt = frame_;
+      if (o.seen < kSightings) return;
       c = &o;
       break;
     }
     if (!o.making && o.usedAt + 1 < frame_ && (!c || o.usedAt < c->usedAt)) c = &o;
   }
   if (!c) return;
+  if (c->id != p->id || c->w != d.w || c->h != d.h || c->tint != (op.rgb & 0xFFFFFF)) {
+    // Seen for the first time.
+    dropCopy(*c);
+    c->id = p->id;
+    c->w = d.w;
+    c->h = d.h;
+    c->tint = op.rgb & 0xFFFFFF;
+    c->usedAt = frame_;
+    c->seen = 1;
+    return;
+  }
   if (d.y < clip_.y || d.y + d.h > clip_.y + clip_.h) return;
   // Within the bytes the copies may hold: those drawn longest ago go (not
   // those drawn in this frame or the last).
   const size_t need = (size_t)d.w * d.h * 4;
-  while (copyBytes_ - std::min(copyBytes_, c->bytes()) + need > kCopyBytes) {
+  while (copyBytes_ + need > kCopyBytes) {
     Copy* old = nullptr;
     for (Copy& o : copies_)
-      if (&o != c && o.id && !o.making && o.usedAt + 1 < frame_ && (!old || o.usedAt < old->usedAt)) old = &o;
+      if (&o != c && !o.pixels.empty() && !o.making && o.usedAt + 1 < frame_ && (!old || o.usedAt < old->usedAt)) old = &o;
     if (!old) return;
     dropCopy(*old);
   }
   if (!claim(*c, p, d.w, d.h)) return;
-  c->tint = op.rgb & 0xFFFFFF;
   op.copy = c;
   op.makes = true;
 }

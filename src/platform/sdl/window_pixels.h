@@ -14,10 +14,10 @@
 // clipped to the band: the caller does not wait for a helper that is slow
 // to wake. What an opaque picture then hides wholly is not drawn.
 //
-// A picture drawn scaled or tinted (a button that breathes, one pressed) is
-// made into a copy of that size and tint the first time, and drawn from the
-// copy while it is drawn so: the same pixels, blended only. The copies are
-// held within kCopyBytes; one not drawn for a while goes.
+// A picture drawn scaled or tinted again and again (a button held pressed)
+// is made into a copy of that size and tint, and drawn from the copy while
+// it is drawn so: the same pixels, blended only. The copies are held within
+// kCopyBytes; one not drawn for a while goes.
 #pragma once
 #include <SDL.h>
 
@@ -86,6 +86,8 @@ class WindowPixels {
   // The bytes the copies of pictures scaled or tinted hold.
   size_t copyBytes() const { return copyBytes_; }
   static constexpr size_t kCopyBytes = 3u << 20;
+  // A copy is made once its picture is drawn so in this many frames in turn.
+  static constexpr int kSightings = 3;
 
  private:
   // A picture at w x h in a tint (premultiplied, as it is drawn); the
@@ -97,6 +99,7 @@ class WindowPixels {
     std::vector<uint32_t> pixels;
     pixman_image* view[kMaxBands] = {};
     uint64_t usedAt = 0;  // the frame that last drew it
+    int seen = 0;         // the frames that drew it so in turn, before it is made
     bool opaque = false;
     bool made = false;    // its pixels are there
     bool making = false;  // an op of the pending ones makes them
