@@ -64,12 +64,13 @@ struct StoppedHolder {
   ~StoppedHolder() { crash(); }
 };
 
-// Starts the game binary with these arguments, its standard error silenced.
-inline pid_t startGameBinary(std::vector<std::string> args) {
+// Starts the game binary with these arguments, its standard error silenced
+// (or written to errFile).
+inline pid_t startGameBinary(std::vector<std::string> args, const std::string& errFile = "") {
   pid_t pid = ::fork();
   if (pid != 0) return pid;
-  int devnull = ::open("/dev/null", O_WRONLY);
-  ::dup2(devnull, 2);
+  int err = errFile.empty() ? ::open("/dev/null", O_WRONLY) : ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(err, 2);
   std::vector<char*> argv{(char*)VELKARO_BIN};
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -289,14 +289,14 @@ TEST(StoppedHolder, AHeadlessGameBehindItPlaysOnAndEnds) {
   scratch.write("s.txt", std::string(t::kToMenu) + "level 4\n" + t::solve(4) + "frames 85\n");
   std::string trace = scratch.file("t.jsonl");
   pid_t pid = t::startGameBinary(
-      {"--headless", "--script", scratch.file("s.txt"), "--data-dir", d.path, "--trace", trace});
+      {"--headless", "--script", scratch.file("s.txt"), "--data-dir", d.path, "--trace", trace}, scratch.file("err"));
   ASSERT_GE(pid, 0);
   int status = 0;
   // (A hang, not a speed, is what this bound catches: each save waits a few seconds at most.)
   ASSERT_TRUE(t::endsWithin(pid, 120, status)) << "the game hung behind the lock";
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << scratch.read("err");
   std::istringstream lines(scratch.read("t.jsonl"));
-  std::string line;
+  std::string line, seen;  // (what the checks below read, shown when one fails)
   int told = 0, saves = 0;
   double high = 0;
   while (std::getline(lines, line)) {
@@ -304,7 +304,9 @@ TEST(StoppedHolder, AHeadlessGameBehindItPlaysOnAndEnds) {
     if (j["ev"].s == "message" && j["text"].s == "Progres tidak dapat disimpan") ++told;
     if (j["ev"].s == "save") ++saves;
     if (j["ev"].s == "state") high = j["high"].n;
+    if (j["ev"].s == "message" || j["ev"].s == "save" || j["ev"].s == "state" || j["ev"].s == "screen") seen += line + "\n";
   }
+  SCOPED_TRACE(seen);
   EXPECT_EQ(told, 1);
   EXPECT_EQ(saves, 0);
   EXPECT_EQ(high, 5);  // play went on
