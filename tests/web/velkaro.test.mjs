@@ -960,6 +960,8 @@ test('the splash is painted while the other pictures are held back, and the menu
   await page.waitForFunction(() => window.velkaro && window.velkaro.timing().firstFrame > 0, null, { timeout: 20000 });
   assert.equal(await vk(page, 'screen'), 'rmSplash');
   assert.equal(await vk(page, 'backdrop'), 'bg_splash');
+  // The canvas covers this phone's whole window: the art around it is not painted.
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('backdrop')).visibility), 'hidden');
   release();
   await waitScreen(page, 'rmmain');
   await page.waitForFunction(() => window.velkaro.backdrop() === 'bg_menu', null, { timeout: 10000 });
@@ -1209,6 +1211,7 @@ test('on a tall phone the art fills the bars, and no control sits under a notch 
     const b = document.getElementById('backdrop');
     const br = b.getBoundingClientRect();
     return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, art: getComputedStyle(b).backgroundImage,
+             shown: getComputedStyle(b).visibility,
              size: getComputedStyle(b).backgroundSize, cover: [br.width, br.height], backdrop: window.velkaro.backdrop() };
   });
   const menu = await look();
@@ -1217,6 +1220,7 @@ test('on a tall phone the art fills the bars, and no control sits under a notch 
   assert.deepEqual(menu.cover, [360, 800]);
   assert.match(menu.art, /^url\("blob:/);
   assert.equal(menu.size, 'cover');
+  assert.equal(menu.shown, 'visible');
   assert.equal(menu.backdrop, 'bg_menu');
   // Every control of the menu lies inside the game's rectangle, so inside the safe area.
   for (const kind of ['olinkmap', 'oplay', 'osound', 'omenuexit', 'orate1']) {

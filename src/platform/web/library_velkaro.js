@@ -136,8 +136,13 @@ mergeInto(LibraryManager.library, {
       var cw = pw / dpr, ch = ph / dpr;
       c.style.width = cw + 'px';
       c.style.height = ch + 'px';
-      c.style.left = Math.floor(il + (vw - cw) / 2) + 'px';
-      c.style.top = Math.floor(it + (vh - ch) / 2) + 'px';
+      var left = Math.floor(il + (vw - cw) / 2), top = Math.floor(it + (vh - ch) / 2);
+      c.style.left = left + 'px';
+      c.style.top = top + 'px';
+      // Where the canvas covers the whole window the art around it is not
+      // painted: its tiles would hold a window's worth of pixels unseen.
+      var covered = left <= 0 && top <= 0 && left + cw >= window.innerWidth && top + ch >= window.innerHeight;
+      document.getElementById('backdrop').style.visibility = covered ? 'hidden' : '';
       if (VK.mirrorRoot) {
         var m = VK.mirrorRoot.style;
         // Held sideways, the card alone is there.
