@@ -826,6 +826,27 @@ test('frames painted in part leave the screen as painting it whole does', async 
   await ctx.close();
 });
 
+// The menu's play button grows and shrinks by about a device pixel and a half
+// a frame: a picture is drawn two device pixels larger or smaller at a time
+// (a pixel on each side), so a frame where it moved less than that is the
+// last frame's picture and is not painted again. The buttons still breathe:
+// frames are painted.
+test('the menu\'s breathing buttons leave a frame in four or more unpainted', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  await start(page);
+  await page.waitForTimeout(1500);  // the menu's pictures in
+  const look = () => page.evaluate(() => ({ game: window.velkaro.gameFrames(), painted: window.velkaro.timing().frames }));
+  const a = await look();
+  await page.waitForTimeout(3000);
+  const b = await look();
+  const game = b.game - a.game, painted = b.painted - a.painted;
+  assert.ok(game >= 45, `${game} game frames in 3 s`);
+  assert.ok(painted > 0 && painted <= game * 0.85, `${painted} of ${game} frames painted`);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 // `make web` serves on the port asked for, or stops and names it when it is
 // taken (the server would move elsewhere, and the address given would
 // answer with whatever holds the port).

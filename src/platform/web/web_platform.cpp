@@ -76,13 +76,15 @@ void WebPlatform::beginFrame(int background) {
 
 void WebPlatform::drawSprite(int sprite, int frame, double x, double y, double scale, uint32_t tint,
                              double alpha) {
-  // A picture grown or shrunk is drawn a whole number of device pixels
-  // across: a breathing button that grew by less than a pixel since the
-  // last frame is that frame's picture, and nothing is painted again.
+  // A picture grown or shrunk is drawn two device pixels larger or smaller
+  // at a time, from its own size: it grows by a whole pixel on each side,
+  // its centre where it was, and a breathing button that grew by less than
+  // that since the last frame is that frame's picture: nothing is painted
+  // again (the menu's button paints every other frame, not every one).
   if (scale != 1 && sprite >= 0 && (size_t)sprite < pageSizes.pictures.size()) {
     const auto& p = pageSizes.pictures[(size_t)sprite];
     double px = std::max(p.w, p.h) * pixelScale_;
-    if (px >= 1) scale = std::round(scale * px) / px;
+    if (px >= 1) scale = 1 + 2 * std::round((scale - 1) * px / 2) / px;
   }
   frames_[cur_].drawSprite(sprite, frame, x, y, scale, tint, alpha);
 }
