@@ -53,7 +53,7 @@ struct App {
   std::vector<int> wanted;
   // The page's copy of the screen for a screen reader (vk_mirror): brought up
   // to date after frames that painted, a few times a second at most.
-  std::vector<eng::AccessItem> access;
+  std::vector<eng::AccessItem> access, mirroredItems;
   pf::JsonLine mirror;
   std::string mirrored;
   bool mirrorDue = false;
@@ -174,6 +174,16 @@ void mirror(double now) {
   app->mirroredAt = now;
   std::vector<eng::AccessItem>& items = app->access;
   app->host.describe(items);
+  // The same screen as last sent (a button breathing, a sprite's frame): no
+  // text is made of it.
+  auto same = [](const eng::AccessItem& a, const eng::AccessItem& b) {
+    return a.role == b.role && a.name == b.name && a.id == b.id && a.box.l == b.box.l && a.box.t == b.box.t &&
+           a.box.r == b.box.r && a.box.b == b.box.b && a.disabled == b.disabled && a.pressed == b.pressed &&
+           a.focused == b.focused && a.font == b.font && a.x == b.x && a.y == b.y && a.wrap == b.wrap &&
+           a.align == b.align;
+  };
+  if (std::equal(items.begin(), items.end(), app->mirroredItems.begin(), app->mirroredItems.end(), same)) return;
+  app->mirroredItems = items;
   pf::JsonLine& j = app->mirror;
   j.clear();
   j.open('[');
