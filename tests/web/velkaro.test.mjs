@@ -1140,6 +1140,40 @@ test('the page holds no picture once its frames are drawn, and draws them again 
   await ctx.close();
 });
 
+// The picture cache keeps what this screen, the next and the last one draw,
+// however little room it is given (a picture dropped from there would be
+// decoded again as soon as it is wanted); the rest goes as soon as the
+// cache is over its budget, what was drawn longest ago first.
+test('the picture cache keeps what the screens about draw, and lets the rest go', async () => {
+  const ctx = await browser.newContext(phone);
+  const page = await newPage(ctx);
+  await start(page);
+  const settled = () => page.waitForFunction(() => {
+    const t = window.velkaro.timing();
+    return t.held === 0 && t.waiting === 0;
+  }, null, { timeout: 15000 });
+  await settled();
+  await page.evaluate(() => { VK.kRasterBudget = 1; });
+  await walk(page, [['olinkmap', 'rmain'], ['OLV1', 'rmLevel1']]);
+  await settled();
+  await page.waitForTimeout(1000);
+  const got = await page.evaluate(() => {
+    const missing = [...VK.wanted].filter((id) => VK.sprites[id] && !VK.sprites[id].failed && !VK.allDrawn(id))
+      .map((id) => VK.sprites[id].name);
+    const others = [];
+    VK.raster.forEach((c) => {
+      if (!VK.wanted.has(c.vkSprite) && !(c.vkFrame >= VK.frames - 1)) others.push(VK.sprites[c.vkSprite].name);
+    });
+    return { missing, others, decoded: window.velkaro.timing().decoded };
+  });
+  assert.deepEqual(got.missing, [], 'every picture the screens about draw is at hand');
+  assert.deepEqual(got.others, [], 'no other picture is kept over the budget');
+  await page.waitForTimeout(1500);
+  assert.equal((await vk(page, 'timing')).decoded, got.decoded, 'and none is decoded again meanwhile');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 // A background is kept once, on black, when no pixel of it is see-through.
 // One with see-through pixels keeps its plain copy too: a fade of it shows
 // what is under it there, not black.
@@ -1155,6 +1189,7 @@ test('a background is kept once when opaque; a see-through one fades over what i
       VK.sprites.push({ name, frames: 1, w: 360, h: 640, ox: 0, oy: 0, paths: [], img: null, seen: false,
                         failed: false, next: -1, missed: null,
                         url: URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' })) });
+      VK.wanted.add(id);  // as a screen about that draws it wants it
       await VK.load(id);
       return id;
     };

@@ -75,7 +75,7 @@ mergeInto(LibraryManager.library, {
     paintedAt: 0,
     kLogicalW: 360,
     kLogicalH: 640,
-    kRasterBudget: 8e6,  // device pixels kept in the sprite cache (32 MB)
+    kRasterBudget: 6e6,  // device pixels kept in the sprite cache (24 MB), or what three screens draw
     kMaxPixelRatio: 2,
     touchedAt: -1e9,     // the last touch, click or key
     kQuietMs: 1000,      // pictures wanted ahead wait this long after it
@@ -193,21 +193,22 @@ mergeInto(LibraryManager.library, {
       canvas.vkSprite = id;
       VK.raster.set(key, canvas);
       VK.rasterPixels += canvas.width * canvas.height;
+      VK.trim(canvas);
+    },
+    // Over the budget, what this screen, the next and the last one do not
+    // draw goes, what has not been drawn for the longest first. What those
+    // screens draw stays, whatever it takes (dropped, it would be decoded
+    // again as soon as it is wanted, and dropped again), and so does what the
+    // frame on the screen drew (such as a house ad's card, which no screen
+    // wants ahead), so that the next frame has it too.
+    trim: function(kept) {
       if (VK.rasterPixels <= VK.kRasterBudget) return;
-      // Over the budget: what this screen, the next and the last one do not
-      // draw goes first, then what has not been drawn for the longest; never
-      // what the frame on the screen drew (such as a house ad's card, which
-      // no screen wants ahead), so that the next frame has it too.
-      var drop = function(wanted) {
-        VK.raster.forEach(function(c, k) {
-          if (VK.rasterPixels <= VK.kRasterBudget || c === canvas || (wanted && VK.wanted.has(c.vkSprite)) ||
-              c.vkFrame >= VK.frames - 1) return;
-          VK.raster.delete(k);
-          VK.rasterPixels -= c.width * c.height;
-        });
-      };
-      drop(true);
-      drop(false);
+      VK.raster.forEach(function(c, k) {
+        if (VK.rasterPixels <= VK.kRasterBudget || c === kept || VK.wanted.has(c.vkSprite) ||
+            c.vkFrame >= VK.frames - 1) return;
+        VK.raster.delete(k);
+        VK.rasterPixels -= c.width * c.height;
+      });
     },
 
     // A kept bitmap, now the one drawn last (the last to be dropped).
@@ -1798,6 +1799,7 @@ mergeInto(LibraryManager.library, {
     VK.wantBackdrop = backdrop;
     VK.request(backdrop, 0, true);
     VK.setBackdrop(backdrop);
+    VK.trim(null);  // what the screen two back drew may go now
   },
 
   vk_take_changed__deps: ['$VK'],
