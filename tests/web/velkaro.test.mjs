@@ -1142,8 +1142,9 @@ test('the page holds no picture once its frames are drawn, and draws them again 
 
 // The picture cache keeps what this screen, the next and the last one draw,
 // however little room it is given (a picture dropped from there would be
-// decoded again as soon as it is wanted); the rest goes as soon as the
-// cache is over its budget, what was drawn longest ago first.
+// decoded again as soon as it is wanted), and what the screen on show drew;
+// the rest goes as soon as the cache is over its budget, what was drawn
+// longest ago first.
 test('the picture cache keeps what the screens about draw, and lets the rest go', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
@@ -1162,7 +1163,7 @@ test('the picture cache keeps what the screens about draw, and lets the rest go'
       .map((id) => VK.sprites[id].name);
     const others = [];
     VK.raster.forEach((c) => {
-      if (!VK.wanted.has(c.vkSprite) && !(c.vkFrame >= VK.frames - 1)) others.push(VK.sprites[c.vkSprite].name);
+      if (!VK.wanted.has(c.vkSprite) && !(c.vkFrame >= VK.screenFrom)) others.push(VK.sprites[c.vkSprite].name);
     });
     return { missing, others, decoded: window.velkaro.timing().decoded };
   });

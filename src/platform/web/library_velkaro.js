@@ -199,13 +199,14 @@ mergeInto(LibraryManager.library, {
     // draw goes, what has not been drawn for the longest first. What those
     // screens draw stays, whatever it takes (dropped, it would be decoded
     // again as soon as it is wanted, and dropped again), and so does what the
-    // frame on the screen drew (such as a house ad's card, which no screen
-    // wants ahead), so that the next frame has it too.
+    // screen on show has drawn (such as a house ad's card, which no screen
+    // wants ahead): a frame painted in part draws only what it changed, and
+    // the next painted whole must still have the rest.
     trim: function(kept) {
       if (VK.rasterPixels <= VK.kRasterBudget) return;
       VK.raster.forEach(function(c, k) {
         if (VK.rasterPixels <= VK.kRasterBudget || c === kept || VK.wanted.has(c.vkSprite) ||
-            c.vkFrame >= VK.frames - 1) return;
+            c.vkFrame >= VK.screenFrom) return;
         VK.raster.delete(k);
         VK.rasterPixels -= c.width * c.height;
       });
