@@ -24,7 +24,9 @@ WEB_STATIC := web/index.html web/manifest.webmanifest web/sw.js assets/manifest.
               assets/icon.svg $(wildcard assets/sounds/*.wav content/*.toml web/screenshots/*.png) src/platform/web/stage.sh $(WEB_SRCS) $(WEB_JSLIB)
 
 # toml++ as the desktop build has it: compiled once in toml_impl.cpp when that is there.
-WEB_TOML := $(if $(wildcard src/platform/toml_impl.cpp),-DTOML_HEADER_ONLY=0 -DTOML_ENABLE_FORMATTERS=0,-DTOML_HEADER_ONLY=1)
+# Integers go through std::to_chars/from_chars as on the desktop (toml++ turns
+# that off for emscripten by default, and falls back on string streams).
+WEB_TOML := $(if $(wildcard src/platform/toml_impl.cpp),-DTOML_HEADER_ONLY=0 -DTOML_ENABLE_FORMATTERS=0,-DTOML_HEADER_ONLY=1) -DTOML_INT_CHARCONV=1
 # toml++ is a header library for emscripten.
 WEB_CXXFLAGS := -std=c++17 -O2 -fwasm-exceptions -Wall -Wextra -isystem $(WEB_OUT)/include \
                 $(WEB_TOML) -DVELKARO_SOURCE_DIR='"/velkaro"' -MMD -MP
