@@ -995,6 +995,44 @@ TEST(SdlPictures, ANewScaleShowsTheOldPictureStretchedUntilTheNewOneIsMade) {
   EXPECT_EQ(c.latePictures(), late);
 }
 
+// The bytes of the files this process holds open in `dir` (files with no
+// name there included: /proc shows each as the folder's path and a number).
+static long long bytesHeldOpenIn(const std::string& dir) {
+  long long bytes = 0;
+  for (int fd = 0; fd < 1024; ++fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char target[4096];
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    target[n] = 0;
+    struct stat st;
+    if (std::string(target).rfind(dir + "/", 0) == 0 && stat(link.c_str(), &st) == 0) bytes += (long long)st.st_size;
+  }
+  return bytes;
+}
+
+TEST(SdlPictures, PackedPicturesOfOldScalesLeaveTheirFile) {
+  t::DataDir dir;
+  Scene sc;
+  vk::sdl::Canvas& c = *sc.painter->canvas();
+  c.keepPackedIn(dir.path);
+  c.setLayout(2, SDL_Rect{0, 0, 360, 640});
+  c.rasteriseAhead(64u << 20);
+  c.finishAhead();
+  const long long one = bytesHeldOpenIn(dir.path);
+  ASSERT_GT(one, 0) << "the packed pictures are kept in a file in " << dir.path;
+  ASSERT_EQ((long long)c.packedBytes(), one);
+  // A window dragged to and fro: every new scale packs every picture again.
+  for (int i = 0; i < 4; ++i)
+    for (double scale : {1.5, 2.0}) {
+      c.setLayout(scale, SDL_Rect{0, 0, 360, 640});
+      c.finishAhead();
+    }
+  EXPECT_EQ(bytesHeldOpenIn(dir.path), one);
+  EXPECT_EQ((long long)c.packedBytes(), one);
+  EXPECT_TRUE(c.holds(sc.sprite("white"), 0));
+}
+
 TEST(SdlFonts, FoundInTheGameFolderElseThroughFontconfig) {
   t::DataDir root, other;
   std::string bytes = t::readFile(std::string(VELKARO_SOURCE_DIR) + "/assets/fonts/Quicksand-Bold.ttf");

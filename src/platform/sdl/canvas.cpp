@@ -235,7 +235,9 @@ void Canvas::rasteriseAhead(size_t budget) {
   budget_ = budget;
   if (!worker_) {
     // Packed premultiplied where pixman draws them: nothing to do to a picture's pixels when it is unpacked.
-    worker_ = std::make_unique<Rasteriser>(direct_ != nullptr, packDir_ ? PackFile::open(*packDir_) : nullptr);
+    Rasteriser::FileOpener files;
+    if (packDir_) files = [dir = *packDir_] { return PackFile::open(dir); };
+    worker_ = std::make_unique<Rasteriser>(direct_ != nullptr, std::move(files));
     unpacker_ = std::make_unique<Unpacker>(3);
     if (lockable_) ahead_ = std::make_unique<Unpacker>(1);
     orderAhead();

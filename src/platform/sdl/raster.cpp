@@ -404,8 +404,8 @@ void Unpacker::finish() {
   jobs_ = nullptr;
 }
 
-Rasteriser::Rasteriser(bool premultiply, std::shared_ptr<PackFile> file)
-    : premultiply_(premultiply), file_(std::move(file)), formats_(std::make_unique<HeldFormats>()), worker_([this] { run(); }) {}
+Rasteriser::Rasteriser(bool premultiply, FileOpener openFile)
+    : premultiply_(premultiply), openFile_(std::move(openFile)), formats_(std::make_unique<HeldFormats>()), worker_([this] { run(); }) {}
 
 Rasteriser::~Rasteriser() {
   {
@@ -493,6 +493,11 @@ void Rasteriser::run() {
       d.picture = Packed::of(s, premultiply_, premultiply_);
       d.ok = !d.picture.bytes.empty();
       SDL_FreeSurface(s);
+      if (openFile_ && (!fileOpened_ || fileGeneration_ != job.generation)) {
+        file_ = openFile_();  // the last generation's goes once its pictures do
+        fileGeneration_ = job.generation;
+        fileOpened_ = true;
+      }
       d.picture.keepIn(file_);
     }
 #ifdef __GLIBC__

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -141,8 +142,12 @@ class Rasteriser {
   };
 
   // premultiply: pictures are packed premultiplied, and opaque ones in
-  // three bytes a pixel (for pixman); kept in `file` when there is one.
-  explicit Rasteriser(bool premultiply = false, std::shared_ptr<PackFile> file = nullptr);
+  // three bytes a pixel (for pixman). openFile, when given, opens the file
+  // the packed pictures are kept in: a new one for each generation, so that
+  // a file goes (and its room on the disk with it) once the last picture
+  // packed in it is let go, rather than growing with every new scale.
+  using FileOpener = std::function<std::shared_ptr<PackFile>()>;
+  explicit Rasteriser(bool premultiply = false, FileOpener openFile = nullptr);
   ~Rasteriser();
   Rasteriser(const Rasteriser&) = delete;
   Rasteriser& operator=(const Rasteriser&) = delete;
@@ -177,7 +182,11 @@ class Rasteriser {
   std::vector<Done> done_;
   bool busy_ = false, stop_ = false, trim_ = false;
   const bool premultiply_;
-  const std::shared_ptr<PackFile> file_;  // appended to by the worker alone
+  const FileOpener openFile_;
+  // The worker's alone: the file this generation's pictures go to.
+  std::shared_ptr<PackFile> file_;
+  uint64_t fileGeneration_ = 0;
+  bool fileOpened_ = false;
   size_t busySlot_ = 0;
   uint64_t busyGeneration_ = 0;
   // SDL's pixel formats the worker's surfaces share, held while it runs (see raster.cpp).
