@@ -106,7 +106,7 @@ struct RecordedGame {
   }
   void tap(const char* kind, int i = 0) {
     eng::Box b;
-    const eng::Element* e = rt->find(rt->kindId(kind), i);
+    const eng::Element* e = rt->find(std::string_view(kind), i);  // by name, as a script taps
     if (!e || !e->box(b)) {
       std::fprintf(stderr, "bench: no %s %d on %s\n", kind, i, rt->currentScreenName().c_str());
       std::exit(1);
