@@ -54,6 +54,20 @@ async function newPage(ctx) {
 
 const vk = (page, fn, ...args) => page.evaluate(([f, a]) => window.velkaro[f](...a), [fn, args]);
 
+// Holds back the page's requests for `pattern` until release() is called;
+// asked() counts them.
+async function holdBack(page, pattern) {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  let asked = 0;
+  await page.route(pattern, async (route) => {
+    ++asked;
+    await held;
+    await route.continue();
+  });
+  return { release, asked: () => asked };
+}
+
 async function waitScreen(page, name, timeout = 20000) {
   await page.waitForFunction((n) => window.velkaro && window.velkaro.screen() === n, name, { timeout });
 }
@@ -969,26 +983,19 @@ test('a frame drawn from its sprite\'s sheet is the frame drawn from its own fil
 test('the splash is painted while the other pictures are held back, and the menu draws them once they come', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
-  let release;
-  const held = new Promise((r) => { release = r; });
-  let asked = 0;
-  await page.route('**/velkaro.art', async (route) => {
-    ++asked;
-    await held;
-    await route.continue();
-  });
+  const art = await holdBack(page, '**/velkaro.art');
   await page.goto(site.url);
   await page.waitForFunction(() => window.velkaro && window.velkaro.timing().firstFrame > 0, null, { timeout: 20000 });
   assert.equal(await vk(page, 'screen'), 'rmSplash');
   assert.equal(await vk(page, 'backdrop'), 'bg_splash');
   // The canvas covers this phone's whole window: the art around it is not painted.
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('backdrop')).visibility), 'hidden');
-  release();
+  art.release();
   await waitScreen(page, 'rmmain');
   await page.waitForFunction(() => window.velkaro.backdrop() === 'bg_menu', null, { timeout: 10000 });
   const t = await vk(page, 'timing');
   assert.ok(t.decoded > 2, `${t.decoded} sprites decoded`);
-  assert.equal(asked, 1, 'the pictures are asked for once');
+  assert.equal(art.asked(), 1, 'the pictures are asked for once');
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
@@ -999,17 +1006,12 @@ test('the splash is painted while the other pictures are held back, and the menu
 test('the splash waits for its background when it comes late, and is painted with it', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
-  let release;
-  const held = new Promise((r) => { release = r; });
-  await page.route('**/assets/sprites/bg_splash/0.svg', async (route) => {
-    await held;
-    await route.continue();
-  });
+  const background = await holdBack(page, '**/assets/sprites/bg_splash/0.svg');
   await page.goto(site.url);
   await page.waitForFunction(() => window.velkaro && window.velkaro.timing().prepare > 0, null, { timeout: 20000 });
   await page.waitForTimeout(300);
   assert.ok((await vk(page, 'timing')).firstFrame < 0, 'no first frame before its background is in');
-  release();
+  background.release();
   await page.waitForFunction(() => window.velkaro.timing().firstFrame > 0, null, { timeout: 20000 });
   assert.equal(await vk(page, 'screen'), 'rmSplash');
   assert.equal(await vk(page, 'backdrop'), 'bg_splash');
@@ -1033,18 +1035,11 @@ test('the splash waits for its background when it comes late, and is painted wit
 test('the splash is painted while the level data is held back, and the levels have their tiles once it comes', async () => {
   const ctx = await browser.newContext(phone);
   const page = await newPage(ctx);
-  let release;
-  const held = new Promise((r) => { release = r; });
-  let asked = 0;
-  await page.route('**/content/levels.toml', async (route) => {
-    ++asked;
-    await held;
-    await route.continue();
-  });
+  const levels = await holdBack(page, '**/content/levels.toml');
   await page.goto(site.url);
   await page.waitForFunction(() => window.velkaro && window.velkaro.timing().firstFrame > 0, null, { timeout: 20000 });
   assert.equal(await vk(page, 'screen'), 'rmSplash');
-  release();
+  levels.release();
   await waitScreen(page, 'rmmain');
   await openLevel1(page);
   const used = {};
@@ -1052,7 +1047,7 @@ test('the splash is painted while the level data is held back, and the levels ha
     const i = (used[c] = (used[c] || 0) + 1) - 1;
     assert.ok(await vk(page, 'box', 'O' + c, i), `level 1 has its tile ${c} #${i}`);
   }
-  assert.equal(asked, 1, 'the level data is asked for once');
+  assert.equal(levels.asked(), 1, 'the level data is asked for once');
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
